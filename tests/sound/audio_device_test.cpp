@@ -1,0 +1,137 @@
+// The audio device end to end: SDL's disk driver captures what the callback produced, and
+// the capture must match the bank's own Render of the same voice, byte for byte.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "resources/ArchiveWriter.h"
+#include "resources/ResourceArchive.h"
+#include "sound/Adpcm.h"
+#include "sound/AudioDevice.h"
+
+namespace {
+
+constexpr int kBufferSamples = 512;
+
+// About a quarter second of a sawtooth, encoded as the archive stores it.
+std::vector<uint8_t> LoopingSound() {
+    std::vector<int16_t> x(6000);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int16_t>(((i * 61) % 400) * 40 - 8000);
+    std::vector<uint8_t> codes(x.size() / 2);
+    int p = kAdpcmStartPredictor, s = kAdpcmStartStep;
+    AdpcmEncode(x.data(), codes.data(), static_cast<int>(x.size()), p, s);
+    return codes;
+}
+
+long FileSize(const std::string& path) {
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return f ? static_cast<long>(f.tellg()) : -1;
+}
+
+std::string CapturePath(int rateHz) {
+    const char* dir = std::getenv("DRAVIK_BUILD_DIR");
+    return std::string(dir ? dir : ".") + "/sound_capture_" + std::to_string(rateHz) + ".raw";
+}
+
+// Opens the device through startAudio, lets the disk driver write wantBytes, and
+// returns the captured samples.
+template <typename StartAudio>
+std::vector<int16_t> Capture(int rateHz, long wantBytes, StartAudio startAudio) {
+    const std::string path = CapturePath(rateHz);
+    std::remove(path.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    EXPECT_TRUE(startAudio()) << SDL_GetError();
+    for (int i = 0; i < 1000 && FileSize(path) < wantBytes; ++i) SDL_Delay(10);
+    SDL_CloseAudio();  // closes and flushes the capture file
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8));
+    std::remove(path.c_str());
+    return samples;
+}
+
+TEST(AudioDevice, TheDiskDriverCapturesExactlyWhatRenderProduces) {
+    const std::vector<uint8_t> sound = LoopingSound();
+    CArchiveWriter writer;
+    ASSERT_TRUE(writer.AddEntry("BMP_TITLE", sound.data(), 10, 0, 0));
+    ASSERT_TRUE(writer.AddEntry("SND_MENU", sound.data(), sound.size(), 1000, 1));
+    const std::vector<uint8_t> file = writer.BuildFile("dravik.dat");
+    ASSERT_NE(ResourceArchive::OpenFromMemory(file.data(), file.size(), "dravik.dat"), nullptr);
+    const uint8_t* codes = ResourceArchive::DataOf("SND_MENU");
+    const int bytes = static_cast<int>(sound.size());
+    SoundRender::Adpcm& mixer = SoundRender::TheMixer();
+
+    // 22050 first: factor 1 leaves the interpolation's last sample at 0 for the 44100 run.
+    // The first run goes through the whole start-up step, archive registration included.
+    for (int rate : {22050, 44100}) {
+        SCOPED_TRACE(rate);
+        const long wantBytes = rate * 2L / 2;  // half a second
+        std::vector<int16_t> captured = Capture(rate, wantBytes, [&] {
+            const bool opened = rate == 22050 ? SoundRender::SetUpSound(rate, kBufferSamples)
+                                              : SoundRender::StartAudio(mixer, rate, kBufferSamples);
+            mixer.SetVolume("SND_MENU", 1024);
+            mixer.Play("SND_MENU");
+            return opened;
+        });
+        EXPECT_EQ(mixer.VoiceCount(), 1);
+        mixer.Stop("SND_MENU");
+
+        // Callbacks before Play, and SDL's own while the device is still paused, leave
+        // silence; the sound itself starts with a non-zero sample, so leading zeros are
+        // not part of it.
+        size_t start = 0;
+        while (start < captured.size() && captured[start] == 0) ++start;
+        captured.erase(captured.begin(), captured.begin() + start);
+        ASSERT_GE(static_cast<long>(captured.size()) * 2, wantBytes / 2);
+
+        SoundRender::Adpcm reference;
+        reference.Register("SND_MENU", codes, bytes, 1000, 1);
+        reference.SetOutputRate(rate);
+        reference.SetVolume("SND_MENU", 1024);
+        reference.Play("SND_MENU");
+        std::vector<int16_t> expected;
+        while (expected.size() < captured.size()) {
+            std::vector<int16_t> chunk(kBufferSamples, 0);
+            reference.Render(chunk.data(), kBufferSamples * 2);
+            expected.insert(expected.end(), chunk.begin(), chunk.end());
+        }
+        expected.resize(captured.size());
+        ASSERT_NE(expected.front(), 0);
+        EXPECT_TRUE(captured == expected) << "captured " << captured.size() << " samples differ from Render";
+    }
+}
+
+TEST(AudioDevice, AFailedOpenPrintsBothMessagesAndTheGameGoesOnSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SoundRender::Adpcm& mixer = SoundRender::TheMixer();
+    testing::internal::CaptureStderr();
+    const bool opened = SoundRender::StartAudio(mixer, 44100, 1024);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(mixer.OutputRate(), 44100);
+    EXPECT_EQ(err.rfind("Couldn't open audio: ", 0), 0u) << err;
+    const std::string failedLine = "\nSDL_audio open failed.\n";
+    const size_t failed = err.find(failedLine);
+    ASSERT_NE(failed, std::string::npos) << err;
+    // The last line is SDL's error text again.
+    const std::string tail = err.substr(failed + failedLine.size());
+    EXPECT_FALSE(tail.empty());
+    EXPECT_EQ(tail.back(), '\n');
+    // Voices still play and stop without a device.
+    mixer.Play("SND_MENU");
+    mixer.Stop("SND_MENU");
+}
+
+}  // namespace
