@@ -1,0 +1,39 @@
+// Per-mode delays and speeds of the piece-control cycle as functions of
+// (mode, level), and the rising-garbage data of mode 2.
+#pragma once
+
+#include <cstdint>
+
+namespace Game {
+
+constexpr int kModeCount = 8;
+constexpr int kMaxLevel = 999;
+constexpr int kSectionCount = 10;
+// Gravity in 1/64 rows per frame: one row, and twenty rows (the piece lands at once).
+constexpr int kGravityOneRow = 64;
+constexpr int kGravity20G = 1280;
+// What every delay function returns for a mode outside 0..7.
+constexpr int kUnknownModeDelay = 255;
+constexpr int kUnknownModeLevelStop = 65535;
+
+// All take (mode, level); the level is kept within 0..999.
+int GravityFor(int mode, int level);     // 1/64 rows per frame
+int DasFor(int mode, int level);         // frames before auto-shift repeats
+int LockDelayFor(int mode, int level);   // frames a landed piece waits
+int AreFor(int mode, int level);         // frames after a lock that cleared nothing
+int LineAreFor(int mode, int level);     // frames after a collapse (asked with level - 1)
+int ClearDelayFor(int mode, int level);  // frames cleared rows stay; 0 collapses at once
+int SoftLockRearmFor(int mode, int level);  // 1: held down locks every piece
+// The level stop; 500 whenever stopAt500 is set.
+int LevelStopFor(int mode, int level, bool stopAt500 = false);
+
+// Rising garbage (mode 2).
+constexpr int kGarbageRowCount = 24;
+constexpr int kGarbageRowCells = 10;
+// Locks without lines before one garbage row rises, for section 0..9
+// (sections outside are kept within 0..9).
+int GarbageIntervalFor(int section);
+// Garbage row pattern index mod 24: ten cell values, 0 hole, 9 garbage.
+const int32_t* GarbageRowFor(int index);
+
+}  // namespace Game

@@ -1,0 +1,92 @@
+// Plays arbitrary replay bytes (stream runs, piece ids, mode and level) into
+// the piece-control cycle: nothing may read outside the record or the well,
+// and the well's walls and floor must survive whatever the stream holds.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/engine/NextBlock.h"
+#include "game/engine/Play.h"
+#include "game/engine/PlayCallback.h"
+#include "game/engine/PlayerInput.h"
+#include "game/engine/Replay.h"
+#include "game/engine/Well.h"
+
+using namespace Game;
+
+namespace {
+
+class QueueCallback : public PlayCallback {
+public:
+    explicit QueueCallback(CNextBlock& nextBlock) : queue(nextBlock), shown(queue.Next()) {}
+    void AddScore(int) override {}
+    void OnLinesCleared(int) override {}
+    int TakeNext(int) override {
+        const int piece = shown;
+        shown = queue.Next();
+        return piece;
+    }
+    int PeekNext(int) override { return shown; }
+    void PlaySound(const char* name) override {
+        if (name == nullptr || name[0] == '\0') std::abort();
+    }
+    void OnPieceLocked(int) override {}
+    CNextBlock& queue;
+    int shown;
+};
+
+constexpr int kMaxFrames = 2000;
+
+}  // namespace
+
+// Input layout: byte 0 mode, bytes 1..2 start level, byte 3 bit 0 start in
+// the roll; the rest is both the run area of the record (two bytes per run)
+// and, read as nibbles, the piece sequence, so short inputs still drive play.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    if (size < 5) return 0;
+    const int mode = bytes[0] % 10;  // 8 and 9 are unknown modes
+    const int level = (bytes[1] | (bytes[2] << 8)) % 1200;
+    const int startAtRoll = bytes[3] & 1;
+    const uint8_t* body = bytes + 4;
+    const size_t bodySize = size - 4;
+
+    static CReplay replay;
+    std::memset(replay.data, 0, sizeof(replay.data));
+    const size_t runBytes = 2 * kReplayMaxRuns;
+    std::memcpy(replay.data + kReplayRunOffset, body, bodySize < runBytes ? bodySize : runBytes);
+
+    int8_t sequence[kSequenceLength];
+    for (int i = 0; i < kSequenceLength; ++i) {
+        const uint8_t b = body[(i / 2) % bodySize];
+        sequence[i] = static_cast<int8_t>(i % 2 ? (b & 15) : (b >> 4));
+    }
+    CNextBlock queue;
+    queue.LoadSequence(sequence);
+    QueueCallback callback(queue);
+
+    static CWell well;
+    well.Reset();
+    CPlayerInput input;
+    static CPlay play;
+    play.Attach(&input, &well, nullptr, 0);
+    play.SetCallback(&callback);
+    play.Reset();
+    play.SetGame(level, mode, startAtRoll, 4);
+
+    replay.recording = false;
+    replay.playing = true;
+    replay.StartStream();
+    input.Update(replay.Play());
+    for (int frame = 0; frame < kMaxFrames && play.phase != kPhaseGameOver; ++frame) {
+        well.Tick();
+        input.Update(replay.Play());
+        play.Step();
+        for (int y = 0; y < well.height; ++y) {
+            if (well.cells[y][0] != kCellWall || well.cells[y][well.width - 1] != kCellWall) std::abort();
+        }
+        for (int x = 0; x < well.width; ++x) {
+            if (well.cells[well.height - 1][x] != kCellWall) std::abort();
+        }
+    }
+    return 0;
+}
