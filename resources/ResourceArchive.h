@@ -2,7 +2,9 @@
 // handed out as read-only pointers to named entries for the life of the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // One directory record of the archive, 56 bytes as stored (little-endian words).
 struct ArchiveEntry {
@@ -40,5 +42,28 @@ const ArchiveEntry* EntryAt(int index);
 
 // Number of directory entries of the opened archive.
 int EntryCount();
+
+// Lower layers, for the packer, the tests and the fuzzer. The game uses Open only.
+
+// Why decoding an archive file failed.
+enum class DecodeStatus {
+    kOk,
+    kMalformed,       // wrong length or a broken directory
+    kInflateFailed,   // U, C and the zlib stream don't fit (also: deciphered under another key)
+};
+
+// Deciphers and inflates a whole archive file held in memory, enciphered for keyString,
+// and checks the directory. On success image holds the inflated image (U bytes).
+DecodeStatus DecodeFile(const uint8_t* file, size_t fileBytes, const char* keyString,
+                        std::vector<uint8_t>& image);
+
+// Checks an inflated image: N at most 1024, the directory and the 4 unread bytes
+// inside it, every name NUL-terminated, every entry's data inside the data area.
+bool IsValidImage(const uint8_t* image, size_t imageBytes);
+
+// Open on a file already in memory, keyed by keyString instead of a path. Like Open it
+// replaces the process-wide archive on success (earlier pointers then dangle; the game
+// opens once) and leaves it untouched on failure.
+const uint8_t* OpenFromMemory(const uint8_t* file, size_t fileBytes, const char* keyString);
 
 }  // namespace ResourceArchive

@@ -1,0 +1,135 @@
+// Game::CMain: the one object that holds a whole run of the game. It drives the
+// title, the two single-play sides, doubles, the sound test and the demo-file
+// menu, handles the function keys, picks the music and sounds the danger warning.
+#pragma once
+
+#include "game/engine/PlayerInput.h"
+#include "game/rules/DoublesPlay.h"
+#include "game/rules/SinglePlay.h"
+#include "sound/BGMInterface.h"
+#include "sound/SoundEffectInterface.h"
+
+class IFontDraw;
+class IKeyInput;
+class ISaveArchive;
+namespace SoundRender { class Adpcm; }
+namespace Stub {
+class IEndRoll;
+class IGraphics;
+class IGraphicsBG;
+}
+
+namespace Game {
+
+// Front-end states (stored and compared as numbers; 2, 3, 6 and 8 are never entered).
+constexpr int kMainTitle = 0;
+constexpr int kMainSinglePlay = 1;
+constexpr int kMainDoublesLeadIn = 4;
+constexpr int kMainDoubles = 5;
+constexpr int kMainSoundTest = 7;
+constexpr int kMainDemoMenu = 9;
+
+constexpr int kDemoLines = 20;         // lines of one demo-menu page
+constexpr int kDemoPages = 50;         // pages of the demo menu
+constexpr int kDoublesLeadInFrames = 30;
+constexpr int kFastForwardUpdates = 99;  // side updates per frame while F1 / F2 is held
+constexpr int kIdleMovieFrames = 120;    // single-play frames without a player that still count as movie
+constexpr int kLoudestVolume = 1;
+constexpr int kQuietestVolume = 8;
+constexpr int kDangerCells = 10;         // more filled cells than this in the top rows sound the warning
+constexpr int kDangerVolume = 224;
+
+class CMain {
+public:
+    CMain();
+    virtual ~CMain();  // writes the save archive
+
+    // Wires the shell's objects in, loads the save archive on the first call and
+    // returns the front end to the title.
+    void Init(IKeyInput* keyInput, SoundRender::Adpcm* mixer, Stub::IGraphicsBG* background,
+              Stub::IGraphics* sprites, Stub::IEndRoll* endRoll, IFontDraw* font1, IFontDraw* font2,
+              IFontDraw* font3, const char* saveName);
+    // Player 0 or 1; other values are ignored.
+    void SetPlayerName(int player, const char* text);
+    // Mode-name slot 0..7; a text of 10 or more characters is ignored.
+    static void SetModeName(int index, const char* text);
+
+    // One frame of front-end and game logic.
+    void Update();
+    // Plays the sound requests queued during Update.
+    void UpdateSound();
+    // Draws the whole frame into the off-screen surface.
+    void Draw();
+    // Esc: 1 when the title was showing (quit), else back to the title and 0.
+    int OnEscape();
+    // Whether this frame belongs to a game worth recording as a movie.
+    bool IsMovieFrame() const;
+
+    Stub::IGraphicsBG* background;
+    Stub::IGraphics* sprites;
+    Stub::IEndRoll* endRoll;
+    SoundRender::Adpcm* mixer;
+    IKeyInput* keyInput;
+    IFontDraw* font1;
+    IFontDraw* font2;
+    IFontDraw* font3;
+    CSinglePlay players[2];
+    CDoublesPlay doubles;
+    CPlayerInput inputs[2];
+    CSoundEffectInterface soundEffects;
+    CBGMInterface music;
+    ISaveArchive* saveArchive;
+    int soundTestMusic;   // 0..5, the music chosen on the sound test
+    int state;
+    int nextState;
+    int previousState;
+    int framesInState;    // 1 in the first frame of a state
+    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
+    int volumeLevel;      // 1 loudest .. 8 quietest
+    int soundTestRow;     // 0 volume row, 1 music row
+    int secondMusicSet;   // 1 when the archive holds "SND_SP000"
+    int idleFrames;       // single-play frames in which neither player has joined
+    unsigned char danger; // the danger sound is on
+    char saveName[256];
+
+    // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
+    static int demoPage;
+    static int demoCursor;
+    static char demoList[kDemoLines][256];
+    // The side whose state chose the music last.
+    static int musicOwner;
+
+private:
+    void EnterState();
+    void UpdateTitle();
+    void UpdateSinglePlay();
+    void UpdateDoubles();
+    void UpdateSoundTest();
+    void UpdateDemoMenu();
+    void UpdateFunctionKeys();
+    void ChangeVolume(int step);
+
+    // MainMusic.cpp
+    void ChooseSinglePlayMusic();
+    void ChooseDoublesMusic();
+    void UpdateDanger();
+    const char* MusicName(int slot) const;
+
+    // MainDemoMenu.cpp
+    void BuildDemoList();
+    void SortReplays();
+    int DemoNumber() const { return demoPage * kDemoLines + demoCursor; }
+
+    // MainDraw.cpp
+    void ChooseSinglePlayPicture();
+    void DrawSides();
+    void DrawTitle();
+    void DrawSoundTest();
+    void DrawDemoMenu();
+    void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
+
+    bool PressedSystemKey(int index) const;
+    int HeldSystemKey(int index) const;
+};
+
+}  // namespace Game

@@ -1,0 +1,140 @@
+// The demo-file menu: its page of replay lines, playing a replay on either side,
+// deleting one, and the order in which the stored replays are listed.
+#include "frontend/Main.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "frontend/ModeNames.h"
+#include "game/engine/Replay.h"
+#include "graphics/IGraphicsBG.h"
+#include "save/ISaveArchive.h"
+#include "shell/IKeyInput.h"
+
+namespace Game {
+namespace {
+
+constexpr int kRepeatDelayFrames = 20;  // a held key repeats after this many frames
+constexpr int kRepeatEveryFrames = 3;
+constexpr int kSortedItems = 1024;
+
+int32_t ReadInt32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+int16_t ReadInt16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+
+// The four sort keys of a stored replay; -1 in all of them for a missing item.
+struct ReplayKeys {
+    int key[4];  // time, levels gained, grade, mode: the order of the passes
+};
+
+// One stable bubble pass from the back, comparing neighbours whose keys are both present.
+void SortPass(ISaveArchive& archive, std::vector<ReplayKeys>& keys, int count, int which, bool ascending) {
+    for (int pass = 0; pass < count; ++pass) {
+        bool swapped = false;
+        for (int n = count - 1; n >= 0; --n) {
+            if (n + 1 >= static_cast<int>(keys.size())) continue;
+            const int a = keys[n].key[which];
+            const int b = keys[n + 1].key[which];
+            if (a == -1 || b == -1) continue;
+            const bool outOfOrder = ascending ? (b < a) : (b > a);
+            if (outOfOrder && archive.SwapItems(n, n + 1)) {
+                std::swap(keys[n], keys[n + 1]);
+                swapped = true;
+            }
+        }
+        if (!swapped) break;
+    }
+}
+
+}  // namespace
+
+void CMain::SortReplays() {
+    if (!saveArchive) return;
+    std::vector<ReplayKeys> keys(kSortedItems);
+    std::vector<uint8_t> record(kReplayBytes);
+    int count = 0;
+    for (int n = 0; n < kSortedItems; ++n) {
+        int length = kReplayBytes;
+        if (saveArchive->GetItem(n, record.data(), length)) {
+            // A short item reads as zero beyond its end, as the record loader does.
+            if (length < kReplayBytes) std::memset(record.data() + length, 0, kReplayBytes - length);
+            const uint8_t* r = record.data();
+            keys[n].key[0] = ReadInt32(r + 72);
+            keys[n].key[1] = ReadInt32(r + 68) - ReadInt32(r + 60);
+            keys[n].key[2] = ReadInt16(r + 78);
+            keys[n].key[3] = ReadInt32(r + 56);
+            ++count;
+        } else {
+            for (int& k : keys[n].key) k = -1;
+        }
+    }
+    if (count < 2) return;
+    // Stable passes from the least to the most significant key: the final order is
+    // by mode, then highest grade, then most levels gained, then shortest time.
+    SortPass(*saveArchive, keys, count, 0, true);
+    SortPass(*saveArchive, keys, count, 1, false);
+    SortPass(*saveArchive, keys, count, 2, false);
+    SortPass(*saveArchive, keys, count, 3, true);
+}
+
+void CMain::BuildDemoList() {
+    CReplay reader;
+    reader.store = saveArchive;
+    for (int i = 0; i < kDemoLines; ++i) {
+        demoList[i][0] = '\0';
+        if (saveArchive) reader.ListLine(demoPage * kDemoLines + i, demoList[i], ModeNameTable());
+    }
+}
+
+void CMain::UpdateDemoMenu() {
+    CPlayerInput& input = inputs[0];
+    input.UpdateFromKeys();
+    const bool repeatFrame = framesInState % kRepeatEveryFrames == 1;
+    auto steps = [&](int direction) {
+        return input.IsPressed(direction) || (input.CountOf(direction) > kRepeatDelayFrames && repeatFrame);
+    };
+
+    if (steps(kDirUp)) {
+        demoCursor = (demoCursor + kDemoLines - 1) % kDemoLines;
+        soundEffects.Request("SND_SE_SELECT");
+    }
+    if (steps(kDirDown)) {
+        demoCursor = (demoCursor + 1) % kDemoLines;
+        soundEffects.Request("SND_SE_SELECT");
+    }
+    if (framesInState == 1) BuildDemoList();
+    if (steps(kDirLeft)) {
+        demoPage = (demoPage + kDemoPages - 1) % kDemoPages;
+        BuildDemoList();
+        soundEffects.Request("SND_SE_SELECT");
+    }
+    if (steps(kDirRight)) {
+        demoPage = (demoPage + 1) % kDemoPages;
+        BuildDemoList();
+        soundEffects.Request("SND_SE_SELECT");
+    }
+
+    for (int side = 0; side < 2; ++side) {
+        if (!input.IsButtonPressed(side == 0 ? kButtonA : kButtonB)) continue;
+        if (players[side].StartReplay(DemoNumber())) {
+            // The replay starts at once, not at the next frame.
+            state = nextState = kMainSinglePlay;
+            framesInState = 0;
+            if (background) background->SetLayout(1);
+            soundEffects.Request("SND_SE_DECISION");
+            return;
+        }
+    }
+
+    if (HeldSystemKey(kSysKeyCtrl) && PressedSystemKey(12) && saveArchive) {
+        saveArchive->RemoveItem(DemoNumber());
+        SortReplays();
+        BuildDemoList();
+    }
+}
+
+}  // namespace Game

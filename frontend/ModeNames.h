@@ -1,0 +1,18 @@
+// The program-wide table of mode names: slots 0..5 come from the configuration
+// (mode1..mode6), slots 6 and 7 stay empty. The mode menu and the demo list show them.
+#pragma once
+
+namespace Game {
+
+constexpr int kModeNameSlots = 8;
+constexpr int kModeNameBytes = 10;  // a name holds at most 9 characters
+
+// Copies text into slot index (0..7); a text of 10 or more characters, a null
+// text or another index is ignored, and that slot keeps what it had.
+void SetModeName(int index, const char* text);
+// The name in slot index, or "" for another index.
+const char* ModeName(int index);
+// The whole table, in the 10-byte layout the demo-list line reads.
+const char (*ModeNameTable())[kModeNameBytes];
+
+}  // namespace Game

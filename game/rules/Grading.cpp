@@ -1,0 +1,57 @@
+// Grade names, grade-point arithmetic and the invisible-roll conditions.
+#include "game/rules/Grading.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kGradeNames[] = {"9",  "8",  "7",  "6",  "5",  "4",  "3",
+                                       "2",  "1",  "S1", "S2", "S3", "S4", "S5",
+                                       "S6", "S7", "S8", "S9", "M",  "GM"};
+static_assert(sizeof(kGradeNames) / sizeof(kGradeNames[0]) == kGradeCount, "one per grade");
+
+}  // namespace
+
+const char* GradeName(int grade) {
+    return grade >= 0 && grade < kGradeCount ? kGradeNames[grade] : "";
+}
+
+const InternalGradeRow& InternalGradeRowOf(int internalGrade) {
+    if (internalGrade < 0) internalGrade = 0;
+    if (internalGrade >= kInternalGradeCount) internalGrade = kInternalGradeCount - 1;
+    return kInternalGrades[internalGrade];
+}
+
+int ChainMultiplierTenths(int chain, int lines) {
+    if (chain < 0) chain = 0;
+    if (chain >= kChainRows) chain = kChainRows - 1;
+    if (lines < 1) lines = 1;
+    if (lines > 4) lines = 4;
+    return kChainMultiplierTenths[chain][lines - 1];
+}
+
+int GradePointGain(int internalGrade, int chain, int lines, int level) {
+    if (lines < 1) return 0;
+    if (lines > 4) lines = 4;
+    const int points = InternalGradeRowOf(internalGrade).points[lines - 1];
+    return (points * ChainMultiplierTenths(chain, lines) / 10) * (level / 250 + 1);
+}
+
+int SectionOf(int level) {
+    if (level >= 999) return 9;
+    if (level < 0) return 0;
+    return level / 100;
+}
+
+bool QualifiesForInvisibleRoll(int playTime, const int sectionTime[10],
+                               const int8_t fourLinesBySection[16], int grade) {
+    if (playTime > 31500) return false;
+    for (int i = 0; i <= 4; ++i)
+        if (sectionTime[i] > 3900 || fourLinesBySection[i] < 2) return false;
+    for (int i = 4; i <= 8; ++i)
+        if (fourLinesBySection[i] < 1 || sectionTime[i + 1] - sectionTime[i] > 120) return false;
+    if (sectionTime[9] > 2700) return false;
+    return grade >= kGradeS9;
+}
+
+}  // namespace Game

@@ -1,0 +1,502 @@
+// CSinglePlay: the menus, game start, the playing step with recording or
+// playback, the end roll, the end sequence, GAME OVER and replay start. The
+// judgements (medals, grades, sections) are in SinglePlayJudge.cpp; the
+// screen is drawn by SinglePlayDraw.cpp.
+#include "game/rules/SinglePlay.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "game/engine/Block.h"
+#include "game/engine/PlayerInput.h"
+#include "game/rules/Grading.h"
+#include "game/rules/ModeTiming.h"
+#include "save/SingleReplay.h"
+#include "sound/SoundEffectInterface.h"
+
+#if defined(DRAVIK_WINDOWS) && __has_include("graphics/IGraphics.h")
+#include "graphics/IGraphics.h"
+#define DRAVIK_SPRITE_MODE_FROM_GRAPHICS 1
+#endif
+
+namespace Game {
+
+int sharedFrameCounter = 0;
+
+namespace {
+
+constexpr int kSpawnX = 4;
+constexpr int kStartAtRollLevel = 999;
+constexpr int kEndMarkerFlags[kInputCount] = {1, 1, 1, 1, 1, 1, 1};
+constexpr int kNoKeys[kInputCount] = {};
+// The end sequence wipes one row every 10 frames from row 21 up, and a
+// survived mode-3 or mode-4 roll waits another 240 frames first.
+constexpr int kEndingExtraFrames = 240;
+constexpr int kEndingWipeLastStep = 210;
+constexpr int kEndingLastStep = 240;
+// Survived roll in mode 4 (rollFrames of a full 1845-frame roll).
+constexpr int kModeFourRollSurvived = 1842;
+constexpr int kWipeEveryFrames = 8;
+
+bool IsBetween(int v, int low, int high) { return v >= low && v <= high; }
+
+// Record header fields StartReplay reads (layout as written by CReplay).
+int32_t RecordInt32(const uint8_t* data, int offset) {
+    const uint8_t* p = data + offset;
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+int RecordInt16(const uint8_t* data, int offset) {
+    return int16_t(uint16_t(data[offset] | data[offset + 1] << 8));
+}
+
+}  // namespace
+
+int LevelMenuLength(int mode) { return mode >= 0 && mode < 8 ? kLevelMenuLength[mode] : 0; }
+
+// The level of a level-menu entry; a cursor past the list keeps to its ends.
+static int LevelAt(int cursor) {
+    if (cursor < 0) cursor = 0;
+    if (cursor >= kLevelListLength) cursor = kLevelListLength - 1;
+    return kLevelList[cursor];
+}
+
+CSinglePlay::CSinglePlay()
+    : graphics(nullptr),
+      endRoll(nullptr),
+      font1(nullptr),
+      font2(nullptr),
+      font3(nullptr),
+      input(nullptr),
+      sound(nullptr),
+      loader(nullptr),
+      nextPiece(-1),
+      stateAtUpdate(0),
+      state(0),
+      stateFrames(0),
+      subTimer(0),
+      playTime(0),
+      rollTimer(0),
+      rollFrames(0),
+      sectionTime{},
+      medalLevel{},
+      medalFlash{},
+      rotationSum(0),
+      rotationPieces(0),
+      fourLinesBySection{},
+      clearsBySize{},
+      allClearTimer(0),
+      multiClearChain(0),
+      recoveryArmed(0),
+      modeCursor(0),
+      levelCursor(0),
+      rollType(0),
+      grade(0),
+      gradeFlash(0),
+      wipeTimer(0),
+      showSectionPanel(0),
+      blinkCounter(0),
+      score(0),
+      lastGain(0),
+      lastGainTimer(0),
+      playerName{},
+      gradePoints(0),
+      internalGrade(0),
+      gradeChain(0),
+      decayCounter(0),
+      gradeFlags(kGradeFlagsAtStart),
+      spriteMode(1) {}
+
+CSinglePlay::~CSinglePlay() { delete loader; }
+
+void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* newFont2,
+                       IFontDraw* newFont3, CSoundEffectInterface* newSound,
+                       Stub::IGraphics* newGraphics, Stub::IEndRoll* newEndRoll,
+                       ISaveArchive* saveArchive) {
+    input = newInput;
+    font1 = newFont1;
+    font2 = newFont2;
+    font3 = newFont3;
+    sound = newSound;
+    graphics = newGraphics;
+    endRoll = newEndRoll;
+    well.width = kWellSingleWidth;
+    well.height = kWellMaxHeight;
+    well.Reset();
+    play.Attach(input, &well, nullptr, 0);
+    play.SetCallback(this);
+    Reset();
+    showSectionPanel = 0;
+    modeCursor = 0;
+    levelCursor = 0;
+    replay.recording = false;
+    replay.playing = false;
+    replay.store = saveArchive;
+    delete loader;
+    loader = new SingleReplay();
+}
+
+void CSinglePlay::Reset() {
+    state = kSingleStatePressStart;
+    stateFrames = 0;
+    subTimer = 0;
+    replay.recording = false;
+    replay.playing = false;
+    ClearRecord();
+}
+
+void CSinglePlay::ClearRecord() {
+    play.Reset();
+    well.Reset();
+    well.outlined = 1;
+    std::memset(sectionTime, 0, sizeof(sectionTime));
+    playTime = 0;
+    rollTimer = 0;
+    rollFrames = 0;
+    wipeTimer = 0;
+    score = 0;
+    lastGainTimer = 0;
+    gradeFlash = 0;
+    std::memset(medalLevel, 0, sizeof(medalLevel));
+    std::memset(medalFlash, 0, sizeof(medalFlash));
+    rotationSum = 0;
+    rotationPieces = 0;
+    std::memset(fourLinesBySection, 0, sizeof(fourLinesBySection));
+    std::memset(clearsBySize, 0, sizeof(clearsBySize));
+    allClearTimer = 0;
+    multiClearChain = 0;
+    recoveryArmed = 0;
+    grade = 0;
+    gradeFlags = kGradeFlagsAtStart;
+    gradePoints = 0;
+    internalGrade = 0;
+    gradeChain = 0;
+    decayCounter = 0;
+    nextPiece = -1;
+    replay.StartStream();
+#ifdef DRAVIK_SPRITE_MODE_FROM_GRAPHICS
+    if (graphics) spriteMode = graphics->HasReadyGo() ? 1 : 0;
+#endif
+}
+
+void CSinglePlay::SetPlayerName(const char* text) {
+    std::memset(playerName, 0, sizeof(playerName));
+    if (text) std::strncpy(playerName, text, kPlayerNameChars);
+}
+
+void CSinglePlay::ChangeState(int newState) {
+    state = newState;
+    stateFrames = 0;
+    subTimer = 0;
+}
+
+void CSinglePlay::Sound(const char* name) {
+    if (sound && name && name[0]) sound->Request(name);
+}
+
+// Frame flow: remember the state the screen draws by, count the frame, tick
+// the well's timers, then run exactly one state step. Menus read the keys;
+// the playing step reads keys (recording) or the replay (playback) before it
+// steps the cycle and applies this mode's rules.
+int CSinglePlay::Update() {
+    stateAtUpdate = state;
+    ++stateFrames;
+    ++sharedFrameCounter;
+    well.Tick();
+    switch (state) {
+    case kSingleStatePressStart: StepPressStart(); break;
+    case kSingleStateModeMenu: return StepModeMenu();
+    case kSingleStateLevelMenu: StepLevelMenu(); break;
+    case kSingleStateGameOver: StepGameOver(); break;
+    case kSingleStatePlaying: StepPlaying(); break;
+    case kSingleStateEnding: StepEnding(); break;
+    default: break;
+    }
+    return 1;
+}
+
+void CSinglePlay::StepPressStart() {
+    if (input) input->UpdateFromKeys();
+    blinkCounter = 0;
+    if (input && (input->IsButtonPressed(kButtonA) || input->IsButtonPressed(kButtonB) ||
+                  input->IsButtonPressed(kButtonC))) {
+        ClearRecord();
+        ChangeState(kSingleStateModeMenu);
+    }
+}
+
+int CSinglePlay::StepModeMenu() {
+    if (input) input->UpdateFromKeys();
+    if (stateFrames == 1) well.frameStyle = std::abs(modeCursor) % kModeMenuEntries;
+    modeCursor = ((modeCursor % kModeMenuEntries) + kModeMenuEntries) % kModeMenuEntries;
+    if (!input) return 1;
+    if (input->IsPressed(kDirUp)) {
+        modeCursor = (modeCursor + kModeMenuEntries - 1) % kModeMenuEntries;
+        Sound("SND_SE_SELECT");
+        well.frameStyle = modeCursor;
+    }
+    if (input->IsPressed(kDirDown)) {
+        modeCursor = (modeCursor + 1) % kModeMenuEntries;
+        Sound("SND_SE_SELECT");
+        well.frameStyle = modeCursor;
+    }
+    if (input->IsButtonPressed(kButtonA)) {
+        Sound("SND_SE_DECISION");
+        if (modeCursor == kModeMenuDoubles) return 0;
+        if (modeCursor == 0) {
+            levelCursor = 0;
+            StartGame(0);
+        } else {
+            ChangeState(kSingleStateLevelMenu);
+        }
+    }
+    return 1;
+}
+
+void CSinglePlay::StepLevelMenu() {
+    if (input) input->UpdateFromKeys();
+    if (!input) return;
+    const int n = LevelMenuLength(modeCursor);
+    if (n > 0 && (input->IsPressed(kDirUp) || input->IsPressed(kDirDown))) {
+        // Moving the cursor shows the chosen level and its speed on the HUD.
+        if (input->IsPressed(kDirUp))
+            levelCursor = ((levelCursor + n - 1) % n + n) % n;
+        else
+            levelCursor = ((levelCursor + 1) % n + n) % n;
+        const int level = LevelAt(levelCursor);
+        play.SetGame(level, modeCursor, level == kStartAtRollLevel ? 1 : 0, kSpawnX);
+        Sound("SND_SE_SELECT");
+    }
+    if (modeCursor == 3 && input->IsPressed(kDirLeft)) {
+        rollType += 3;
+        Sound("SND_SE_SELECT");
+    }
+    if (modeCursor == 3 && input->IsPressed(kDirRight)) {
+        rollType += 1;
+        Sound("SND_SE_SELECT");
+    }
+    if (LevelAt(levelCursor) == kStartAtRollLevel)
+        rollType = std::abs(rollType) % 4;
+    else
+        rollType = 0;
+    if (input->IsButtonPressed(kButtonA)) {
+        StartGame(LevelAt(levelCursor));
+        Sound("SND_SE_DECISION");
+    }
+}
+
+void CSinglePlay::StartGame(int startLevel) {
+    const int mode = modeCursor;
+    play.SetGame(startLevel, mode, startLevel == kStartAtRollLevel ? 1 : 0, kSpawnX);
+    replay.SetHeader(mode, startLevel, 0, rollType, playerName);
+    replay.recording = true;
+    replay.playing = false;
+    ChangeState(kSingleStatePlaying);
+    if (mode == 0 || mode == 1)
+        nextQueue.InitFourTry(startLevel);
+    else
+        nextQueue.InitSixTry(startLevel);
+    nextPiece = nextQueue.Next();
+}
+
+void CSinglePlay::StepPlaying() {
+    ++blinkCounter;
+    if (rollTimer >= kRollEndTimer) {
+        ChangeState(kSingleStateEnding);
+        return;
+    }
+    if (replay.recording) {
+        if (input) {
+            input->UpdateFromKeys();
+            const int* keys = input->KeysOf();
+            replay.Record(keys ? keys : kNoKeys);
+        }
+    } else if (replay.playing) {
+        if (input) input->Update(replay.Play());
+    }
+    const int result = play.Step();
+    const int mode = play.mode;
+    if (result == kStepToppedOut) {
+        if ((mode == 0 || mode == 4 || mode == 7) && rollTimer > 1) {
+            // The roll goes on to its end over an emptied well.
+            well.outlined = 0;
+            well.shortClearEffect = 1;
+            wipeTimer = kWipeTimerStart;
+        } else {
+            ChangeState(kSingleStateEnding);
+        }
+    }
+    ApplyModeRules();
+    CountFrame();
+    if (wipeTimer > 0) {
+        if (wipeTimer % kWipeEveryFrames == 0) well.WipeRow(wipeTimer / kWipeEveryFrames);
+        --wipeTimer;
+    }
+}
+
+void CSinglePlay::ApplyModeRules() {
+    switch (play.mode) {
+    case 3:
+        GradeUpkeep();
+        if (play.clearState == kClearReachedStop && rollType == 0) DecideRollType();
+        if (play.clearState == kClearInRoll) RollFading();
+        break;
+    case 4:
+        if (levelCursor == 0) ModeFourMarks();
+        break;
+    case 6:
+        if (play.previousPhase != kPhaseGameOver) VisibilityChallenge();
+        break;
+    default: break;
+    }
+}
+
+void CSinglePlay::CountFrame() {
+    const int step = play.mode == 3 ? 1 : 2;
+    const int phase = play.previousPhase;
+    if (IsBetween(phase, kPhaseActive, kPhaseLineClear)) {
+        if (play.clearState == kClearPlaying) {
+            ++playTime;
+            ++sectionTime[SectionOf(play.level)];
+        } else if (play.clearState == kClearInRoll) {
+            rollTimer += step;
+            ++rollFrames;
+        }
+    } else if (phase == kPhaseGameOver) {
+        rollTimer += step;
+    }
+}
+
+void CSinglePlay::RollFading() {
+    well.outlined = 0;
+    gradeFlags = kGradeFlagEndRoll;
+    switch (rollType) {
+    case 0: well.AgeCells(10); break;
+    case 1: well.AgeCells(30); break;
+    case 2: well.AgeCells(50); break;
+    case 3: well.SetCellTimers(kTimerHidden); break;
+    default: break;
+    }
+}
+
+// Mode 6: from level 700 the stack fades and its lower rows vanish first,
+// from 800 the outline goes, from 900 nothing of the stack is shown.
+void CSinglePlay::VisibilityChallenge() {
+    const int v = play.level;
+    if (v >= 900) well.SetCellTimers(kTimerHidden);
+    if (v >= 800 && v < 999) well.outlined = 0;
+    if (v >= 700 && v < 900) well.AgeCells(10);
+    if (v >= 700 && v < 800) {
+        const int k = 20 - (v - 700) / 5;
+        for (int r = k; r >= 1; --r) well.ZeroRowTimers(r);
+    }
+}
+
+void CSinglePlay::StepEnding() {
+    ++blinkCounter;
+    if (stateFrames == 1) {
+        subTimer = 0;
+        if (play.mode == 3) {
+            well.outlined = 1;
+            well.SetCellTimers(0);
+            subTimer -= kEndingExtraFrames;
+            FinalGradeCheck();
+        } else if (play.mode == 4 && rollFrames > kModeFourRollSurvived) {
+            subTimer -= kEndingExtraFrames;
+        }
+    }
+    if (subTimer == 1) {
+        well.Place(play.block.current, 0);
+        play.block.current.type = kPieceNone;
+    }
+    if (subTimer >= 0 && subTimer % 10 == 1 && subTimer <= kEndingWipeLastStep) {
+        well.outlined = 0;
+        well.shortClearEffect = 1;
+        well.WipeRow(21 - subTimer / 10);
+    }
+    if (subTimer > kEndingLastStep) {
+        ChangeState(kSingleStateGameOver);
+        subTimer = 1;
+    } else {
+        ++subTimer;
+    }
+}
+
+void CSinglePlay::StepGameOver() {
+    ++blinkCounter;
+    if (stateFrames == 1) {
+        Sound("SND_SE_GAMEOVER");
+        if (replay.recording) FinishRecord();
+        replay.recording = false;
+        replay.playing = false;
+    }
+    if (stateFrames > kGameOverFrames) ChangeState(kSingleStatePressStart);
+}
+
+void CSinglePlay::FinishRecord() {
+    // The end marker stores the last real run of the stream.
+    replay.Record(kEndMarkerFlags);
+    replay.SetResults(playTime, play.level, rollFrames, score, grade);
+    replay.PackSequence(nextQueue.sequence);
+    replay.Save();
+}
+
+// A record is only played when it names a mode and a start level this game
+// has; anything else is foreign data and is refused like a record that
+// cannot be loaded.
+bool CSinglePlay::StartReplay(int n) {
+    uint8_t previous[kReplayBytes];
+    std::memcpy(previous, replay.data, kReplayBytes);
+    if (!replay.Load(n)) return false;
+    const int mode = RecordInt32(replay.data, 56);
+    const int startLevel = RecordInt32(replay.data, 60);
+    if (!IsBetween(mode, 0, 7) || !IsBetween(startLevel, 0, kMaxLevel)) {
+        std::memcpy(replay.data, previous, kReplayBytes);
+        return false;
+    }
+    int8_t sequence[kSequenceLength];
+    replay.UnpackSequence(sequence);
+    ClearRecord();
+    replay.playing = true;
+    replay.recording = false;
+    playTime = RecordInt32(replay.data, 64);
+    rollType = RecordInt16(replay.data, 76);
+    play.SetGame(startLevel, mode, startLevel == kStartAtRollLevel ? 1 : 0, kSpawnX);
+    levelCursor = startLevel / 100;
+    well.frameStyle = std::abs(mode) % kModeMenuEntries;
+    nextQueue.LoadSequence(sequence);
+    nextPiece = nextQueue.Next();
+    ChangeState(kSingleStatePlaying);
+    // One extra Play lines the stream up with the first game frame.
+    if (input) input->Update(replay.Play());
+    return true;
+}
+
+void CSinglePlay::AddScore(int points) {
+    score += points;
+    if (lastGainTimer > 0)
+        lastGain += points;
+    else
+        lastGain = points;
+    lastGainTimer = kLastGainFrames;
+}
+
+int CSinglePlay::TakeNext(int) {
+    const int piece = nextPiece;
+    nextPiece = nextQueue.Next();
+    char name[16];
+    BlockSoundName(nextPiece, name);
+    Sound(name);
+    return piece;
+}
+
+int CSinglePlay::PeekNext(int) { return nextPiece; }
+
+void CSinglePlay::PlaySound(const char* name) { Sound(name); }
+
+void CSinglePlay::OnPieceLocked(int rotations) {
+    rotationSum += rotations < 4 ? rotations : 4;
+    ++rotationPieces;
+}
+
+}  // namespace Game

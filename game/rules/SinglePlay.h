@@ -1,0 +1,178 @@
+// One player's single-play game: press start, the mode and level menus, the
+// game in each of the eight modes with its end roll, the end sequence and
+// GAME OVER, and the recording and playback of the game as a replay.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/NextBlock.h"
+#include "game/engine/Play.h"
+#include "game/engine/PlayCallback.h"
+#include "game/engine/Replay.h"
+#include "game/engine/Well.h"
+
+namespace Stub {
+class IGraphics;
+class IEndRoll;
+}  // namespace Stub
+class IFontDraw;
+class ISaveArchive;
+class CSoundEffectInterface;
+
+namespace Game {
+
+class CPlayerInput;
+class SingleReplay;
+
+// States of CSinglePlay (3 is not used).
+constexpr int kSingleStatePressStart = 0;
+constexpr int kSingleStateModeMenu = 1;
+constexpr int kSingleStateLevelMenu = 2;
+constexpr int kSingleStateGameOver = 4;
+constexpr int kSingleStatePlaying = 5;
+constexpr int kSingleStateEnding = 6;
+
+// The roll is over when rollTimer reaches this (3690 frames in mode 3, which
+// counts by one, 1845 elsewhere, which count by two).
+constexpr int kRollEndTimer = 3690;
+constexpr int kGameOverFrames = 300;
+constexpr int kWipeTimerStart = 168;
+constexpr int kLastGainFrames = 50;
+constexpr int kAllClearFrames = 90;
+constexpr int kGradeFlashStart = 128;
+constexpr int kPlayerNameChars = 16;
+// Mode menu entry that leaves for doubles.
+constexpr int kModeMenuDoubles = 5;
+constexpr int kModeMenuEntries = 6;
+
+// The start levels of every mode's level menu; mode m offers the first
+// LevelMenuLength(m) of them.
+constexpr int kLevelList[] = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 999};
+constexpr int kLevelListLength = 11;
+static_assert(sizeof(kLevelList) / sizeof(kLevelList[0]) == kLevelListLength, "level list");
+// Entries of the level menu for modes 0..7.
+constexpr int kLevelMenuLength[] = {0, 10, 10, 11, 10, 0, 7, 10};
+static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one per mode");
+int LevelMenuLength(int mode);
+
+// Counts every Update of every player; the screens blink by it. The front
+// end counts it too.
+extern int sharedFrameCounter;
+
+class CSinglePlay : public PlayCallback {
+public:
+    CSinglePlay();
+    ~CSinglePlay() override;
+
+    // Stores the collaborators (none owned), attaches the cycle and resets.
+    void Init(CPlayerInput* input, IFontDraw* font1, IFontDraw* font2, IFontDraw* font3,
+              CSoundEffectInterface* sound, Stub::IGraphics* graphics, Stub::IEndRoll* endRoll,
+              ISaveArchive* saveArchive);
+    // Back to press start, recording and playback off, record cleared.
+    void Reset();
+    // A fresh game record: cycle, well, counters, medals and grading.
+    void ClearRecord();
+    // One frame; 0 on the frame the player chooses doubles, else 1.
+    int Update();
+    // The single-play screen (drawing; lives with the front end).
+    void Draw(int x, int y);
+    // Plays back record n of the save archive; false (nothing changed) when
+    // it cannot be loaded.
+    bool StartReplay(int n);
+    // At most 16 characters.
+    void SetPlayerName(const char* text);
+
+    // PlayCallback
+    void AddScore(int points) override;
+    void OnLinesCleared(int lines) override;
+    int TakeNext(int player) override;
+    int PeekNext(int player) override;
+    void PlaySound(const char* name) override;
+    void OnPieceLocked(int rotations) override;
+
+    Stub::IGraphics* graphics;
+    Stub::IEndRoll* endRoll;
+    IFontDraw* font1;
+    IFontDraw* font2;
+    IFontDraw* font3;
+    CPlayerInput* input;
+    CSoundEffectInterface* sound;
+    SingleReplay* loader;  // owned; created by Init
+    CWell well;
+    CPlay play;
+    CReplay replay;
+    CNextBlock nextQueue;
+    int nextPiece;
+    int stateAtUpdate;
+    int state;
+    int stateFrames;
+    int subTimer;
+    int playTime;
+    int rollTimer;
+    int rollFrames;
+    int sectionTime[10];
+    int medalLevel[6];
+    int medalFlash[6];
+    int rotationSum;
+    int rotationPieces;
+    int8_t fourLinesBySection[16];
+    int clearsBySize[4];
+    int allClearTimer;
+    int multiClearChain;
+    uint8_t recoveryArmed;
+    int modeCursor;
+    int levelCursor;
+    int rollType;
+    int grade;
+    int gradeFlash;
+    int wipeTimer;
+    int showSectionPanel;
+    int blinkCounter;
+    int score;
+    int lastGain;
+    int lastGainTimer;
+    char playerName[kPlayerNameChars + 1];
+    int gradePoints;
+    int internalGrade;
+    int gradeChain;
+    int decayCounter;
+    int gradeFlags;
+    int spriteMode;
+
+private:
+    void ChangeState(int newState);
+    void Sound(const char* name);
+    void StartGame(int startLevel);
+    void StepPressStart();
+    int StepModeMenu();
+    void StepLevelMenu();
+    void StepPlaying();
+    void StepEnding();
+    void StepGameOver();
+    void FinishRecord();
+    void CountFrame();
+    void RollFading();
+    void VisibilityChallenge();
+    void RaiseMedal(int kind);
+    void FlashMedal(int kind, int shownLevel);
+    void JudgeRotations(int before, int after);
+    void JudgeSectionTime(int section);
+    void AddGradePoints(int lines);
+
+public:
+    // The rule steps Update runs after each playing step, one per call; open
+    // so the judgements can be checked one at a time. (SinglePlayJudge.cpp)
+    // This frame's mode rules: grading, roll type and fading (mode 3), the
+    // marks and cut-off (mode 4, started at 0), visibility (mode 6).
+    void ApplyModeRules();
+    // Mode 3: decay of grade points while a piece is in play.
+    void GradeUpkeep();
+    // Mode 3 at the final level: roll type D when every condition holds.
+    void DecideRollType();
+    // Mode 3, first frame of the end sequence: M or GM after a D roll.
+    void FinalGradeCheck();
+    // Mode 4: M before 500 in time, the 500 cut-off, GM at 999.
+    void ModeFourMarks();
+};
+
+}  // namespace Game

@@ -1,0 +1,32 @@
+# Backgrounds, the JPEG decoder and the end roll.
+# dravik_jpeg is the SDL-free decoder; dravik_graphics_bg draws with SDL.
+set(dravik_jpeg_sources)
+foreach(src Jpeg.cpp)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${src})
+    list(APPEND dravik_jpeg_sources ${CMAKE_CURRENT_LIST_DIR}/${src})
+  endif()
+endforeach()
+if(dravik_jpeg_sources)
+  add_library(dravik_jpeg STATIC ${dravik_jpeg_sources})
+endif()
+
+set(dravik_graphics_bg_sources)
+foreach(src JpegSurface.cpp BackGround.cpp DrawRoll.cpp)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${src})
+    list(APPEND dravik_graphics_bg_sources ${CMAKE_CURRENT_LIST_DIR}/${src})
+  endif()
+endforeach()
+if(dravik_graphics_bg_sources AND TARGET dravik_jpeg)
+  add_library(dravik_graphics_bg STATIC ${dravik_graphics_bg_sources})
+  target_link_libraries(dravik_graphics_bg PUBLIC dravik_jpeg dravik_sdl)
+  # The archive reader and the image loader come from their own folders; the
+  # start-up helpers use them when they are part of the build.
+  if(TARGET dravik_resources)
+    target_link_libraries(dravik_graphics_bg PUBLIC dravik_resources)
+    target_compile_definitions(dravik_graphics_bg PRIVATE DRAVIK_HAVE_ARCHIVE=1)
+  endif()
+  if(TARGET dravik_resources_sdl)
+    target_link_libraries(dravik_graphics_bg PUBLIC dravik_resources_sdl)
+    target_compile_definitions(dravik_graphics_bg PRIVATE DRAVIK_HAVE_ARCHIVE_BITMAP=1)
+  endif()
+endif()

@@ -1,0 +1,869 @@
+// The background movies' baseline JPEG decoder: one fixed state record, one MCU
+// at a time, every length checked before it is read.
+//
+// Sections, in order:
+//   1. Tables and limits         zigzag order, coefficient bound
+//   2. Byte reading              bounded big-endian reads from the header area
+//   3. Huffman table building    canonical codes, decoding tables
+//   4. Header parsing            SOI .. SOS, with the baseline limits enforced
+//   5. Bit reader                byte stuffing, markers, zeros past the end
+//   6. Block decoding            Huffman symbols, EXTEND, dequantisation
+//   7. Inverse DCT               the two-pass integer butterfly
+//   8. Upsampling                nearest-neighbour, as a map from MCU pixels to samples
+//   9. Colour conversion         YCbCr to RGB bytes, chroma terms once per sample
+//  10. Scan decoding             MCU loop and restart intervals
+//  11. Entry points
+#include "graphics/Jpeg.h"
+
+#include <cstring>
+
+// The hot helpers of the entropy decoder and the inverse DCT must inline into
+// the scan loop for their state to stay in registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define DRAVIK_JPEG_INLINE __attribute__((always_inline)) inline
+#else
+#define DRAVIK_JPEG_INLINE inline
+#endif
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Tables and limits
+// ---------------------------------------------------------------------------
+
+// Natural (row-major) index of the k-th coefficient in coded order.
+constexpr uint8_t kZigzag[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10,
+    17, 24, 32, 25, 18, 11, 4,  5,
+    12, 19, 26, 33, 40, 48, 41, 34,
+    27, 20, 13, 6,  7,  14, 21, 28,
+    35, 42, 49, 56, 57, 50, 43, 36,
+    29, 22, 15, 23, 30, 37, 44, 51,
+    58, 59, 52, 45, 38, 31, 39, 46,
+    53, 60, 61, 54, 47, 55, 62, 63,
+};
+static_assert(sizeof(kZigzag) == 64, "one entry per coefficient");
+
+// Dequantised coefficients of an 8-bit picture stay within about +-2200; damaged
+// data can claim far more. With this bound every product of the inverse DCT stays
+// below 2^29 and every sample below 7 x 16383, so the colour conversion fits in
+// 32 bits too, and no picture an encoder can produce is touched.
+constexpr int kCoefficientLimit = 16383;
+// Quantised DC values of real pictures stay within +-2048; the predictor is held
+// to this so that a long run of damaged differences cannot overflow it.
+constexpr int kPredictorLimit = 1 << 16;
+
+// Markers (the byte after 0xFF).
+constexpr uint8_t kMarkerSoi = 0xD8;
+constexpr uint8_t kMarkerEoi = 0xD9;
+constexpr uint8_t kMarkerSof0 = 0xC0;
+constexpr uint8_t kMarkerDht = 0xC4;
+constexpr uint8_t kMarkerDqt = 0xDB;
+constexpr uint8_t kMarkerDri = 0xDD;
+constexpr uint8_t kMarkerSos = 0xDA;
+
+// Frame types other than baseline: extended, progressive, lossless, arithmetic.
+bool IsOtherFrameMarker(uint8_t marker)
+{
+    return marker >= 0xC1 && marker <= 0xCF && marker != kMarkerDht && marker != 0xC8 && marker != 0xCC;
+}
+
+bool IsStandaloneMarker(uint8_t marker)
+{
+    return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
+}
+
+// ---------------------------------------------------------------------------
+// 2. Byte reading (header area: every read is checked against the end)
+// ---------------------------------------------------------------------------
+
+bool ReadU8(JpegDecoder& d, int* value)
+{
+    if (d.position >= d.length) {
+        return false;
+    }
+    *value = d.data[d.position++];
+    return true;
+}
+
+bool ReadU16(JpegDecoder& d, int* value)
+{
+    if (d.position > d.length || d.length - d.position < 2) {
+        return false;
+    }
+    *value = (d.data[d.position] << 8) | d.data[d.position + 1];
+    d.position += 2;
+    return true;
+}
+
+// Reads a segment's length word and checks that the whole segment is present.
+// On success *end is the position just past the segment.
+bool ReadSegmentLength(JpegDecoder& d, size_t* end)
+{
+    int lengthBytes = 0;
+    if (!ReadU16(d, &lengthBytes) || lengthBytes < 2) {
+        return false;
+    }
+    const size_t remaining = static_cast<size_t>(lengthBytes) - 2;
+    if (d.length - d.position < remaining) {
+        return false;
+    }
+    *end = d.position + remaining;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Huffman table building
+// ---------------------------------------------------------------------------
+
+// Builds the canonical codes of T.81 Annex C from the 16 length counts and the
+// decoding tables. False when the counts describe more codes than fit.
+bool BuildHuffmanTable(JpegHuffmanTable& table, const uint8_t counts[16], const uint8_t* values, int valueCount)
+{
+    std::memset(&table, 0, sizeof(table));
+    int index = 0;
+    uint32_t code = 0;
+    for (int length = 1; length <= 16; ++length) {
+        table.valueOffset[length] = index - static_cast<int>(code);
+        for (int i = 0; i < counts[length - 1]; ++i) {
+            if (code >= (1u << length)) {
+                return false;
+            }
+            table.codes[index] = static_cast<uint16_t>(code);
+            table.lengths[index] = static_cast<uint8_t>(length);
+            table.values[index] = values[index];
+            ++index;
+            ++code;
+        }
+        table.maxCode[length] = counts[length - 1] ? static_cast<int32_t>(code) - 1 : -1;
+        code <<= 1;
+    }
+    table.maxCode[0] = -1;
+    table.maxCode[17] = 0x7FFFFFFF;
+    table.codeCount = valueCount;
+    for (int i = 0; i < valueCount; ++i) {
+        const int length = table.lengths[i];
+        if (length > kJpegLookaheadBits) {
+            break;
+        }
+        const int shift = kJpegLookaheadBits - length;
+        const int first = table.codes[i] << shift;
+        const uint16_t entry = static_cast<uint16_t>((length << 8) | table.values[i]);
+        for (int fill = 0; fill < (1 << shift); ++fill) {
+            table.lookahead[first + fill] = entry;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Header parsing
+// ---------------------------------------------------------------------------
+
+bool ParseFrame(JpegDecoder& d)
+{
+    size_t end = 0;
+    int precision = 0, count = 0;
+    if (d.frameComponentCount != 0 || !ReadSegmentLength(d, &end) || !ReadU8(d, &precision) || !ReadU16(d, &d.height) ||
+        !ReadU16(d, &d.width) || !ReadU8(d, &count)) {
+        return false;
+    }
+    // 8-bit samples, a known height (no DNL), one to three components.
+    if (precision != 8 || d.width == 0 || d.height == 0 || count < 1 || count > kJpegMaxComponents ||
+        end - d.position < static_cast<size_t>(3 * count)) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        JpegFrameComponent& c = d.frameComponents[i];
+        int sampling = 0;
+        ReadU8(d, &c.id);
+        ReadU8(d, &sampling);
+        ReadU8(d, &c.quantTable);
+        c.hSampling = sampling >> 4;
+        c.vSampling = sampling & 15;
+        if (c.hSampling < 1 || c.hSampling > kJpegMaxSamplingFactor || c.vSampling < 1 ||
+            c.vSampling > kJpegMaxSamplingFactor || c.quantTable >= kJpegMaxTables) {
+            return false;
+        }
+        if (c.hSampling > d.hMax) d.hMax = c.hSampling;
+        if (c.vSampling > d.vMax) d.vMax = c.vSampling;
+    }
+    d.frameComponentCount = count;
+    d.position = end;
+    return true;
+}
+
+bool ParseHuffmanTables(JpegDecoder& d)
+{
+    size_t end = 0;
+    if (!ReadSegmentLength(d, &end)) {
+        return false;
+    }
+    while (d.position < end) {
+        if (end - d.position < 17) {
+            return false;
+        }
+        const int classAndNumber = d.data[d.position];
+        const int tableClass = classAndNumber >> 4;
+        const int number = classAndNumber & 15;
+        if (tableClass > 1 || number >= kJpegMaxTables) {
+            return false;
+        }
+        const uint8_t* counts = d.data + d.position + 1;
+        int valueCount = 0;
+        for (int i = 0; i < 16; ++i) {
+            valueCount += counts[i];
+        }
+        d.position += 17;
+        if (valueCount > 256 || end - d.position < static_cast<size_t>(valueCount)) {
+            return false;
+        }
+        if (!BuildHuffmanTable(d.huffman[tableClass][number], counts, d.data + d.position, valueCount)) {
+            return false;
+        }
+        d.position += valueCount;
+    }
+    return true;
+}
+
+bool ParseQuantTables(JpegDecoder& d)
+{
+    size_t end = 0;
+    if (!ReadSegmentLength(d, &end)) {
+        return false;
+    }
+    while (d.position < end) {
+        const int precisionAndNumber = d.data[d.position++];
+        const int precision = precisionAndNumber >> 4;
+        const int number = precisionAndNumber & 15;
+        const size_t bytes = precision == 0 ? 64 : 128;
+        if (precision > 1 || number >= kJpegMaxTables || end - d.position < bytes) {
+            return false;
+        }
+        const uint8_t* p = d.data + d.position;
+        for (int k = 0; k < 64; ++k) {
+            // 16-bit entries are used whole: dropping the low byte would divide
+            // every coefficient by 256 and ruin the picture.
+            d.quant[number][k] = precision == 0 ? p[k] : (p[2 * k] << 8) | p[2 * k + 1];
+        }
+        d.quantDefined[number] = true;
+        d.position += bytes;
+    }
+    return true;
+}
+
+bool ParseRestartInterval(JpegDecoder& d)
+{
+    size_t end = 0;
+    if (!ReadSegmentLength(d, &end) || end - d.position < 2) {
+        return false;
+    }
+    ReadU16(d, &d.restartIntervalMcus);
+    d.position = end;
+    return true;
+}
+
+bool ParseScan(JpegDecoder& d)
+{
+    size_t end = 0;
+    int count = 0;
+    if (d.frameComponentCount == 0 || !ReadSegmentLength(d, &end) || !ReadU8(d, &count)) {
+        return false;
+    }
+    if (count < 1 || count > kJpegMaxComponents || end - d.position != static_cast<size_t>(2 * count + 3)) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        JpegScanComponent& c = d.scanComponents[i];
+        int tables = 0;
+        ReadU8(d, &c.id);
+        ReadU8(d, &tables);
+        c.dcTable = tables >> 4;
+        c.acTable = tables & 15;
+        if (c.dcTable >= kJpegMaxTables || c.acTable >= kJpegMaxTables) {
+            return false;
+        }
+    }
+    // Baseline scans cover the whole spectrum in one pass.
+    const uint8_t* p = d.data + d.position;
+    if (p[0] != 0 || p[1] != 63 || p[2] != 0) {
+        return false;
+    }
+    d.scanComponentCount = count;
+    d.position = end;
+    return true;
+}
+
+// Parses up to and including the scan header. False when the data holds no
+// baseline scan the decoder can take.
+bool ParseHeaders(JpegDecoder& d)
+{
+    for (;;) {
+        int byte = 0, marker = 0;
+        if (!ReadU8(d, &byte) || byte != 0xFF || !ReadU8(d, &marker)) {
+            return false;
+        }
+        while (marker == 0xFF) {   // fill bytes before a marker
+            if (!ReadU8(d, &marker)) {
+                return false;
+            }
+        }
+        bool ok = true;
+        switch (marker) {
+        case kMarkerSoi:
+            break;
+        case kMarkerEoi:
+            return false;
+        case kMarkerSof0:
+            ok = ParseFrame(d);
+            break;
+        case kMarkerDht:
+            ok = ParseHuffmanTables(d);
+            break;
+        case kMarkerDqt:
+            ok = ParseQuantTables(d);
+            break;
+        case kMarkerDri:
+            ok = ParseRestartInterval(d);
+            break;
+        case kMarkerSos:
+            return ParseScan(d);
+        default:
+            if (IsOtherFrameMarker(static_cast<uint8_t>(marker))) {
+                return false;   // baseline only
+            }
+            if (!IsStandaloneMarker(static_cast<uint8_t>(marker))) {
+                size_t end = 0;
+                ok = ReadSegmentLength(d, &end);   // APPn, COM and the like
+                d.position = ok ? end : d.position;
+            }
+            break;
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 5. Bit reader
+// ---------------------------------------------------------------------------
+
+// The entropy decoder's input: kept in a local of the scan loop, so that its
+// fields stay in registers instead of being reloaded after every store of a
+// coefficient (which the compiler must otherwise assume could overwrite them).
+struct JpegBitReader {
+    const uint8_t* data;
+    size_t length;
+    size_t position;
+    uint32_t buffer;
+    int count;        // valid bits in buffer
+    bool hitMarker;   // the entropy data ran into a marker or the end: zeros follow
+};
+
+// Tops the buffer up to at least 25 bits. A stuffed 0xFF 0x00 gives 0xFF; a
+// marker or the end of the data is never consumed, and zeros are fed after it,
+// so damaged data decodes as flat blocks instead of reading past the buffer.
+DRAVIK_JPEG_INLINE void FillBits(JpegBitReader& br)
+{
+    while (br.count <= 24) {
+        uint32_t byte = 0;
+        if (!br.hitMarker) {
+            if (br.position < br.length) {
+                byte = br.data[br.position];
+                if (byte != 0xFF) {
+                    ++br.position;
+                } else if (br.position + 1 < br.length && br.data[br.position + 1] == 0x00) {
+                    br.position += 2;
+                } else {
+                    br.hitMarker = true;
+                    byte = 0;
+                }
+            } else {
+                br.hitMarker = true;
+            }
+        }
+        br.buffer = (br.buffer << 8) | byte;
+        br.count += 8;
+    }
+}
+
+inline uint32_t PeekBits(const JpegBitReader& br, int count)
+{
+    return (br.buffer >> (br.count - count)) & ((1u << count) - 1);
+}
+
+// Takes count bits (1..16); the buffer must hold them.
+inline int TakeBits(JpegBitReader& br, int count)
+{
+    const uint32_t bits = PeekBits(br, count);
+    br.count -= count;
+    return static_cast<int>(bits);
+}
+
+// After a restart interval: drop the partial byte and step over the RSTn marker.
+// Bytes left before it (only in damaged data) are skipped; another marker ends
+// the entropy data, and zeros follow.
+void RestartBits(JpegBitReader& br)
+{
+    br.buffer = 0;
+    br.count = 0;
+    br.hitMarker = false;
+    while (br.position + 1 < br.length) {
+        if (br.data[br.position] != 0xFF) {
+            ++br.position;
+            continue;
+        }
+        const uint8_t next = br.data[br.position + 1];
+        if (next == 0x00) {
+            br.position += 2;
+        } else if (next == 0xFF) {
+            ++br.position;
+        } else if (next >= 0xD0 && next <= 0xD7) {
+            br.position += 2;
+            return;
+        } else {
+            br.hitMarker = true;
+            return;
+        }
+    }
+    br.position = br.length;
+    br.hitMarker = true;
+}
+
+// ---------------------------------------------------------------------------
+// 6. Block decoding
+// ---------------------------------------------------------------------------
+
+// The next Huffman symbol, or -1 when no code of up to 16 bits matches.
+DRAVIK_JPEG_INLINE int DecodeSymbol(JpegBitReader& br, const JpegHuffmanTable& table)
+{
+    FillBits(br);
+    const uint16_t entry = table.lookahead[PeekBits(br, kJpegLookaheadBits)];
+    if (entry != 0) {
+        br.count -= entry >> 8;
+        return entry & 0xFF;
+    }
+    for (int length = kJpegLookaheadBits + 1; length <= 16; ++length) {
+        const int32_t code = static_cast<int32_t>(PeekBits(br, length));
+        if (code <= table.maxCode[length]) {
+            br.count -= length;
+            return table.values[code + table.valueOffset[length]];
+        }
+    }
+    return -1;
+}
+
+// EXTEND of T.81: s bits as a signed magnitude category.
+DRAVIK_JPEG_INLINE int ReceiveExtend(JpegBitReader& br, int s)
+{
+    if (s == 0) {
+        return 0;
+    }
+    FillBits(br);
+    const int v = TakeBits(br, s);
+    return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v;
+}
+
+// value x quantiser, held to the coefficient limit (16-bit quantisers make the
+// raw product exceed 32 bits).
+inline int DequantiseClamped(int value, int quantiser)
+{
+    const long long v = static_cast<long long>(value) * quantiser;
+    return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
+}
+
+// Decodes one block into coefficients (natural order, dequantised). When the DC
+// code is damaged the block keeps the previous block's coefficients. True when
+// the block holds a DC coefficient only (the common case of smooth areas).
+DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
+                                    int coefficients[64])
+{
+    const JpegScanComponent& c = d.scanComponents[scanIndex];
+    const int* quant = d.quant[c.quantTable];
+    const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
+    if (s < 0 || s > 15) {
+        return false;
+    }
+    int predictor = *dcPredictor + ReceiveExtend(br, s);
+    predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
+    *dcPredictor = predictor;
+    std::memset(coefficients, 0, 64 * sizeof(int));
+    coefficients[0] = DequantiseClamped(predictor, quant[0]);
+
+    const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
+    bool dcOnly = true;
+    for (int k = 1; k < 64;) {
+        const int rs = DecodeSymbol(br, ac);
+        if (rs <= 0) {
+            break;   // end of block, or a damaged code
+        }
+        const int run = rs >> 4;
+        const int size = rs & 15;
+        if (k + run > 63) {
+            break;   // a run past the last coefficient: damaged data
+        }
+        k += run;
+        const int value = ReceiveExtend(br, size);
+        coefficients[kZigzag[k]] = DequantiseClamped(value, quant[k]);
+        dcOnly = false;
+        ++k;
+    }
+    return dcOnly;
+}
+
+// ---------------------------------------------------------------------------
+// 7. Inverse DCT
+// ---------------------------------------------------------------------------
+
+// The butterfly over eight values at in[0], in[stride], ..., scaled by inScale,
+// written to out[0], out[stride], ... ("/" truncates toward zero throughout).
+DRAVIK_JPEG_INLINE void Butterfly(const int* in, int* out, int stride, int inScale)
+{
+    const int x0 = in[0] * inScale, x1 = in[stride] * inScale, x2 = in[2 * stride] * inScale;
+    const int x3 = in[3 * stride] * inScale, x4 = in[4 * stride] * inScale, x5 = in[5 * stride] * inScale;
+    const int x6 = in[6 * stride] * inScale, x7 = in[7 * stride] * inScale;
+    const int t1 = (x1 * 100 - x7 * 502) / 512;
+    const int t2 = (x5 * 426 - x3 * 284) / 512;
+    const int t3 = (x3 * 426 + x5 * 284) / 512;
+    const int t4 = (x1 * 502 + x7 * 100) / 512;
+    const int e0 = ((x0 + x4) * 362) / 512;
+    const int e1 = ((x0 - x4) * 362) / 512;
+    const int e2 = (x2 * 196 - x6 * 473) / 512;
+    const int e3 = (x2 * 473 + x6 * 196) / 512;
+    const int a = e0 + e3;
+    const int b = e0 - e3;
+    const int c = t4 + t3;
+    const int dd = t4 - t3;
+    const int f = ((dd - (t1 - t2)) * 362) / 512;
+    const int g = ((dd + (t1 - t2)) * 362) / 512;
+    out[0] = a + c;
+    out[stride] = e1 + e2 + g;
+    out[2 * stride] = e1 - e2 + f;
+    out[3 * stride] = b + (t1 + t2);
+    out[4 * stride] = b - (t1 + t2);
+    out[5 * stride] = e1 - e2 - f;
+    out[6 * stride] = e1 + e2 - g;
+    out[7 * stride] = a - c;
+}
+
+// v / 16 rounded to nearest, halves away from zero ((v - 8) / 16 for negative
+// v, (v + 8) / 16 otherwise), without a branch on the sign: the signs of the
+// samples of a block are a coin toss for the branch predictor.
+inline int RoundSixteenth(int v)
+{
+    const int sign = v >> 31;
+    const int rounded = (((v ^ sign) - sign) + 8) >> 4;
+    return (rounded ^ sign) - sign;
+}
+
+// A block with only its DC coefficient: both passes see one non-zero input per
+// line, so all 64 samples are the same value.
+void InverseDctDcOnly(int dc, int* samples, int outStride)
+{
+    const int v = RoundSixteenth((((dc * 4 * 362) / 512) * 362) / 512);
+    for (int row = 0; row < 8; ++row) {
+        int* out = samples + outStride * row;
+        for (int k = 0; k < 8; ++k) {
+            out[k] = v;
+        }
+    }
+}
+
+// Coefficients to 64 samples around 0 (not level-shifted), written as 8 rows
+// of 8 samples, outStride apart. Pass 1 runs the butterfly down each column
+// (inputs x 4), pass 2 along each row of the result. A line whose inputs past
+// the first are all zero gives eight equal outputs; that is what the butterfly
+// yields too, so the short cut changes no result.
+void InverseDct(const int coefficients[64], int* samples, int outStride)
+{
+    int work[64];
+    for (int col = 0; col < 8; ++col) {
+        const int* in = coefficients + col;
+        if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
+            const int v = (in[0] * 4 * 362) / 512;
+            for (int k = 0; k < 8; ++k) {
+                work[col + 8 * k] = v;
+            }
+        } else {
+            Butterfly(in, work + col, 8, 4);
+        }
+    }
+    for (int row = 0; row < 8; ++row) {
+        int* line = work + 8 * row;
+        int* out = samples + outStride * row;
+        if ((line[1] | line[2] | line[3] | line[4] | line[5] | line[6] | line[7]) == 0) {
+            const int v = RoundSixteenth((line[0] * 362) / 512);
+            for (int k = 0; k < 8; ++k) {
+                out[k] = v;
+            }
+        } else {
+            Butterfly(line, line, 1, 1);
+            for (int k = 0; k < 8; ++k) {
+                out[k] = RoundSixteenth(line[k]);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 8. Upsampling
+// ---------------------------------------------------------------------------
+
+// Nearest-neighbour upsampling as a lookup: block (h, v) of a component with
+// H x V blocks covers the MCU rectangle x from mcuWidth h / H to
+// mcuWidth (h + 1) / H (likewise y), and MCU pixel (x, y) inside it takes the
+// block sample (8 (y - y0) / (y1 - y0), 8 (x - x0) / (x1 - x0)). The blocks
+// stay in the plane at their own resolution; these tables say which sample
+// each MCU pixel reads, so no upsampled copy is ever written.
+void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
+{
+    const int stride = 8 * hBlocks;
+    for (int h = 0; h < hBlocks; ++h) {
+        const int x0 = d.mcuWidth * h / hBlocks, x1 = d.mcuWidth * (h + 1) / hBlocks;
+        for (int x = x0; x < x1; ++x) {
+            d.planeColumn[plane][x] = 8 * h + 8 * (x - x0) / (x1 - x0);
+        }
+    }
+    for (int v = 0; v < vBlocks; ++v) {
+        const int y0 = d.mcuHeight * v / vBlocks, y1 = d.mcuHeight * (v + 1) / vBlocks;
+        for (int y = y0; y < y1; ++y) {
+            d.planeRowOffset[plane][y] = (8 * v + 8 * (y - y0) / (y1 - y0)) * stride;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 9. Colour conversion
+// ---------------------------------------------------------------------------
+
+// The conversion, per pixel, with Y, Cb, Cr around 0:
+//   R = Y + 128 + 5742 Cr / 4096
+//   G = Y + 128 - (1410 Cb + 2925 Cr) / 4096
+//   B = Y + 128 + (7257 Cb - 4 Cr) / 4096
+// Red and blue are the game's fixed-point rows; green is the standard one with
+// its Cb term (G = Y - 0.344136 Cb - 0.714136 Cr), which keeps greys, skin
+// tones and strong blues true where a Cr-only green would tint them. The
+// chroma terms are rounded to nearest: Y is whole, so each colour is Y plus an
+// offset that depends on the chroma alone, and a chroma sample shared by
+// several pixels is converted once.
+struct ChromaOffsets {
+    int red;
+    int green;
+    int blue;
+};
+
+inline ChromaOffsets OffsetsOf(int cb, int cr)
+{
+    return {((5742 * cr + 2048) >> 12) + 128, ((-1410 * cb - 2925 * cr + 2048) >> 12) + 128,
+            ((7257 * cb - 4 * cr + 2048) >> 12) + 128};
+}
+
+inline uint8_t ClampByte(int v)
+{
+    if (static_cast<unsigned>(v) > 255u) {
+        v = v < 0 ? 0 : 255;
+    }
+    return static_cast<uint8_t>(v);
+}
+
+// Writes rows x columns pixels of the current MCU at (x0, y0).
+void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
+{
+    const int* yColumn = d.planeColumn[0];
+    const int* cbColumn = d.planeColumn[1];
+    const int* crColumn = d.planeColumn[2];
+    if (chromaSamples > 0) {
+        // Cb and Cr share one layout: convert each chroma sample once.
+        int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
+        for (int i = 0; i < chromaSamples; ++i) {
+            const ChromaOffsets o = OffsetsOf(d.planes[1][i], d.planes[2][i]);
+            red[i] = o.red;
+            green[i] = o.green;
+            blue[i] = o.blue;
+        }
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+            const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
+            const int chromaRow = d.planeRowOffset[1][r];
+            for (int c = 0; c < columns; ++c) {
+                const int y = yRow[yColumn[c]];
+                const int k = chromaRow + cbColumn[c];
+                dst[0] = ClampByte(y + red[k]);
+                dst[1] = ClampByte(y + green[k]);
+                dst[2] = ClampByte(y + blue[k]);
+                dst += 3;
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+        const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
+        const int* cbRow = d.planes[1] + d.planeRowOffset[1][r];
+        const int* crRow = d.planes[2] + d.planeRowOffset[2][r];
+        for (int c = 0; c < columns; ++c) {
+            const int y = yRow[yColumn[c]];
+            const ChromaOffsets o = OffsetsOf(cbRow[cbColumn[c]], crRow[crColumn[c]]);
+            dst[0] = ClampByte(y + o.red);
+            dst[1] = ClampByte(y + o.green);
+            dst[2] = ClampByte(y + o.blue);
+            dst += 3;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 10. Scan decoding
+// ---------------------------------------------------------------------------
+
+// Matches the scan to the frame and sets the MCU size. The sampling factors a
+// scan component carries are its block counts within one MCU; a scan of a
+// single component is not interleaved, so its MCU is one block (spread over
+// the pixels that block covers). planeOf receives each scan component's plane:
+// its frame index, so Y, Cb and Cr land in planes 0, 1, 2 in any scan order.
+bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSamples)
+{
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        JpegScanComponent& s = d.scanComponents[i];
+        int match = -1;
+        for (int f = 0; f < d.frameComponentCount; ++f) {
+            if (d.frameComponents[f].id == s.id) {
+                match = f;
+                break;
+            }
+        }
+        if (match < 0) {
+            return false;
+        }
+        planeOf[i] = match;
+        s.hSampling = d.frameComponents[match].hSampling;
+        s.vSampling = d.frameComponents[match].vSampling;
+        s.quantTable = d.frameComponents[match].quantTable;
+    }
+    if (d.scanComponentCount == 1) {
+        JpegScanComponent& s = d.scanComponents[0];
+        d.mcuWidth = 8 * d.hMax / s.hSampling;
+        d.mcuHeight = 8 * d.vMax / s.vSampling;
+        s.hSampling = 1;
+        s.vSampling = 1;
+    } else {
+        d.mcuWidth = 8 * d.hMax;
+        d.mcuHeight = 8 * d.vMax;
+    }
+    // Planes of components this scan does not carry hold 0 (and every pixel
+    // reads their first sample): the samples are not level-shifted, so 0 is
+    // neutral chroma and a grey picture comes out grey.
+    std::memset(d.planes, 0, sizeof(d.planes));
+    std::memset(d.planeColumn, 0, sizeof(d.planeColumn));
+    std::memset(d.planeRowOffset, 0, sizeof(d.planeRowOffset));
+    // Samples per chroma plane when Cb and Cr are laid out alike (both absent:
+    // one neutral sample), else 0 and the conversion reads them pixel by pixel.
+    int chromaBlocks[2] = {0, 0};
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        const JpegScanComponent& s = d.scanComponents[i];
+        BuildUpsamplingMap(d, planeOf[i], s.hSampling, s.vSampling);
+        if (planeOf[i] == 1 || planeOf[i] == 2) {
+            chromaBlocks[planeOf[i] - 1] = s.hSampling * 16 + s.vSampling;
+        }
+    }
+    *chromaSamples = 0;
+    if (chromaBlocks[0] == chromaBlocks[1]) {
+        *chromaSamples = chromaBlocks[0] == 0 ? 1 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
+    }
+    return true;
+}
+
+void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+{
+    const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
+    const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
+    const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
+    int coefficients[64] = {};
+    int dcPredictors[kJpegMaxComponents] = {};
+    JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
+    int mcuCounter = 0;
+    long long mcuIndex = 0;
+    for (int row = 0; row < mcuRows; ++row) {
+        for (int column = 0; column < mcuColumns; ++column) {
+            for (int i = 0; i < d.scanComponentCount; ++i) {
+                const int hBlocks = d.scanComponents[i].hSampling;
+                const int vBlocks = d.scanComponents[i].vSampling;
+                int* plane = d.planes[planeOf[i]];
+                const int stride = 8 * hBlocks;
+                for (int v = 0; v < vBlocks; ++v) {
+                    for (int h = 0; h < hBlocks; ++h) {
+                        int* samples = plane + 8 * v * stride + 8 * h;
+                        if (DecodeBlock(d, br, i, &dcPredictors[i], coefficients)) {
+                            InverseDctDcOnly(coefficients[0], samples, stride);
+                        } else {
+                            InverseDct(coefficients, samples, stride);
+                        }
+                    }
+                }
+            }
+            const int x0 = d.mcuWidth * column;
+            const int y0 = d.mcuHeight * row;
+            const int rows = d.height - y0 < d.mcuHeight ? d.height - y0 : d.mcuHeight;
+            const int columns = d.width - x0 < d.mcuWidth ? d.width - x0 : d.mcuWidth;
+            ConvertMcu(d, out, x0, y0, rows, columns, chromaSamples);
+
+            ++mcuIndex;
+            if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
+                mcuCounter = 0;
+                if (mcuIndex < mcuTotal) {
+                    for (int& p : dcPredictors) {
+                        p = 0;
+                    }
+                    RestartBits(br);
+                }
+            }
+        }
+    }
+}
+
+void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
+{
+    std::memset(&d, 0, sizeof(d));
+    d.data = data;
+    d.length = length;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 11. Entry points
+// ---------------------------------------------------------------------------
+
+bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height)
+{
+    if (data == nullptr) {
+        return false;
+    }
+    static thread_local JpegDecoder d;
+    ResetDecoder(d, data, length);
+    if (!ParseHeaders(d)) {
+        return false;
+    }
+    *width = d.width;
+    *height = d.height;
+    return true;
+}
+
+int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& out)
+{
+    if (data == nullptr || out.pixels == nullptr) {
+        return 0;
+    }
+    // About 30 KB of tables and planes: kept off the stack, one per thread.
+    static thread_local JpegDecoder d;
+    ResetDecoder(d, data, length);
+    int planeOf[kJpegMaxComponents] = {};
+    int chromaSamples = 0;
+    if (!ParseHeaders(d) || d.width != out.width || d.height != out.height ||
+        out.pitchBytes < out.width * 3 || !PrepareScan(d, planeOf, &chromaSamples)) {
+        return 0;
+    }
+    DecodeScan(d, out, planeOf, chromaSamples);
+    return 1;
+}

@@ -1,0 +1,100 @@
+// The background movies' own baseline JPEG decoder: header parsing, Huffman
+// decoding, integer inverse DCT, nearest-neighbour upsampling and YCbCr to RGB,
+// one MCU at a time in a fixed state record (no allocation). SDL-free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct SDL_Surface;
+
+constexpr int kJpegMaxComponents = 3;       // Y, Cb, Cr
+constexpr int kJpegMaxTables = 3;           // table numbers 0..2 per kind
+constexpr int kJpegMaxSamplingFactor = 4;   // so an MCU is at most 32 x 32
+constexpr int kJpegMcuSamples = 1024;       // 8 Hmax x 8 Vmax at most
+constexpr int kJpegLookaheadBits = 9;       // Huffman codes this short decode in one step
+
+// One Huffman table as read from a DHT segment, with the canonical codes built
+// from the length counts, plus the derived decoding tables.
+struct JpegHuffmanTable {
+    int codeCount;             // 0: table not defined (nothing ever matches)
+    uint16_t codes[256];       // canonical codes, ascending length
+    uint8_t lengths[256];      // bit length of each code, ascending
+    uint8_t values[256];       // symbol of each code
+    int32_t maxCode[18];       // largest code of each length, -1 when none (index 17: sentinel)
+    int32_t valueOffset[17];   // values index of a code of that length = code + valueOffset
+    // Codes of up to kJpegLookaheadBits bits decode from one peek: symbol in the
+    // low byte, code length above it; 0 means "longer code, decode bit by bit".
+    uint16_t lookahead[1 << kJpegLookaheadBits];
+};
+
+struct JpegFrameComponent {
+    int id;
+    int hSampling;
+    int vSampling;
+    int quantTable;
+};
+
+struct JpegScanComponent {
+    int id;
+    int dcTable;
+    int acTable;
+    int hSampling;   // copied from the frame component
+    int vSampling;
+    int quantTable;
+};
+
+// The whole decoder state of one picture; lives on the caller's stack.
+struct JpegDecoder {
+    // input
+    const uint8_t* data;
+    size_t length;
+    size_t position;
+    // frame
+    int width;
+    int height;
+    int frameComponentCount;
+    JpegFrameComponent frameComponents[kJpegMaxComponents];
+    int hMax;
+    int vMax;
+    // MCU size in samples
+    int mcuWidth;
+    int mcuHeight;
+    // scan
+    int scanComponentCount;
+    JpegScanComponent scanComponents[kJpegMaxComponents];
+    int restartIntervalMcus;
+    // tables: quantisation in zigzag (stored) order; Huffman [class 0 DC / 1 AC][number]
+    int quant[kJpegMaxTables][64];
+    bool quantDefined[kJpegMaxTables];
+    JpegHuffmanTable huffman[2][kJpegMaxTables];
+    // (the bit reader and the DC predictors live in the scan loop itself)
+    // One MCU of samples per component at the component's own resolution
+    // (8 H x 8 V, row-major), and for each MCU pixel column and row the plane
+    // column and row offset that the nearest-neighbour upsampling picks for it.
+    int planes[kJpegMaxComponents + 1][kJpegMcuSamples];
+    int planeColumn[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
+    int planeRowOffset[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
+};
+
+// Where decoded pixels go: 3 bytes per pixel in the order R, G, B.
+struct JpegPixels {
+    uint8_t* pixels;
+    int width;
+    int height;
+    int pitchBytes;   // distance between rows, at least width x 3
+};
+
+// Reads the headers only and reports the picture's size. False for anything the
+// decoder would reject (not baseline, broken segments, no scan, limits exceeded).
+bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height);
+
+// Decodes a baseline JPEG into out when the picture's size equals out's.
+// Returns 1 when decoded, 0 (nothing written) when data is null, the sizes
+// differ or the file is rejected.
+int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& out);
+
+// The same into the pixel memory of a 24-bit surface (red in the lowest byte)
+// of exactly the picture's size; 0 and nothing written for any other surface.
+// Lives in dravik_graphics_bg, which brings SDL.
+int DecodeJpegInto(const uint8_t* data, size_t length, SDL_Surface* surface);

@@ -1,0 +1,285 @@
+// The save archive: items compressed into one pool, the whole archive read
+// and written at once. Writes go through a temporary file and a rename, and a
+// save file that cannot be trusted is rejected and later kept aside, so a
+// player's replays are never lost to a crash or a damaged file.
+#include "save/SaveArchive.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "save/SaveFileIO.h"
+
+const char kSaveMsgWriteOpen[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76"
+    "\x83\x93\x82\xc9\x8e\xb8\x94\x73";
+const char kSaveMsgWriteCompress[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x88\xb3\x8f\x6b\x8e\xb8"
+    "\x94\x73";
+const char kSaveMsgReadOpen[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76"
+    "\x83\x93\x82\xc9\x8e\xb8\x94\x73";
+const char kSaveMsgReadInflate[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x93\x57\x8a\x4a\x8e\xb8"
+    "\x94\x73";
+
+namespace {
+
+
+// A table longer than this cannot come from 1024 entries.
+const uLong kMaxTableStreamBytes = compressBound(kSaveMaxEntries * sizeof(SaveEntry));
+
+uint32_t LoadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void StoreU32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+}  // namespace
+
+SaveArchive::SaveArchive()
+    : entries{},
+      pool(new uint8_t[kSaveCapacityBytes]()),
+      used(0),
+      count(0),
+      dirty(0),
+      capacity(kSaveCapacityBytes),
+      maxEntries(kSaveMaxEntries),
+      io(&StdSaveFileIO::Instance()) {}
+
+SaveArchive::~SaveArchive() {}
+
+void SaveArchive::Message(const char* text) const {
+    if (!printMessages) return;
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void SaveArchive::SetFileIO(ISaveFileIO* newIo) {
+    io = newIo ? newIo : &StdSaveFileIO::Instance();
+}
+
+void SaveArchive::Clear() {
+    count = 0;
+    used = 0;
+    dirty = 0;
+    std::memset(entries, 0, sizeof(entries));
+    std::memset(pool.get(), 0, capacity);
+}
+
+bool SaveArchive::AppendItem(const void* data, int length) {
+    if (count >= maxEntries || length < 0 || (!data && length > 0)) return false;
+    std::vector<uint8_t> scratch(compressBound(uLong(length)));
+    uLongf stored = scratch.size();
+    if (compress2(scratch.data(), &stored, static_cast<const Bytef*>(data), uLong(length), 9) !=
+        Z_OK)
+        return false;
+    if (uLongf(used) + stored > uLongf(capacity)) return false;
+    std::memcpy(pool.get() + used, scratch.data(), stored);
+    entries[count] = SaveEntry{uint32_t(used), uint32_t(length), uint32_t(stored)};
+    ++count;
+    used += int(stored);
+    dirty = 1;
+    return true;
+}
+
+// The items' bytes need not lie in list order, so only entries stored after
+// the removed one shift down; the pool closes the gap front to back.
+bool SaveArchive::RemoveItem(int index) {
+    if (index < 0 || index >= count) return false;
+    const uint32_t o = entries[index].offset;
+    const uint32_t s = entries[index].storedSize;
+    for (int i = index; i + 1 < count; ++i) entries[i] = entries[i + 1];
+    --count;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].offset > o) entries[i].offset -= s;
+    for (uint32_t from = o + s; from < uint32_t(used);) {
+        const uint32_t chunk = std::min<uint32_t>(kSaveMoveChunkBytes, uint32_t(used) - from);
+        std::memmove(pool.get() + from - s, pool.get() + from, chunk);
+        from += chunk;
+    }
+    used -= int(s);
+    dirty = 1;
+    return false;
+}
+
+bool SaveArchive::GetItem(int index, void* buffer, int& length) {
+    const int capacityGiven = length;
+    length = 0;
+    if (index < 0 || index >= count || !buffer) return false;
+    const SaveEntry& e = entries[index];
+    // The size check comes before the inflate, so a damaged entry can never
+    // make us allocate more than the caller could take anyway.
+    if (e.plainSize == 0 || capacityGiven < 0 || uint32_t(capacityGiven) < e.plainSize)
+        return false;
+    std::vector<uint8_t> scratch(e.plainSize);
+    uLongf plain = e.plainSize;
+    if (uncompress(scratch.data(), &plain, pool.get() + e.offset, e.storedSize) != Z_OK ||
+        plain != e.plainSize)
+        return false;
+    std::memcpy(buffer, scratch.data(), e.plainSize);
+    length = int(e.plainSize);
+    return true;
+}
+
+bool SaveArchive::KeepDamagedFileAside(const char* path) {
+    if (!io->Exists(path)) return true;
+    for (int n = 0; n < 10000; ++n) {
+        std::string aside = std::string(path) + ".bad";
+        if (n > 0) aside += std::to_string(n);
+        if (io->Exists(aside.c_str())) continue;
+        if (!io->Rename(path, aside.c_str())) return false;
+        keptAside = aside;
+        return true;
+    }
+    return false;
+}
+
+bool SaveArchive::WriteFile(const char* path) {
+    if (!dirty) return true;
+    if (!path) return false;
+    const uLong tableBytes = uLong(count) * sizeof(SaveEntry);
+    std::vector<uint8_t> table(compressBound(tableBytes));
+    uLongf tableStored = table.size();
+    if (compress2(table.data(), &tableStored, reinterpret_cast<const Bytef*>(entries), tableBytes,
+                  9) != Z_OK) {
+        // Nothing is written: the save file on disk stays as it was.
+        Message(kSaveMsgWriteCompress);
+        return false;
+    }
+    if (!damagedPath.empty() && damagedPath == path) {
+        if (!KeepDamagedFileAside(path)) {
+            Message(kSaveMsgWriteOpen);
+            return false;
+        }
+        damagedPath.clear();
+    }
+    const std::string temp = std::string(path) + ".tmp";
+    void* file = io->Open(temp.c_str(), "wb");
+    if (!file) {
+        Message(kSaveMsgWriteOpen);
+        return false;
+    }
+    uint8_t header[kSaveHeaderBytes];
+    StoreU32(header, uint32_t(count));
+    StoreU32(header + 4, uint32_t(used));
+    StoreU32(header + 8, uint32_t(tableStored));
+    bool ok = io->Write(file, header, sizeof(header)) == sizeof(header);
+    ok = ok && io->Write(file, table.data(), tableStored) == tableStored;
+    ok = ok && io->Write(file, pool.get(), size_t(used)) == size_t(used);
+    ok = ok && io->Flush(file);
+    ok = io->Close(file) && ok;
+    // Only a complete, flushed file replaces the old one.
+    if (!ok || !io->Rename(temp.c_str(), path)) {
+        io->Remove(temp.c_str());
+        Message(kSaveMsgWriteOpen);
+        return false;
+    }
+    dirty = 0;
+    return true;
+}
+
+// The entries must tile pool[0 .. used-1] exactly, as every archive this
+// program writes does; anything else would let later removals or reads step
+// outside the pool.
+bool SaveArchive::EntriesFitPool() const {
+    std::vector<SaveEntry> sorted(entries, entries + count);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SaveEntry& a, const SaveEntry& b) { return a.offset < b.offset; });
+    uint64_t next = 0;
+    for (const SaveEntry& e : sorted) {
+        if (e.offset != next) return false;
+        next += e.storedSize;
+    }
+    return next == uint64_t(used);
+}
+
+bool SaveArchive::ReadFile(const char* path) {
+    void* file = path ? io->Open(path, "rb") : nullptr;
+    if (!file) {
+        Message(kSaveMsgReadOpen);
+        Clear();
+        damagedPath.clear();
+        return false;
+    }
+    bool ok = false;
+    uint8_t header[kSaveHeaderBytes];
+    if (io->Read(file, header, sizeof(header)) == sizeof(header)) {
+        const uint32_t fileCount = LoadU32(header);
+        const uint32_t fileUsed = LoadU32(header + 4);
+        const uint32_t tableStored = LoadU32(header + 8);
+        if (fileCount <= uint32_t(maxEntries) && fileUsed <= uint32_t(capacity) &&
+            tableStored <= kMaxTableStreamBytes) {
+            std::vector<uint8_t> table(tableStored);
+            if (io->Read(file, table.data(), tableStored) == tableStored &&
+                io->Read(file, pool.get(), fileUsed) == fileUsed) {
+                const uLong want = uLong(fileCount) * sizeof(SaveEntry);
+                uLongf got = want;
+                if (uncompress(reinterpret_cast<Bytef*>(entries), &got, table.data(),
+                               tableStored) == Z_OK &&
+                    got == want) {
+                    count = int(fileCount);
+                    used = int(fileUsed);
+                    ok = EntriesFitPool();
+                }
+            }
+        }
+    }
+    io->Close(file);
+    if (!ok) {
+        // Nothing of a file we cannot trust is used; it stays on disk until
+        // the first write, which first moves it aside.
+        Message(kSaveMsgReadInflate);
+        Clear();
+        damagedPath = path;
+        return false;
+    }
+    dirty = 0;
+    damagedPath.clear();
+    return true;
+}
+
+bool SaveArchive::SwapItems(int a, int b) {
+    if (a < 0 || b < 0 || a >= count || b >= count) return false;
+    std::swap(entries[a], entries[b]);
+    dirty = 1;
+    return true;
+}
+
+void SaveArchive::DescribeItem(int index, int& offset, int& storedSize, int& plainSize) {
+    if (index < 0 || index >= count) {
+        offset = storedSize = plainSize = -1;
+        return;
+    }
+    offset = int(entries[index].offset);
+    storedSize = int(entries[index].storedSize);
+    plainSize = int(entries[index].plainSize);
+}
+
+bool SaveArchive::RemoveDuplicates() {
+    bool removed = false;
+    for (int i = 0; i < count - 1; ++i) {
+        for (int j = i + 1; j < count;) {
+            const SaveEntry& a = entries[i];
+            const SaveEntry& b = entries[j];
+            if (a.storedSize == b.storedSize &&
+                std::memcmp(pool.get() + a.offset, pool.get() + b.offset, a.storedSize) == 0) {
+                ISaveArchive* self = this;
+                self->RemoveItem(j);
+                removed = true;
+            } else {
+                ++j;
+            }
+        }
+    }
+    return removed;
+}

@@ -1,0 +1,80 @@
+// SaveArchive: up to 1024 items, each one zlib stream in a shared 2 MiB pool,
+// read from and written to one save file at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "save/ISaveArchive.h"
+
+class ISaveFileIO;
+
+// One item's place in the pool.
+struct SaveEntry {
+    uint32_t offset;      // first stored byte in pool
+    uint32_t plainSize;   // length before compression
+    uint32_t storedSize;  // compressed length
+};
+static_assert(sizeof(SaveEntry) == 12, "an entry is three 32-bit words in the file");
+
+constexpr int kSaveCapacityBytes = 2097152;
+constexpr int kSaveMaxEntries = 1024;
+constexpr int kSaveHeaderBytes = 12;  // count, used, table length
+// Pool bytes move in pieces of this size when an item is removed.
+constexpr int kSaveMoveChunkBytes = 4096;
+
+// The four messages, Shift-JIS encoded in every build; printed as one line
+// on standard output.
+// "ファイル書き込みオープンに失敗"
+extern const char kSaveMsgWriteOpen[];
+// "ファイル書き込み圧縮失敗"
+extern const char kSaveMsgWriteCompress[];
+// "ファイル読み込みオープンに失敗"
+extern const char kSaveMsgReadOpen[];
+// "ファイル読み込み展開失敗"
+extern const char kSaveMsgReadInflate[];
+
+class SaveArchive : public ISaveArchive {
+public:
+    SaveArchive();
+    ~SaveArchive() override;
+
+    bool AppendItem(const void* data, int length) override;
+    bool RemoveItem(int index) override;
+    bool GetItem(int index, void* buffer, int& length) override;
+    bool WriteFile(const char* path) override;
+    bool ReadFile(const char* path) override;
+    bool SwapItems(int a, int b) override;
+    void DescribeItem(int index, int& offset, int& storedSize, int& plainSize) override;
+    bool RemoveDuplicates() override;
+
+    // The file operations to use from now on (not owned); null restores stdio.
+    void SetFileIO(ISaveFileIO* io);
+    // Whether the four messages are printed (they are, unless a tool that
+    // prints its own turns them off).
+    void SetMessages(bool print) { printMessages = print; }
+    // Where the last write kept a damaged save file aside ("" when none).
+    const std::string& KeptAsidePath() const { return keptAside; }
+
+    SaveEntry entries[kSaveMaxEntries];
+    std::unique_ptr<uint8_t[]> pool;  // capacity bytes, allocated once
+    int used;
+    int count;
+    uint8_t dirty;
+    int capacity;
+    int maxEntries;
+
+private:
+    void Clear();
+    bool KeepDamagedFileAside(const char* path);
+    bool EntriesFitPool() const;
+
+    void Message(const char* text) const;
+
+    ISaveFileIO* io;
+    bool printMessages = true;
+    // A file that ReadFile rejected; the first write to it keeps it aside.
+    std::string damagedPath;
+    std::string keptAside;
+};

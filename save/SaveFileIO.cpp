@@ -1,0 +1,60 @@
+// The stdio implementation of the save archive's file operations, with a real
+// flush to the disk so a renamed file is complete.
+#include "save/SaveFileIO.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+void* StdSaveFileIO::Open(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+size_t StdSaveFileIO::Read(void* file, void* buffer, size_t bytes) {
+    return std::fread(buffer, 1, bytes, static_cast<FILE*>(file));
+}
+
+size_t StdSaveFileIO::Write(void* file, const void* buffer, size_t bytes) {
+    return std::fwrite(buffer, 1, bytes, static_cast<FILE*>(file));
+}
+
+bool StdSaveFileIO::Flush(void* file) {
+    FILE* f = static_cast<FILE*>(file);
+    if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+bool StdSaveFileIO::Close(void* file) { return std::fclose(static_cast<FILE*>(file)) == 0; }
+
+bool StdSaveFileIO::Rename(const char* from, const char* to) {
+#ifdef _WIN32
+    // rename() refuses to replace an existing file on Windows.
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(from, to) == 0;
+#endif
+}
+
+bool StdSaveFileIO::Exists(const char* path) {
+#ifdef _WIN32
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st;
+    return stat(path, &st) == 0;
+#endif
+}
+
+bool StdSaveFileIO::Remove(const char* path) { return std::remove(path) == 0; }
+
+StdSaveFileIO& StdSaveFileIO::Instance() {
+    static StdSaveFileIO io;
+    return io;
+}

@@ -1,0 +1,39 @@
+// The file operations the save archive uses, behind a seam so that a test can
+// make a write fail part-way; StdSaveFileIO is the real one (C stdio).
+#pragma once
+
+#include <cstddef>
+
+class ISaveFileIO {
+public:
+    virtual ~ISaveFileIO() {}
+
+    // An opened file, or null. mode is "rb" or "wb".
+    virtual void* Open(const char* path, const char* mode) = 0;
+    // Bytes actually read / written.
+    virtual size_t Read(void* file, void* buffer, size_t bytes) = 0;
+    virtual size_t Write(void* file, const void* buffer, size_t bytes) = 0;
+    // Pushes written bytes to the disk; false on failure.
+    virtual bool Flush(void* file) = 0;
+    // Closes the file; false when buffered bytes could not be written.
+    virtual bool Close(void* file) = 0;
+    // Moves from over to, replacing to if it exists.
+    virtual bool Rename(const char* from, const char* to) = 0;
+    virtual bool Exists(const char* path) = 0;
+    virtual bool Remove(const char* path) = 0;
+};
+
+class StdSaveFileIO : public ISaveFileIO {
+public:
+    void* Open(const char* path, const char* mode) override;
+    size_t Read(void* file, void* buffer, size_t bytes) override;
+    size_t Write(void* file, const void* buffer, size_t bytes) override;
+    bool Flush(void* file) override;
+    bool Close(void* file) override;
+    bool Rename(const char* from, const char* to) override;
+    bool Exists(const char* path) override;
+    bool Remove(const char* path) override;
+
+    // The process-wide instance every archive uses unless told otherwise.
+    static StdSaveFileIO& Instance();
+};

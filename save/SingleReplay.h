@@ -1,0 +1,33 @@
+// The loader of one replay record from raw bytes: it takes exactly one
+// 17024-byte record and nothing else.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/Replay.h"
+
+namespace Game {
+
+class ReplayLoadInterface {
+public:
+    virtual ~ReplayLoadInterface() {}
+    // Takes a record from size bytes; false (nothing copied) when refused.
+    virtual bool LoadRecord(const uint8_t* bytes, int size) = 0;
+};
+
+class SingleReplay : public ReplayLoadInterface {
+public:
+    SingleReplay();
+    // Accepts only a size of exactly kReplayBytes.
+    bool LoadRecord(const uint8_t* bytes, int size) override;
+
+    uint8_t record[kReplayBytes];
+};
+
+// Grade names of the demo list, two characters each, by grade index 0..19.
+const char* ReplayGradeName(int grade);
+// Default names of modes 0..5 when no configured table is given; "" for 6, 7
+// and anything else.
+const char* DefaultModeName(int mode);
+
+}  // namespace Game

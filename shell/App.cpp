@@ -1,0 +1,191 @@
+// The entry routine: start-up in its fixed order, the 60-frames-a-second loop, the copy
+// of the off-screen picture to the screen, and the shutdown.
+#include "shell/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "resources/ResourceArchive.h"
+#include "shell/Config.h"
+#include "shell/Messages.h"
+
+namespace {
+
+#if defined(DRAVIK_WINDOWS) && DRAVIK_WINDOWS
+constexpr bool kWindowsBuild = true;
+#else
+constexpr bool kWindowsBuild = false;
+#endif
+
+constexpr int kPictureWidth = 320;
+constexpr int kPictureHeight = 240;
+constexpr int kBitsPerPixel = 16;
+constexpr int kFrameRate = 60;
+
+}  // namespace
+
+CApp::~CApp() {
+    game.Teardown();
+    if (offscreen != nullptr) SDL_FreeSurface(offscreen);
+}
+
+int CApp::Run(const char* argv0) {
+    int status = 0;
+    if (!StartUp(argv0, status)) return status;
+    FrameLoop();
+    ShutDown();
+    return 0;
+}
+
+bool CApp::StartUp(const char* argv0, int& status) {
+    // 1-2: names, configuration, geometry.
+    names = DeriveFileNames(argv0, kWindowsBuild);
+    SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
+    config.Load(names.config.c_str());
+    width = config.GetInt("width");
+    height = config.GetInt("height");
+    screenType = config.GetInt("type");
+    offset = config.GetInt("offset");
+    sampleRateHz = config.GetInt("samplerate");
+    soundBufferSamples = config.GetInt("sound_buffer");
+    geometry = ComputePictureGeometry(width, height, offset);
+
+    // 3-4: SDL, shut down at exit whichever way the program ends.
+    std::atexit(SDL_Quit);
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        std::fprintf(stderr, ShellMessages::kSdlInitFailed, SDL_GetError());
+        std::exit(1);
+    }
+
+    // 5-6: the screen and the off-screen picture everything is drawn into.
+    const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
+    screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
+    if (screen == nullptr) {
+        std::fprintf(stderr, ShellMessages::kVideoModeFailed, width, height, kBitsPerPixel,
+                     screenType == 1 ? "FULLSCREEN" : "WINDOW", SDL_GetError());
+        status = 0;
+        return false;
+    }
+    offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kBitsPerPixel, 0, 0, 0, 0);
+    if (offscreen == nullptr) {
+        std::fprintf(stderr, ShellMessages::kOffscreenFailed, SDL_GetError());
+        status = 0;
+        return false;
+    }
+
+    // 7-8: the splash while the rest loads; the Windows caption.
+    ShowSplash();
+    if (kWindowsBuild) SDL_WM_SetCaption(names.caption.c_str(), "");
+
+    // 9: the resource archive, which every later step reads.
+    if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
+        std::printf(ShellMessages::kArchiveFailed, names.archive.c_str());
+        std::fflush(stdout);
+        status = 1;
+        return false;
+    }
+
+    // 10-12: sounds and audio device, random state.
+    game.StartSound(sampleRateHz, soundBufferSamples);
+    game.LoadRandomState(names.randomState.c_str());
+
+    // 13: the frame timer (60 frames a second from construction).
+    timer = std::make_unique<Korvath::Timer>();
+
+    // 14-23: drawing objects, key input, Game::CMain.
+    game.Build(offscreen, names, config);
+
+    // 24: restart the clock so that loading does not count as lateness.
+    timer->SetFrameRate(kFrameRate);
+    return true;
+}
+
+void CApp::ShowSplash() {
+    // Any failure here only means no splash.
+    SDL_Surface* splash = SDL_LoadBMP_RW(SDL_RWFromFile(names.splash.c_str(), "rb"), 1);
+    if (splash == nullptr) return;
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_UpperBlit(splash, nullptr, offscreen, &at);
+    SDL_SoftStretch(offscreen, nullptr, screen, nullptr);
+    SDL_UpdateRect(screen, 0, 0, Uint32(width), Uint32(height));
+    SDL_FreeSurface(splash);
+}
+
+// One pass per frame:
+//   reads   one SDL event, the key state (through the key input), the timer's skip flag
+//   writes  the running and overlay flags, the drawn-frame ring, the mouse cursor
+//   order   event, keys, mouse, Esc, window close, F9, movie keys, Update/UpdateSound,
+//           Draw (unless late), frame-rate line, movie capture, present, wait.
+// Game logic runs every pass; only drawing and presenting are skipped when late, so the
+// game's speed never depends on the drawing speed.
+void CApp::FrameLoop() {
+    IKeyInput* keys = game.Keys();
+    do {
+        SDL_PollEvent(&event);  // at most one; without one, event keeps the last
+        keys->Update();
+        const int* system = keys->GetSystemKeys();
+
+        if (mouse.Tick() == CMouseIdle::Action::kHide) SDL_ShowCursor(SDL_DISABLE);
+        if (event.type == SDL_MOUSEMOTION &&
+            mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
+            SDL_ShowCursor(SDL_ENABLE);
+        }
+
+        if (system[kSysKeyEscape] == 1 && game.OnEscape()) running = false;
+        // SDL turns SIGINT and SIGTERM into this request too: they end the run cleanly.
+        if (event.type == SDL_QUIT) running = false;
+        if (system[kSysKeyF1 + 8] == 1) overlay = !overlay;  // F9
+        if (kWindowsBuild) game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screenType);
+
+        game.Update();
+
+        ++frameNumber;
+        const bool recording = game.IsRecordingMovie();
+        const bool skip = timer->IsSkipFrame() && !recording;
+        if (skip) {
+            drawnFrames.Record(frameNumber, false);
+        } else {
+            game.Draw();
+            drawnFrames.Record(frameNumber, true);
+        }
+        if (overlay && !timer->IsSkipFrame()) DrawFrameRateLine();
+        const bool movieFrame = recording && game.IsMovieFrame();
+        if (recording) game.AfterFrameDrawn(offscreen, movieFrame);
+        if (!skip) Present();
+        // A recorded game runs as fast as it can: the movie keeps its own 60 frames a second.
+        if (!movieFrame) timer->WaitNextFrame();
+    } while (running);
+}
+
+void CApp::DrawFrameRateLine() {
+    const int rate = timer->GetFrameRate();
+    char line[64];
+    FormatFrameRateLine(line, sizeof(line), drawnFrames.CountDrawn(rate), rate, timer->GetMeasuredRate(),
+                        timer->GetIdlePercent());
+    game.DrawFrameRateLine(line);
+}
+
+void CApp::Present() {
+    if (geometry.plainBlit) {
+        SDL_Rect at = {0, 0, 0, 0};
+        if (SDL_UpperBlit(offscreen, nullptr, screen, &at) < 0) {
+            std::fprintf(stderr, ShellMessages::kBlitFailed, SDL_GetError());
+        }
+    } else {
+        SDL_Rect from = {0, 0, Uint16(kPictureWidth), Uint16(kPictureHeight)};
+        SDL_Rect to = {0, Sint16(geometry.top), Uint16(width), Uint16(geometry.scaledHeight)};
+        if (SDL_SoftStretch(offscreen, &from, screen, &to) < 0) {
+            std::fprintf(stderr, ShellMessages::kStretchFailed, SDL_GetError());
+        }
+    }
+    SDL_UpdateRect(screen, 0, 0, Uint32(width), Uint32(height));
+    // A double-buffered full screen shows nothing until the buffers are swapped.
+    if (screen->flags & SDL_DOUBLEBUF) SDL_Flip(screen);
+}
+
+void CApp::ShutDown() {
+    if (kWindowsBuild && game.IsRecordingMovie()) game.StopMovie();
+    game.Teardown();  // Game::CMain, random state, key input, drawing objects
+    timer.reset();
+    // SDL_Quit runs at exit.
+}

@@ -1,0 +1,50 @@
+// The frame loop's small bookkeeping, kept free of SDL: the picture geometry of the
+// configured screen, the ring of drawn frames with the frame-rate line, and the idle
+// mouse rule.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Where the 320 x 240 picture goes on a width x height screen.
+struct PictureGeometry {
+    bool plainBlit;    // 320 x 240: copied as is
+    int scaledHeight;  // width * 3 / 4
+    int top;           // offset + (height - scaledHeight) / 2
+};
+PictureGeometry ComputePictureGeometry(int width, int height, int offset);
+
+// Whether each of the last 60 passes drew its frame.
+class CDrawnFrameRing {
+public:
+    static constexpr int kSlots = 60;
+    // Records pass frameNumber (the ring slot is frameNumber mod 60).
+    void Record(uint32_t frameNumber, bool drawn);
+    // Drawn passes among the first count slots.
+    int CountDrawn(int count) const;
+
+private:
+    uint8_t slots[kSlots] = {};
+};
+
+// "FPS:%2d/%2d SPEED:%3d%% CPU:%3d%%": drawn frames of the last rate passes, the rate,
+// the measured speed in percent of the rate and the busy share.
+void FormatFrameRateLine(char* out, size_t outBytes, int drawnFrames, int rate, uint32_t measuredRate,
+                         int idlePercent);
+
+// Hides the mouse cursor after 128 frames without motion; motion that changes x or y
+// shows it again.
+class CMouseIdle {
+public:
+    static constexpr int kHideAfterFrames = 128;
+    enum class Action { kNone, kHide, kShow };
+    // One frame: called before looking at the frame's event.
+    Action Tick();
+    // A motion event at (x, y), called after Tick in the same frame.
+    Action Motion(int x, int y);
+
+private:
+    int idleFrames = 0;
+    int lastX = 0;
+    int lastY = 0;
+};

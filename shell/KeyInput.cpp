@@ -1,0 +1,88 @@
+// Key input: the five keyboard layouts, the joystick axes and buttons merged by OR, and
+// the hold counters of Esc, F1 to F12 and Ctrl.
+#include "shell/KeyInput.h"
+
+#include <SDL.h>
+
+#include "shell/Config.h"
+
+namespace SDL_Stub {
+namespace {
+
+// SDL 1.2 key symbols per layout row; columns up, down, left, right, A, B, C.
+constexpr int kLayouts[kKeyLayouts][kPlayerButtons] = {
+    {SDLK_s, SDLK_x, SDLK_z, SDLK_c, SDLK_b, SDLK_n, SDLK_m},
+    {SDLK_s, SDLK_x, SDLK_z, SDLK_c, SDLK_m, SDLK_COMMA, SDLK_PERIOD},
+    {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_KP1, SDLK_KP2, SDLK_KP3},
+    {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_x, SDLK_c},
+    {SDLK_8, SDLK_w, SDLK_LEFT, SDLK_MINUS, SDLK_d, SDLK_m, SDLK_t},
+};
+static_assert(sizeof(kLayouts) / sizeof(kLayouts[0]) == kKeyLayouts, "one row per key_type value");
+
+// Configuration keys of the joystick buttons acting as A, B, C, per player.
+constexpr const char* kButtonKeys[2][3] = {
+    {"player1_keyA", "player1_keyB", "player1_keyC"},
+    {"player2_keyA", "player2_keyB", "player2_keyC"},
+};
+constexpr const char* kLayoutKeys[2] = {"key_type_pl1", "key_type_pl2"};
+
+const uint8_t* SdlGetKeyState() { return SDL_GetKeyState(nullptr); }
+int SdlNumJoysticks() { return SDL_NumJoysticks(); }
+_SDL_Joystick* SdlJoystickOpen(int index) { return SDL_JoystickOpen(index); }
+int16_t SdlJoystickGetAxis(_SDL_Joystick* j, int axis) { return SDL_JoystickGetAxis(j, axis); }
+uint8_t SdlJoystickGetButton(_SDL_Joystick* j, int button) { return SDL_JoystickGetButton(j, button); }
+
+// Advances a hold counter: frames the key has been down, 0 when up.
+void Hold(int& counter, bool down) { counter = down ? counter + 1 : 0; }
+
+}  // namespace
+
+KeyInputBackend SdlKeyInputBackend() {
+    return KeyInputBackend{&SdlGetKeyState, &SdlNumJoysticks, &SdlJoystickOpen, &SdlJoystickGetAxis,
+                           &SdlJoystickGetButton};
+}
+
+CKeyInput::CKeyInput() : CKeyInput(TheConfig(), SdlKeyInputBackend()) {}
+
+CKeyInput::CKeyInput(const CConfig& cfg, const KeyInputBackend& b) : config(cfg), backend(b) {
+    for (auto& player : keyCodes) {
+        for (int& code : player) code = -1;
+    }
+}
+
+int CKeyInput::Init() {
+    const int n = backend.numJoysticks();
+    for (int i = 0; i < 2; ++i) joysticks[i] = (i < n) ? backend.joystickOpen(i) : nullptr;
+    for (int p = 0; p < 2; ++p) {
+        const int row = config.GetInt(kLayoutKeys[p]);
+        for (int k = 0; k < kPlayerButtons; ++k) keyCodes[p][k] = (row >= 0 && row < kKeyLayouts) ? kLayouts[row][k] : -1;
+        for (int k = 0; k < 3; ++k) joystickButtons[p][k] = config.GetInt(kButtonKeys[p][k]);
+    }
+    return n;
+}
+
+void CKeyInput::Update() {
+    const uint8_t* keys = backend.getKeyState();
+    for (int p = 0; p < 2; ++p) {
+        int* state = playerState[p];
+        for (int k = 0; k < kPlayerButtons; ++k) state[k] = (keyCodes[p][k] >= 0 && keys[keyCodes[p][k]]) ? 1 : 0;
+        _SDL_Joystick* joy = joysticks[p];
+        if (joy == nullptr) continue;
+        const int axisX = backend.joystickGetAxis(joy, 0);
+        const int axisY = backend.joystickGetAxis(joy, 1);
+        state[0] |= axisY < -kJoystickDeadZone;
+        state[1] |= axisY > kJoystickDeadZone;
+        state[2] |= axisX < -kJoystickDeadZone;
+        state[3] |= axisX > kJoystickDeadZone;
+        for (int k = 0; k < 3; ++k) state[4 + k] |= backend.joystickGetButton(joy, joystickButtons[p][k]) ? 1 : 0;
+    }
+    for (int f = 0; f < 12; ++f) Hold(systemKeys[kSysKeyF1 + f], keys[SDLK_F1 + f] != 0);
+    Hold(systemKeys[kSysKeyEscape], keys[SDLK_ESCAPE] != 0);
+    systemKeys[kSysKeyCtrl] = (keys[SDLK_RCTRL] || keys[SDLK_LCTRL]) ? 1 : 0;
+}
+
+const int* CKeyInput::GetPlayerState(int player) { return playerState[player & 1]; }
+
+const int* CKeyInput::GetSystemKeys() { return systemKeys; }
+
+}  // namespace SDL_Stub

@@ -1,0 +1,158 @@
+// The music that follows the sides and the danger warning, checked through the
+// sound bank's voices: which one plays and at what volume.
+#include <gtest/gtest.h>
+
+#include "frontend/Main.h"
+#include "game/engine/Play.h"
+#include "game/rules/SinglePlay.h"
+#include "tests/frontend/FrontendHarness.h"
+
+using namespace FrontendTest;
+
+namespace {
+
+class FrontendMusicTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(OpenGeneratedArchive()) << "no archive at " << GeneratedArchivePath(); }
+
+    // Joins side `player` and starts mode 1 (menu index 0) at level 0.
+    static void StartModeOne(Harness& h, int player) {
+        h.Tap(player, kA);
+        h.Tap(player, kA);
+    }
+    // Runs until side `player` has a piece in play after READY and GO.
+    static void RunPastReadyGo(Harness& h, int player) {
+        const Game::CPlay& play = h.Main().players[player].play;
+        ASSERT_TRUE(h.RunUntil([&] { return play.previousPhase >= Game::kPhaseActive; }, 400));
+    }
+};
+
+TEST_F(FrontendMusicTest, MenuMusicFadesFastDuringReadyAndGoThenTheModeMusicStarts) {
+    Harness h("music-menu");
+    h.Tap(0, kA);  // leave the title
+    h.Tap(0, kA);  // join: mode menu
+    EXPECT_TRUE(h.IsPlaying("SND_MENU"));
+    EXPECT_EQ(h.VolumeOf("SND_MENU"), 192);
+
+    h.Tap(0, kA);  // mode 1 starts at once
+    ASSERT_EQ(h.Main().players[0].play.previousPhase, Game::kPhaseReady);
+    const int before = h.VolumeOf("SND_MENU");
+    h.Frame();
+    EXPECT_EQ(h.VolumeOf("SND_MENU"), before - 6);
+
+    RunPastReadyGo(h, 0);
+    h.Frame();
+    EXPECT_FALSE(h.IsPlaying("SND_MENU"));
+    EXPECT_TRUE(h.IsPlaying("SND_M000"));
+    EXPECT_EQ(h.VolumeOf("SND_M000"), 192);
+}
+
+TEST_F(FrontendMusicTest, TheMusicFadesSlowlyAheadOfASectionAndTheNextSectionBringsItsOwn) {
+    Harness h("music-fade");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    RunPastReadyGo(h, 0);
+    h.Main().players[0].play.level = 200;
+    h.Frame();
+    EXPECT_TRUE(h.IsPlaying("SND_M700"));
+    EXPECT_EQ(h.VolumeOf("SND_M700"), 192);
+    h.Main().players[0].play.level = 285;
+    h.Frame();
+    EXPECT_EQ(h.VolumeOf("SND_M700"), 188);
+    h.Frame();
+    EXPECT_EQ(h.VolumeOf("SND_M700"), 184);
+    // Row 0, column 3: the fourth music of the set, from the start at full volume.
+    h.Main().players[0].play.level = 300;
+    h.Frame();
+    EXPECT_FALSE(h.IsPlaying("SND_M000"));
+    EXPECT_TRUE(h.IsPlaying("SND_M900"));
+    EXPECT_EQ(h.VolumeOf("SND_M900"), 192);
+}
+
+TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
+    Harness h("music-owner");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    StartModeOne(h, 1);
+    RunPastReadyGo(h, 0);
+    RunPastReadyGo(h, 1);
+    Game::CSinglePlay* sides = h.Main().players;
+
+    struct Case {
+        int level1;
+        int level2;
+        int owner;
+        const char* music;
+    };
+    const Case cases[] = {
+        {0, 150, 1, "SND_M500"},    // side 2 has the higher slot
+        {150, 150, 1, "SND_M500"},  // tie: side 2 keeps it
+        {250, 150, 0, "SND_M700"},  // side 1 overtakes
+        {150, 150, 0, "SND_M500"},  // tie again: side 1 keeps it
+    };
+    for (const Case& c : cases) {
+        sides[0].play.level = c.level1;
+        sides[1].play.level = c.level2;
+        h.Frame();
+        EXPECT_EQ(Game::CMain::musicOwner, c.owner) << c.level1 << " vs " << c.level2;
+        EXPECT_TRUE(h.IsPlaying(c.music)) << c.music;
+    }
+}
+
+TEST_F(FrontendMusicTest, ASideAtGameOverRestoresTheVolumeWhileTheOtherFades) {
+    Harness h("music-restore");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    RunPastReadyGo(h, 0);
+    h.Main().players[0].play.level = 200;
+    h.Frame();
+    h.Main().players[0].play.level = 290;
+    h.Frames(3);
+    ASSERT_EQ(h.VolumeOf("SND_M700"), 192 - 3 * 4);
+    h.Main().players[1].state = Game::kSingleStateGameOver;
+    h.Main().players[1].stateFrames = 2;
+    h.Frame();
+    EXPECT_EQ(h.VolumeOf("SND_M700"), 192);
+}
+
+TEST_F(FrontendMusicTest, DangerSoundsWhileMoreThanTenCellsFillTheTopRowsAndStopsWhenTheyClear) {
+    Harness h("music-danger");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    RunPastReadyGo(h, 0);
+    Game::CWell& well = h.Main().players[0].well;
+    // Away from the spawn columns, so the piece in play stays free: 4 x 3 = 12 cells.
+    const int columns[] = {1, 2, 9};
+    auto fill = [&](int value) {
+        for (int y = 2; y <= 5; ++y) {
+            for (int x : columns) well.cells[y][x] = value;
+        }
+    };
+    fill(2);
+    h.Frame();
+    EXPECT_EQ(h.Main().danger, 1);
+    EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
+    EXPECT_EQ(h.VolumeOf("SND_SE_DANGER"), 224);
+
+    well.cells[5][1] = well.cells[5][2] = 0;  // ten cells: no longer in danger
+    h.Frame();
+    EXPECT_EQ(h.Main().danger, 0);
+    EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER"));
+}
+
+TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {
+    Harness h("music-doubles");
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
+    h.Tap(0, kA);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
+    h.Frames(2);
+    EXPECT_TRUE(h.IsPlaying("SND_M000"));
+    h.Main().doubles.play2.level = 210;
+    h.Frame();
+    EXPECT_TRUE(h.IsPlaying("SND_M700"));
+    EXPECT_FALSE(h.IsPlaying("SND_M000"));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// A complete recorded single-play game: its replay sorted to the right line of
+// the demo-file menu, played back from there to the same result, written by F11
+// and deleted with Ctrl+F12.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/Main.h"
+#include "game/engine/Replay.h"
+#include "game/rules/SinglePlay.h"
+#include "save/SaveArchive.h"
+#include "tests/frontend/FrontendHarness.h"
+
+using namespace FrontendTest;
+
+namespace {
+
+// What a game leaves behind: the well as it topped out, and the final figures.
+struct GameResult {
+    int score = 0;
+    int level = 0;
+    int playTime = 0;
+    std::vector<int32_t> toppedOutCells;
+};
+
+// A stored replay of another player in mode 2 (shown as "MODE 3"): sorted after
+// any mode-0 game.
+std::vector<uint8_t> ForeignReplay() {
+    std::vector<uint8_t> record(Game::kReplayBytes, 0);
+    std::memcpy(record.data(), "Replay File V1.7", 17);
+    std::memcpy(record.data() + 40, "ZED", 4);
+    record[56] = 2;    // mode
+    record[68] = 120;  // final level
+    record[72] = 100;  // play time
+    return record;
+}
+
+int StoredItems(const std::string& path) {
+    SaveArchive archive;
+    if (!archive.ReadFile(path.c_str())) return -1;
+    return archive.count;
+}
+
+// Runs side 1's game one update per frame, pressing a fixed pattern of keys when
+// asked, until past the first GAME OVER frame (which stores the record).
+GameResult PlayUntilGameOver(Harness& h, bool pressKeys) {
+    ScriptedKeys& keys = h.Keys();
+    const Game::CSinglePlay& side = h.Main().players[0];
+    const Button pattern[] = {kLeft, kA, kRight, kB, kLeft, kC, kRight, kDown, kRight};
+    GameResult result;
+    int frame = 0;
+    const bool over = h.RunUntil(
+        [&] {
+            for (bool& b : keys.buttonDown[0]) b = false;
+            if (pressKeys) keys.buttonDown[0][pattern[(frame++ / 3) % 9]] = true;
+            if (side.state == Game::kSingleStateEnding && result.toppedOutCells.empty()) {
+                result.toppedOutCells.assign(&side.well.cells[0][0], &side.well.cells[0][0] + 22 * 16);
+            }
+            return side.state == Game::kSingleStateGameOver && side.stateFrames > 1;
+        },
+        40000);
+    for (bool& b : keys.buttonDown[0]) b = false;
+    EXPECT_TRUE(over);
+    result.score = side.score;
+    result.level = side.play.level;
+    result.playTime = side.playTime;
+    return result;
+}
+
+TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDeleted) {
+    ASSERT_TRUE(OpenGeneratedArchive()) << "no archive at " << GeneratedArchivePath();
+    Harness h("replay");
+    const std::vector<uint8_t> foreign = ForeignReplay();
+    ASSERT_TRUE(h.Main().saveArchive->AppendItem(foreign.data(), static_cast<int>(foreign.size())));
+
+    // Title, join, mode 1 (index 0) starts at level 0 straight from the mode menu.
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    ASSERT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying);
+    ASSERT_TRUE(h.Main().players[0].replay.recording);
+    const GameResult recorded = PlayUntilGameOver(h, true);
+    ASSERT_GT(recorded.level, 0);
+    ASSERT_FALSE(recorded.toppedOutCells.empty());
+    int length = Game::kReplayBytes;
+    std::vector<uint8_t> item(Game::kReplayBytes);
+    ASSERT_TRUE(h.Main().saveArchive->GetItem(1, item.data(), length)) << "GAME OVER appends the record";
+
+    // F11 writes both replays to disk.
+    h.TapSystem(11);
+    EXPECT_EQ(StoredItems(h.SavePath()), 2);
+
+    // The menu lists the mode-0 game first although it was stored second.
+    h.TapSystem(6);
+    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    const std::string line0 = Game::CMain::demoList[0];
+    const std::string line1 = Game::CMain::demoList[1];
+    EXPECT_NE(line0.find("ALICE"), std::string::npos) << line0;
+    EXPECT_NE(line0.find("MODE 1"), std::string::npos) << line0;
+    EXPECT_NE(line1.find("ZED"), std::string::npos) << line1;
+    EXPECT_NE(line1.find("MODE 3"), std::string::npos) << line1;
+    EXPECT_NE(std::string(Game::CMain::demoList[2]).find("EMPTY"), std::string::npos);
+
+    // A on line 0 plays it back on side 1 at once, with no keys from the player.
+    h.Tap(0, kA);
+    ASSERT_EQ(h.Main().state, Game::kMainSinglePlay);
+    ASSERT_TRUE(h.Main().players[0].replay.playing);
+    const GameResult replayed = PlayUntilGameOver(h, false);
+    EXPECT_EQ(replayed.score, recorded.score);
+    EXPECT_EQ(replayed.level, recorded.level);
+    EXPECT_EQ(replayed.playTime, recorded.playTime);
+    EXPECT_EQ(replayed.toppedOutCells, recorded.toppedOutCells);
+
+    // Ctrl+F12 on line 0 deletes it, re-sorts, and writes the archive at once.
+    h.TapSystem(6);
+    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(Game::CMain::demoCursor, 0);
+    h.Keys().systemDown[kSysKeyCtrl] = true;
+    h.TapSystem(12);
+    h.Keys().systemDown[kSysKeyCtrl] = false;
+    EXPECT_NE(std::string(Game::CMain::demoList[0]).find("ZED"), std::string::npos) << Game::CMain::demoList[0];
+    EXPECT_NE(std::string(Game::CMain::demoList[1]).find("EMPTY"), std::string::npos);
+    EXPECT_EQ(StoredItems(h.SavePath()), 1);
+}
+
+TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-empty");
+    h.TapSystem(6);
+    h.Tap(0, kDown);
+    h.Tap(0, kA);
+    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    EXPECT_EQ(Game::CMain::demoCursor, 1);
+    // Left from page 0 wraps to page 49, replays 980 to 999.
+    h.Tap(0, kLeft);
+    EXPECT_EQ(Game::CMain::demoPage, 49);
+    EXPECT_EQ(std::string(Game::CMain::demoList[0]).substr(0, 3), "980");
+}
+
+}  // namespace

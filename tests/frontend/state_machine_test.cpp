@@ -1,0 +1,147 @@
+// The front-end state machine driven through the real game: the title, single
+// play, Esc, the F6 / F7 screens and their memory, the F8 layouts, F11 / F12, and
+// doubles through the mode menu and back.
+#include <gtest/gtest.h>
+
+#include "frontend/Main.h"
+#include "game/rules/SinglePlay.h"
+#include "tests/frontend/FrontendHarness.h"
+
+using FrontendTest::Harness;
+using namespace FrontendTest;
+
+namespace {
+
+class FrontendStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(OpenGeneratedArchive()) << "no archive at " << GeneratedArchivePath(); }
+};
+
+TEST_F(FrontendStateTest, AButtonLeavesTheTitleWithoutJoiningAndTheNextPressJoins) {
+    Harness h("state-title");
+    h.Frames(3);
+    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    h.Tap(0, kA);
+    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
+    h.Tap(0, kA);
+    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
+    EXPECT_EQ(h.Main().players[1].state, Game::kSingleStatePressStart);
+}
+
+TEST_F(FrontendStateTest, EscapeReturnsToTheTitleAndQuitsOnlyFromThere) {
+    Harness h("state-escape");
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    h.TapSystem(kSysKeyEscape);
+    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    EXPECT_FALSE(h.quitRequested);
+    // Held Esc at the title quits on its first frame only.
+    h.Keys().systemDown[kSysKeyEscape] = true;
+    h.Frame();
+    EXPECT_TRUE(h.quitRequested);
+    h.quitRequested = false;
+    h.Frames(5);
+    EXPECT_FALSE(h.quitRequested);
+}
+
+TEST_F(FrontendStateTest, F6AndF7RememberTheScreenBeforeThem) {
+    Harness h("state-f6f7");
+    h.Tap(0, kA);  // single play
+    h.TapSystem(6);
+    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    h.TapSystem(7);
+    EXPECT_EQ(h.Main().state, Game::kMainSoundTest);
+    h.TapSystem(7);
+    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    h.TapSystem(6);
+    EXPECT_EQ(h.Main().state, Game::kMainSoundTest);  // one step of memory only
+}
+
+TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
+    Harness h("state-f8");
+    struct Step {
+        int layout;
+        int backgroundLayout;
+        int sectionPanel;
+    };
+    const Step cycle[] = {{1, 3, 1}, {2, 4, 0}, {0, 2, 0}};
+    for (const Step& s : cycle) {
+        h.TapSystem(8);
+        EXPECT_EQ(h.Main().layout, s.layout);
+        EXPECT_EQ(h.Main().players[0].showSectionPanel, s.sectionPanel);
+        EXPECT_EQ(static_cast<SDL_Stub::CBackGround*>(h.Main().background)->layout, s.backgroundLayout);
+    }
+    h.TapSystem(7);
+    h.TapSystem(8);
+    EXPECT_EQ(h.Main().layout, 0);
+    h.TapSystem(7);
+    h.TapSystem(6);
+    h.TapSystem(8);
+    EXPECT_EQ(h.Main().layout, 0);
+}
+
+TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
+    Harness h("state-f11");
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    h.Tap(1, kA);
+    ASSERT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
+    ASSERT_EQ(h.Main().players[1].state, Game::kSingleStateModeMenu);
+    h.TapSystem(12);
+    EXPECT_EQ(h.Main().players[1].state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
+    h.TapSystem(7);
+    h.TapSystem(11);
+    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
+}
+
+TEST_F(FrontendStateTest, SoundTestVolumeStopsAtItsEndsAndTheMusicIndexWraps) {
+    Harness h("state-soundtest");
+    h.TapSystem(7);
+    h.Tap(0, kRight);  // already loudest
+    EXPECT_EQ(h.Main().volumeLevel, 1);
+    for (int i = 0; i < 9; ++i) h.Tap(0, kLeft);
+    EXPECT_EQ(h.Main().volumeLevel, 8);
+    EXPECT_EQ(h.Mixer().VolumeDivisor(), 8);
+    h.Tap(0, kUp);  // music row
+    h.Tap(0, kLeft);
+    EXPECT_EQ(h.Main().soundTestMusic, 5);
+    h.Tap(0, kRight);
+    EXPECT_EQ(h.Main().soundTestMusic, 0);
+    h.Tap(0, kA);
+    EXPECT_TRUE(h.IsPlaying("SND_M000"));
+    h.Tap(0, kB);
+    EXPECT_FALSE(h.IsPlaying("SND_M000"));
+}
+
+TEST_F(FrontendStateTest, DoublesStartsFromTheModeMenuAndReturnsToSinglePlayAfterGameOver) {
+    Harness h("state-doubles");
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
+    h.Tap(0, kA);
+    EXPECT_EQ(h.Main().state, Game::kMainDoublesLeadIn);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
+    EXPECT_EQ(h.Main().framesInState, 1);
+    EXPECT_EQ(h.Main().doubles.state, Game::kDoublesStatePlaying);
+    // Both players hold down: the stacks grow in the shared well until one tops out.
+    h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = true;
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().doubles.state == Game::kDoublesStateEndPause; }, 40000));
+    h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = false;
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainSinglePlay; }, 600));
+    EXPECT_EQ(h.Main().doubles.state, Game::kDoublesStateIdle);
+}
+
+TEST_F(FrontendStateTest, MovieFramesEndAfterTwoSecondsWithoutAPlayer) {
+    Harness h("state-movie");
+    h.Tap(0, kA);
+    EXPECT_TRUE(h.Main().IsMovieFrame());
+    h.Frames(130);
+    EXPECT_FALSE(h.Main().IsMovieFrame());
+    h.Tap(1, kA);
+    EXPECT_TRUE(h.Main().IsMovieFrame());
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Darkening: the levels, the soft edges of the narrow panels, clipping, and
+// the panels of each layout in bitmap mode.
+#include <gtest/gtest.h>
+
+#include "graphics/BackGround.h"
+#include "tests/graphics/background_fixture.h"
+
+namespace {
+
+using namespace bgtest;
+using SDL_Stub::CBackGround;
+using SDL_Stub::DarkenRect;
+
+struct Rgb {
+    int r, g, b;
+};
+
+void ExpectRgb(uint16_t p, Rgb expected, const char* where)
+{
+    EXPECT_EQ(Red5(p), expected.r) << where;
+    EXPECT_EQ(Green6(p), expected.g) << where;
+    EXPECT_EQ(Blue5(p), expected.b) << where;
+}
+
+TEST(DarkenRect, ScalesEachComponentByTheLevel)
+{
+    // White (31, 63, 31) at each level: component x (65025 - 256 level) / 65025.
+    struct LevelCase {
+        int level;
+        Rgb expected;
+    };
+    const LevelCase cases[] = {
+        {0, {31, 63, 31}},  {15, {29, 59, 29}}, {59, {23, 48, 23}},
+        {239, {1, 3, 1}},   {252, {0, 0, 0}},   {255, {0, 0, 0}},
+    };
+    for (const LevelCase& c : cases) {
+        SDL_Surface* s = MakeSurface565(4, 4);
+        SDL_FillRect(s, nullptr, 0xFFFF);
+        DarkenRect(1, 1, 2, 2, s, c.level, false);
+        ExpectRgb(Pixel(s, 1, 1), c.expected, ("level " + std::to_string(c.level)).c_str());
+        EXPECT_EQ(Pixel(s, 0, 0), 0xFFFF) << "outside the rectangle";
+        EXPECT_EQ(Pixel(s, 3, 3), 0xFFFF) << "outside the rectangle";
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(DarkenRect, SoftEdgesRampOverTwentyFourColumnsOnBothSides)
+{
+    SDL_Surface* s = MakeSurface565(100, 2);
+    SDL_FillRect(s, nullptr, 0xFFFF);
+    DarkenRect(0, 0, 72, 2, s, 239, true);
+    // Column i of a 72-wide panel: i < 24 ramps up, i > 48 ramps down.
+    struct ColumnCase {
+        int column;
+        Rgb expected;
+    };
+    const ColumnCase cases[] = {
+        {0, {31, 63, 31}}, {1, {29, 60, 29}}, {12, {16, 33, 16}}, {23, {3, 6, 3}}, {24, {1, 3, 1}},
+        {47, {1, 3, 1}},   {48, {1, 3, 1}},   {49, {3, 6, 3}},    {60, {16, 33, 16}}, {71, {29, 60, 29}},
+        {72, {31, 63, 31}},
+    };
+    for (const ColumnCase& c : cases) {
+        ExpectRgb(Pixel(s, c.column, 1), c.expected, ("column " + std::to_string(c.column)).c_str());
+    }
+    SDL_FreeSurface(s);
+}
+
+TEST(DarkenRect, ClipsToTheSurfaceAndKeepsTheRampOfTheWholePanel)
+{
+    SDL_Surface* s = MakeSurface565(16, 6);
+    SDL_FillRect(s, nullptr, 0xFFFF);
+    // Starts 8 columns left of the surface and runs past its right and bottom.
+    DarkenRect(-8, 3, 144, 24, s, 239, true);
+    ExpectRgb(Pixel(s, 0, 3), {21, 43, 21}, "column 0 is panel column 8");
+    ExpectRgb(Pixel(s, 15, 5), {3, 6, 3}, "column 15 is panel column 23");
+    EXPECT_EQ(Pixel(s, 0, 2), 0xFFFF) << "above the panel";
+    // Wholly outside: nothing changes, nothing is touched.
+    DarkenRect(16, 0, 10, 10, s, 239, false);
+    DarkenRect(-20, 0, 20, 6, s, 239, false);
+    DarkenRect(0, -6, 16, 6, s, 239, false);
+    EXPECT_EQ(Pixel(s, 5, 0), 0xFFFF);
+    SDL_FreeSurface(s);
+}
+
+TEST(DarkenRect, IgnoresSurfacesThatAreNotSixteenBit)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(s, nullptr, 0xFFFFFF);
+    DarkenRect(0, 0, 4, 4, s, 239, false);
+    EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[0], 0xFFFFFFu);
+    SDL_FreeSurface(s);
+    DarkenRect(0, 0, 4, 4, nullptr, 239, false);
+}
+
+// Bitmap mode, picture 0 white: sample points of each layout and the level
+// they must show (239 = brightness of bg_brightness 7; 0 = untouched).
+TEST(BitmapLayouts, DarkenTheirPanelsAtTheBrightness)
+{
+    struct Sample {
+        int layout, x, y, level;
+    };
+    const Sample samples[] = {
+        {2, 130, 20, 239}, {2, 130, 100, 239}, {2, 144, 224, 239}, {2, 96, 20, 0},   {2, 95, 100, 0},
+        {2, 176, 100, 0},  {2, 0, 0, 0},       {2, 72 + 12, 224, 239 / 2},
+        {3, 50, 20, 239},  {3, 50, 100, 239},  {3, 0, 224, 239 * 8 / 24}, {3, 200, 100, 0},
+        {4, 50, 100, 239}, {4, 210, 100, 239}, {4, 210, 20, 239}, {4, 220, 224, 239}, {4, 150, 100, 0},
+        {5, 136, 20, 239}, {5, 188, 20, 239},  {5, 160, 100, 239}, {5, 160, 224, 239}, {5, 100, 100, 0},
+        {0, 0, 0, 239 / 4}, {1, 319, 239, 239 / 4}, {7, 160, 120, 239 / 4},
+    };
+    SDL_Surface* frame = MakeSurface565(320, 240);
+    SDL_Surface* sheet = MakeSheet(10);
+    CBackGround bg;
+    bg.target = frame;
+    bg.Init(sheet);
+    bg.SetBrightness(7);
+    for (const Sample& s : samples) {
+        bg.SetLayout(s.layout);
+        for (int i = 0; i < 8; ++i) {
+            bg.Draw();
+        }
+        const std::string where = "layout " + std::to_string(s.layout) + " at (" + std::to_string(s.x) + ", " +
+                                  std::to_string(s.y) + ")";
+        EXPECT_EQ(Pixel(frame, s.x, s.y), Darkened(0xFFFF, s.level)) << where;
+    }
+    // Every picture of the sheet carries the panels.
+    bg.SetLayout(2);
+    bg.SetPicture(9);
+    for (int i = 0; i < 8; ++i) {
+        bg.Draw();
+    }
+    EXPECT_EQ(Pixel(frame, 130, 100), Darkened(PictureColour(9), 239));
+    EXPECT_EQ(Pixel(frame, 0, 0), PictureColour(9));
+    SDL_FreeSurface(sheet);
+    SDL_FreeSurface(frame);
+}
+
+TEST(BitmapLayouts, BrightnessComesFromTheLowThreeBitsOfTheLevel)
+{
+    CBackGround bg;
+    const int levels[][2] = {{0, 15}, {1, 47}, {7, 239}, {8, 15}, {15, 239}, {-1, 239}};
+    for (const auto& l : levels) {
+        bg.SetBrightness(l[0]);
+        EXPECT_EQ(bg.brightness, l[1]) << "level " << l[0];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Loading BMP_ blobs from the archive and making the fixed-size 16-bit copies.
+#include <gtest/gtest.h>
+
+#include "resources/ArchiveBitmap.h"
+#include "tests/graphics/sprite_sheets.h"
+
+using sheets::SurfacePtr;
+
+namespace {
+
+std::vector<uint8_t> PalettisedBlob(int w, int h) {
+    SurfacePtr s(sheets::NewSurface8(w, h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) sheets::SetPixel8(s.get(), x, y, uint8_t(x * 16 + y));
+    }
+    return sheets::PackBlob(sheets::SaveBmp(s.get()));
+}
+
+void PutU32(std::vector<uint8_t>& blob, size_t at, uint32_t v) {
+    for (int b = 0; b < 4; ++b) blob[at + b] = uint8_t(v >> (8 * b));
+}
+
+}  // namespace
+
+TEST(ArchiveBitmap, LoadsAPalettisedSheetKeepingItsIndexes) {
+    const std::vector<uint8_t> blob = PalettisedBlob(12, 5);
+    // An entry need not be aligned: load it from an odd address.
+    std::vector<uint8_t> shifted(blob.size() + 1);
+    std::copy(blob.begin(), blob.end(), shifted.begin() + 1);
+    SurfacePtr loaded[2] = {SurfacePtr(LoadArchiveBitmap(blob.data())),
+                            SurfacePtr(LoadArchiveBitmapChecked(shifted.data() + 1, blob.size()))};
+    for (const SurfacePtr& s : loaded) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, 12);
+        EXPECT_EQ(s->h, 5);
+        ASSERT_EQ(s->format->BitsPerPixel, 8) << "the file's own format is kept";
+        EXPECT_EQ(sheets::Pixel8(s.get(), 0, 0), 0);
+        EXPECT_EQ(sheets::Pixel8(s.get(), 11, 4), 11 * 16 + 4);
+    }
+}
+
+TEST(ArchiveBitmap, NullOrDamagedBlobsGiveNoSurface) {
+    EXPECT_EQ(LoadArchiveBitmap(nullptr), nullptr);
+    EXPECT_EQ(LoadArchiveBitmapChecked(nullptr, 100), nullptr);
+
+    const std::vector<uint8_t> good = PalettisedBlob(8, 8);
+    struct Case {
+        const char* what;
+        uint32_t inflatedBytes;  // 0: keep
+        uint32_t packedBytes;    // 0: keep
+        size_t blobBytes;        // passed to the checked form
+        bool message;            // "uncompress failed." expected
+    };
+    const uint32_t realInflated = good[0] | good[1] << 8 | good[2] << 16 | uint32_t(good[3]) << 24;
+    const Case cases[] = {
+        {"inflated size one byte short", realInflated - 1, 0, good.size(), true},
+        {"inflated size zero", 0xFFFFFFFFu, 0, good.size(), true},
+        {"packed size past the entry", 0, uint32_t(good.size()), good.size(), false},
+        {"entry shorter than its header", 0, 0, 7, false},
+        {"absurd inflated size", 0x7FFFFFFFu, 0, good.size(), false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> blob = good;
+        if (c.inflatedBytes == 0xFFFFFFFFu) PutU32(blob, 0, 0);
+        else if (c.inflatedBytes != 0) PutU32(blob, 0, c.inflatedBytes);
+        if (c.packedBytes != 0) PutU32(blob, 4, c.packedBytes);
+        testing::internal::CaptureStderr();
+        SDL_Surface* s = LoadArchiveBitmapChecked(blob.data(), c.blobBytes);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s, nullptr) << c.what;
+        EXPECT_EQ(err, c.message ? "uncompress failed.\n" : "") << c.what;
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(ArchiveBitmap, InflatedBytesThatAreNoBmpGiveNoSurfaceAndNoMessage) {
+    const std::vector<uint8_t> notBmp(300, 'x');
+    const std::vector<uint8_t> blob = sheets::PackBlob(notBmp);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadArchiveBitmapChecked(blob.data(), blob.size()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(ArchiveBitmap, KeyedCopyIsCutOrPaddedToItsFixedSizeAndKeyedPixelsStayBlack) {
+    // A 100 x 50 sheet: larger than the 96 x 48 medal copy.
+    SurfacePtr big(sheets::NewCodedSheet(100, 50));
+    sheets::SetPixel(big.get(), 3, 2, 0);  // keyed on the loaded sheet
+    SurfacePtr copy(MakeMedalCopy(big.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->w, 96);
+    EXPECT_EQ(copy->h, 48);
+    EXPECT_EQ(copy->format->BitsPerPixel, 16);
+    EXPECT_EQ(sheets::CheckTile(copy.get(), 0, 0, 100, 0, 0, 3, 48), "");
+    EXPECT_EQ(sheets::Pixel(copy.get(), 3, 2), 0);
+    EXPECT_EQ(sheets::Pixel(copy.get(), 95, 47), sheets::Code(100, 95, 47));
+    EXPECT_TRUE(copy->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(copy->format->colorkey, 0u);
+
+    // A smaller 8-bit sheet: the rest of the 40 x 960 grade copy stays black.
+    SurfacePtr small(sheets::NewSurface8(20, 30));
+    SDL_FillRect(small.get(), nullptr, 200);
+    sheets::SetPixel8(small.get(), 5, 5, 0);
+    SurfacePtr grade(MakeGradeCopy(small.get()));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->w, 40);
+    EXPECT_EQ(grade->h, 960);
+    EXPECT_EQ(sheets::CountLit(grade.get()), 20 * 30 - 1);
+    Uint8 r, g, b;
+    SDL_GetRGB(sheets::Pixel(grade.get(), 0, 0), grade->format, &r, &g, &b);
+    EXPECT_NEAR(r, 200, 8);
+    EXPECT_EQ(sheets::Pixel(grade.get(), 5, 5), 0);
+
+    EXPECT_EQ(MakeMedalCopy(nullptr), nullptr);
+}

@@ -1,0 +1,299 @@
+// The JPEG decoder against libjpeg-turbo on generated pictures, and its
+// behaviour on wrong sizes, other coding processes and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/Jpeg.h"
+#include "tests/graphics/jpeg_corpus.h"
+
+namespace {
+
+using jpegtest::EncodeOptions;
+
+// Our decode into a tight RGB buffer of the picture's size; empty when rejected.
+std::vector<uint8_t> DecodeOurs(const std::vector<uint8_t>& jpeg, int width, int height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3, 0);
+    JpegPixels out{pixels.data(), width, height, width * 3};
+    if (DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), out) != 1) {
+        return {};
+    }
+    return pixels;
+}
+
+struct CorpusCase {
+    const char* name;
+    EncodeOptions options;
+};
+
+EncodeOptions Options(int width, int height, int components, int lumaH, int lumaV, int restartMcus = 0)
+{
+    EncodeOptions o;
+    o.width = width;
+    o.height = height;
+    o.components = components;
+    o.lumaH = lumaH;
+    o.lumaV = lumaV;
+    o.restartMcus = restartMcus;
+    return o;
+}
+
+std::vector<CorpusCase> Corpus()
+{
+    std::vector<CorpusCase> cases = {
+        {"baseline_444", Options(64, 48, 3, 1, 1)},
+        {"baseline_422", Options(64, 48, 3, 2, 1)},
+        {"baseline_420", Options(64, 48, 3, 2, 2)},
+        {"background_size_420", Options(320, 120, 3, 2, 2)},
+        {"greyscale", Options(40, 24, 1, 1, 1)},
+        {"odd_size_444", Options(13, 9, 3, 1, 1)},
+        {"odd_size_422", Options(50, 17, 3, 2, 1)},
+        {"odd_size_420", Options(37, 23, 3, 2, 2)},
+        {"single_pixel_420", Options(1, 1, 3, 2, 2)},
+        {"odd_size_grey", Options(21, 11, 1, 1, 1)},
+        {"restart_every_mcu_420", Options(48, 40, 3, 2, 2, 1)},
+        {"restart_every_3_mcus_444", Options(61, 30, 3, 1, 1, 3)},
+        {"restart_every_7_mcus_422", Options(64, 48, 3, 2, 1, 7)},
+        {"restart_grey", Options(40, 40, 1, 1, 1, 2)},
+    };
+    EncodeOptions markers = Options(64, 48, 3, 2, 2);
+    markers.appSegment = true;
+    markers.comments = {"made by the dravik tests", std::string(300, 'x')};
+    cases.push_back({"app_and_com_segments", markers});
+    EncodeOptions lowQuality = Options(64, 48, 3, 2, 2);
+    lowQuality.quality = 20;
+    cases.push_back({"low_quality_large_coefficients", lowQuality});
+    return cases;
+}
+
+TEST(JpegDecoder, DecodesTheGeneratedCorpusLikeLibjpegTurbo)
+{
+    for (const CorpusCase& c : Corpus()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(c.options);
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadJpegSize(jpeg.data(), jpeg.size(), &width, &height));
+        EXPECT_EQ(width, c.options.width);
+        EXPECT_EQ(height, c.options.height);
+
+        const std::vector<uint8_t> ours = DecodeOurs(jpeg, width, height);
+        ASSERT_FALSE(ours.empty());
+        int refWidth = 0, refHeight = 0;
+        // Same upsampling as ours (replication), so the comparison measures the
+        // entropy decoding, the inverse DCT and the colour conversion.
+        const std::vector<uint8_t> reference = jpegtest::ReferenceDecodeRgb(jpeg, &refWidth, &refHeight, false);
+        EXPECT_GE(jpegtest::Psnr(ours, reference), 36.0);
+    }
+}
+
+TEST(JpegDecoder, GreyPicturesComeOutGrey)
+{
+    const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(Options(24, 16, 1, 1, 1));
+    const std::vector<uint8_t> ours = DecodeOurs(jpeg, 24, 16);
+    ASSERT_FALSE(ours.empty());
+    for (size_t i = 0; i < ours.size(); i += 3) {
+        ASSERT_EQ(ours[i], ours[i + 1]) << "pixel " << i / 3;
+        ASSERT_EQ(ours[i], ours[i + 2]) << "pixel " << i / 3;
+    }
+}
+
+// The green row with its Cb term: a saturated blue keeps its green low, where a
+// Cr-only green would lift it by about 0.344 x (Cb - 128).
+TEST(JpegDecoder, KeepsTheGreenOfStrongBlueAndYellowTrue)
+{
+    struct FlatCase {
+        uint8_t r, g, b;
+    };
+    for (const FlatCase& c : {FlatCase{20, 40, 230}, FlatCase{230, 220, 20}, FlatCase{128, 128, 128}}) {
+        EncodeOptions o = Options(16, 16, 3, 1, 1);
+        o.quality = 100;
+        const std::vector<uint8_t> jpeg = jpegtest::Encode(jpegtest::MakeFlat(16, 16, c.r, c.g, c.b), o);
+        const std::vector<uint8_t> ours = DecodeOurs(jpeg, 16, 16);
+        ASSERT_FALSE(ours.empty());
+        EXPECT_NEAR(ours[0], c.r, 3);
+        EXPECT_NEAR(ours[1], c.g, 3);
+        EXPECT_NEAR(ours[2], c.b, 3);
+    }
+}
+
+TEST(JpegDecoder, UsesSixteenBitQuantisationTablesWhole)
+{
+    const std::vector<uint8_t> narrow = jpegtest::EncodePattern(Options(48, 32, 3, 2, 2));
+    const std::vector<uint8_t> wide = jpegtest::WidenQuantTables(narrow);
+    ASSERT_GT(wide.size(), narrow.size());
+    const long dqt = jpegtest::FindMarker(wide, 0xDB);
+    ASSERT_GE(dqt, 0);
+    ASSERT_EQ(wide[size_t(dqt) + 4] >> 4, 1) << "the rewritten table must be 16-bit";
+
+    const std::vector<uint8_t> ours = DecodeOurs(wide, 48, 32);
+    ASSERT_FALSE(ours.empty());
+    int w = 0, h = 0;
+    EXPECT_GE(jpegtest::Psnr(ours, jpegtest::ReferenceDecodeRgb(wide, &w, &h, false)), 36.0);
+    EXPECT_EQ(ours, DecodeOurs(narrow, 48, 32));
+}
+
+TEST(JpegDecoder, WrongSizesReturnZeroAndLeaveThePixelsAlone)
+{
+    const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(Options(32, 24, 3, 2, 2));
+    struct SizeCase {
+        int width, height;
+    };
+    for (const SizeCase& s : {SizeCase{31, 24}, SizeCase{33, 24}, SizeCase{32, 23}, SizeCase{32, 25}, SizeCase{24, 32}}) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(s.width) * s.height * 3, 0xA5);
+        JpegPixels out{pixels.data(), s.width, s.height, s.width * 3};
+        EXPECT_EQ(DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), out), 0) << s.width << "x" << s.height;
+        EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xA5));
+    }
+    std::vector<uint8_t> pixels(32 * 24 * 3, 0xA5);
+    EXPECT_EQ(DecodeJpegIntoPixels(nullptr, 100, JpegPixels{pixels.data(), 32, 24, 96}), 0);
+    EXPECT_EQ(DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), JpegPixels{pixels.data(), 32, 24, 95}), 0);
+    EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xA5));
+}
+
+TEST(JpegDecoder, WritesRowsAtThePitchAndNothingBetweenThem)
+{
+    const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(Options(13, 9, 3, 2, 2));
+    const int pitch = 13 * 3 + 5;
+    std::vector<uint8_t> padded(static_cast<size_t>(pitch) * 9, 0xA5);
+    ASSERT_EQ(DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), JpegPixels{padded.data(), 13, 9, pitch}), 1);
+    const std::vector<uint8_t> tight = DecodeOurs(jpeg, 13, 9);
+    for (int y = 0; y < 9; ++y) {
+        EXPECT_EQ(0, std::memcmp(&padded[size_t(y) * pitch], &tight[size_t(y) * 39], 39)) << "row " << y;
+        for (int i = 39; i < pitch; ++i) {
+            EXPECT_EQ(padded[size_t(y) * pitch + i], 0xA5) << "row " << y << " padding " << i;
+        }
+    }
+}
+
+TEST(JpegDecoder, RejectsEverythingButBaselineWithoutWriting)
+{
+    EncodeOptions progressive = Options(32, 24, 3, 2, 2);
+    progressive.progressive = true;
+    EncodeOptions arithmetic = Options(32, 24, 3, 2, 2);
+    arithmetic.arithmetic = true;
+    const std::vector<uint8_t> baseline = jpegtest::EncodePattern(Options(32, 24, 3, 2, 2));
+    const long sos = jpegtest::FindMarker(baseline, 0xDA);
+    ASSERT_GT(sos, 0);
+    std::vector<uint8_t> extended = baseline;
+    extended[size_t(jpegtest::FindMarker(extended, 0xC0)) + 1] = 0xC1;
+
+    struct RejectCase {
+        const char* name;
+        std::vector<uint8_t> data;
+    };
+    const std::vector<RejectCase> cases = {
+        {"progressive", jpegtest::EncodePattern(progressive)},
+        {"arithmetic", jpegtest::EncodePattern(arithmetic)},
+        {"extended sequential", extended},
+        {"four components", jpegtest::EncodePattern(Options(32, 24, 4, 1, 1))},
+        {"headers without a scan", std::vector<uint8_t>(baseline.begin(), baseline.begin() + sos)},
+        {"no frame header", {0xFF, 0xD8, 0xFF, 0xD9}},
+        {"not a jpeg", {'B', 'M', 0, 0, 0, 0}},
+        {"empty", {}},
+    };
+    for (const RejectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pixels(32 * 24 * 3, 0xA5);
+        EXPECT_EQ(DecodeJpegIntoPixels(c.data.data(), c.data.size(), JpegPixels{pixels.data(), 32, 24, 96}), 0);
+        EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xA5));
+    }
+}
+
+TEST(JpegDecoder, RejectsTableNumbersComponentCountsAndFactorsBeyondTheLimits)
+{
+    const std::vector<uint8_t> baseline = jpegtest::EncodePattern(Options(32, 24, 3, 2, 2));
+    const size_t sof = size_t(jpegtest::FindMarker(baseline, 0xC0));
+    const size_t dqt = size_t(jpegtest::FindMarker(baseline, 0xDB));
+    const size_t dht = size_t(jpegtest::FindMarker(baseline, 0xC4));
+    const size_t sos = size_t(jpegtest::FindMarker(baseline, 0xDA));
+    // Frame: FF C0 len(2) precision height(2) width(2) count, then id, HV, Tq per component.
+    struct Patch {
+        const char* name;
+        size_t offset;
+        uint8_t value;
+    };
+    const std::vector<Patch> patches = {
+        {"quantisation table 3 in the frame", sof + 12, 3},
+        {"horizontal factor 5", sof + 11, 0x51},
+        {"vertical factor 0", sof + 11, 0x20},
+        {"precision 12", sof + 4, 12},
+        {"zero width", sof + 7, 0},
+        {"quantisation table number 3", dqt + 4, 0x03},
+        {"quantisation precision 2", dqt + 4, 0x20},
+        {"huffman table number 3", dht + 4, 0x03},
+        {"huffman class 2", dht + 4, 0x20},
+        {"scan component count 4", sos + 4, 4},
+        {"scan DC table 3", sos + 6, 0x30},
+        {"scan component unknown to the frame", sos + 5, 77},
+        {"spectral selection of a progressive scan", sos + 12, 5},
+    };
+    for (const Patch& p : patches) {
+        SCOPED_TRACE(p.name);
+        std::vector<uint8_t> data = baseline;
+        if (std::string(p.name) == "zero width") {
+            data[p.offset + 1] = 0;
+        }
+        data[p.offset] = p.value;
+        std::vector<uint8_t> pixels(32 * 24 * 3, 0xA5);
+        EXPECT_EQ(DecodeJpegIntoPixels(data.data(), data.size(), JpegPixels{pixels.data(), 32, 24, 96}), 0);
+        EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xA5));
+    }
+}
+
+// A damaged restart interval spoils only its own MCUs: the decoder finds the
+// next RSTn marker and the rows after it come out right again.
+TEST(JpegDecoder, ResynchronisesOnTheNextRestartMarker)
+{
+    EncodeOptions o = Options(64, 64, 3, 1, 1, 8);   // one restart interval per MCU row
+    const std::vector<uint8_t> clean = jpegtest::EncodePattern(o);
+    std::vector<uint8_t> damaged = clean;
+    const size_t sos = size_t(jpegtest::FindMarker(clean, 0xDA));
+    const size_t entropy = sos + 2 + ((size_t(clean[sos + 2]) << 8) | clean[sos + 3]);
+    for (size_t i = entropy + 3; i < entropy + 13; ++i) {
+        damaged[i] = damaged[i] == 0x00 ? 0x5A : 0x00;   // no new 0xFF, so no false marker
+    }
+    const std::vector<uint8_t> good = DecodeOurs(clean, 64, 64);
+    const std::vector<uint8_t> bad = DecodeOurs(damaged, 64, 64);
+    ASSERT_FALSE(bad.empty());
+    EXPECT_NE(0, std::memcmp(good.data(), bad.data(), 64 * 8 * 3)) << "the damage must show in the first MCU row";
+    EXPECT_EQ(0, std::memcmp(good.data() + 64 * 8 * 3, bad.data() + 64 * 8 * 3, 64 * 56 * 3));
+}
+
+// Cut and scrambled files decode or are rejected, never touching memory
+// outside the output (the guard bytes) or outside the input (sanitizer builds).
+TEST(JpegDecoder, SurvivesTruncatedAndScrambledFiles)
+{
+    const std::vector<uint8_t> restartFile = jpegtest::EncodePattern(Options(48, 32, 3, 2, 2, 2));
+    const std::vector<uint8_t> plainFile = jpegtest::EncodePattern(Options(48, 32, 3, 2, 1));
+    std::mt19937 random(1234);
+    const size_t guard = 64;
+    for (const std::vector<uint8_t>* source : {&restartFile, &plainFile}) {
+        std::vector<std::vector<uint8_t>> variants;
+        for (size_t cut = 0; cut < source->size(); cut += 7) {
+            variants.emplace_back(source->begin(), source->begin() + long(cut));
+        }
+        for (int n = 0; n < 300; ++n) {
+            std::vector<uint8_t> v = *source;
+            for (int flips = 0; flips < 4; ++flips) {
+                v[random() % v.size()] = uint8_t(random());
+            }
+            variants.push_back(v);
+        }
+        for (const std::vector<uint8_t>& v : variants) {
+            std::vector<uint8_t> buffer(guard + 48 * 32 * 3 + guard, 0x3C);
+            // An exact-size heap copy, so reading one byte past the end is caught.
+            std::vector<uint8_t> input(v);
+            DecodeJpegIntoPixels(input.data(), input.size(), JpegPixels{buffer.data() + guard, 48, 32, 144});
+            for (size_t i = 0; i < guard; ++i) {
+                ASSERT_EQ(buffer[i], 0x3C);
+                ASSERT_EQ(buffer[buffer.size() - 1 - i], 0x3C);
+            }
+        }
+    }
+}
+
+}  // namespace

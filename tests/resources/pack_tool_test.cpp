@@ -1,0 +1,152 @@
+// dravik-pack as a program: archives it builds open in the reader with identical
+// entries, list and extract read them back, and bad input ends with one line and status 1.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "resources/ResourceArchive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class PackTool : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* tool = std::getenv("DRAVIK_PACK");
+        ASSERT_NE(tool, nullptr) << "DRAVIK_PACK names the dravik-pack executable";
+        packPath = tool;
+        dir = fs::temp_directory_path() / ("dravik-pack-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "src");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Run(const std::string& args) {
+        const std::string command = "'" + packPath + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+                                    (dir / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+    }
+    std::string P(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
+
+    std::string packPath;
+    fs::path dir;
+};
+
+TEST_F(PackTool, BuildsAnArchiveThatTheReaderOpensWithIdenticalEntries) {
+    std::string sound;
+    for (int i = 0; i < 5000; ++i) sound += char(i * 7);
+    Write(dir / "src/round.adp", sound);
+    Write(dir / "src/dust.bin", std::string("\0\1\2\3", 4));
+    Write(dir / "src/empty", "");
+    Write(dir / "src/manifest.txt",
+          "# name source loopstart loopmode\r\n"
+          "SND_SE_ROUND  round.adp 1200 1\r\n"
+          "\r\n"
+          "   # an indented comment\n"
+          "ETC_DUST\tdust.bin\n"
+          "ETC_EMPTY empty 0 0\n");
+    const Result built = Run("build " + P("dravik.dat") + " " + P("src/manifest.txt"));
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+
+    // The game opens the archive by its bare name from the run folder.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    const uint8_t* dataArea = ResourceArchive::Open("dravik.dat");
+    fs::current_path(cwd);
+    ASSERT_NE(dataArea, nullptr);
+    ASSERT_EQ(ResourceArchive::EntryCount(), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ResourceArchive::DataOf("SND_SE_ROUND")),
+                          ResourceArchive::SizeOf("SND_SE_ROUND")),
+              sound);
+    EXPECT_EQ(ResourceArchive::EntryAt(0)->loopStart, 1200u);
+    EXPECT_EQ(ResourceArchive::EntryAt(0)->loopMode, 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ResourceArchive::DataOf("ETC_DUST")), 4),
+              std::string("\0\1\2\3", 4));
+    EXPECT_EQ(ResourceArchive::EntryAt(1)->loopMode, 0u);
+    EXPECT_EQ(ResourceArchive::SizeOf("ETC_EMPTY"), 0u);
+
+    const Result listed = Run("list " + P("dravik.dat"));
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    char line[3][128];
+    std::snprintf(line[0], sizeof line[0], "%4d %-35s %10u %10u %10u %u\n", 0, "SND_SE_ROUND", 0u, 5000u, 1200u, 1u);
+    std::snprintf(line[1], sizeof line[1], "%4d %-35s %10u %10u %10u %u\n", 1, "ETC_DUST", 5000u, 4u, 0u, 0u);
+    std::snprintf(line[2], sizeof line[2], "%4d %-35s %10u %10u %10u %u\n", 2, "ETC_EMPTY", 5004u, 0u, 0u, 0u);
+    EXPECT_EQ(listed.out, std::string(line[0]) + line[1] + line[2]);
+
+    // Extract, rebuild from the extracted manifest: the same archive, byte for byte.
+    ASSERT_EQ(Run("extract " + P("dravik.dat") + " " + P("x")).status, 0);
+    EXPECT_EQ(Slurp(dir / "x/SND_SE_ROUND"), sound);
+    ASSERT_EQ(Run("build " + P("again.dat") + " " + P("x/manifest.txt") + " --key dravik.dat").status, 0);
+    EXPECT_EQ(Slurp(dir / "again.dat"), Slurp(dir / "dravik.dat"));
+}
+
+TEST_F(PackTool, TheKeyIsTheBareFileNameUnlessGiven) {
+    Write(dir / "src/a", "A");
+    Write(dir / "src/m", "ETC_A a\n");
+    ASSERT_EQ(Run("build " + P("game.dat") + " " + P("src/m")).status, 0);
+    ASSERT_EQ(Run("build " + P("other.dat") + " " + P("src/m") + " --key game.dat").status, 0);
+    EXPECT_EQ(Run("list " + P("game.dat")).status, 0);
+    EXPECT_EQ(Run("list " + P("other.dat") + " --key game.dat").status, 0);
+    const Result wrongKey = Run("list " + P("other.dat"));
+    EXPECT_EQ(wrongKey.status, 1);
+    EXPECT_NE(wrongKey.err.find("uncompress failed"), std::string::npos) << wrongKey.err;
+}
+
+TEST_F(PackTool, BadInputEndsWithOneLineAndStatusOne) {
+    Write(dir / "src/a", "A");
+    const struct {
+        const char* manifest;
+        const char* expected;  // a piece of the message
+    } cases[] = {
+        {"ETC_A a\nETC_B\n", "line 2"},
+        {"ETC_A a 1\n", "line 1"},
+        {"ETC_A a 1 x\n", "LOOPSTART"},
+        {"ETC_A a -1 0\n", "LOOPSTART"},
+        {"ETC_A a 4294967296 0\n", "LOOPSTART"},
+        {"ETC_AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA a\n", "longer than 35"},
+        {"ETC_A missing\n", "cannot read"},
+        {"ETC_A .\n", "cannot read"},
+    };
+    for (const auto& c : cases) {
+        Write(dir / "src/m", c.manifest);
+        const Result r = Run("build " + P("bad.dat") + " " + P("src/m"));
+        EXPECT_EQ(r.status, 1) << c.manifest;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.manifest << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "bad.dat")) << "no archive from a bad manifest";
+    }
+    EXPECT_EQ(Run("build " + P("bad.dat") + " " + P("src/none")).status, 1);
+    Write(dir / "junk.dat", std::string(16, 'j'));
+    EXPECT_EQ(Run("list " + P("junk.dat")).status, 1);
+    EXPECT_EQ(Run("list " + P("nothing.dat")).status, 1);
+    EXPECT_EQ(Run("frobnicate").status, 2);
+    EXPECT_EQ(Run("list").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Mode-3 grading (points, chains, decay, roll type, M and GM) and mode 4's
+// marks and 500 cut-off.
+#include <gtest/gtest.h>
+
+#include "game/rules/Grading.h"
+#include "tests/rules/RulesHarness.h"
+
+namespace {
+
+using Game::GradePointGain;
+
+// A rig standing in a mode-3 (or other) game at a level, with a few blocks
+// in the well so no clear counts as an all clear.
+struct GradingRig : test::SingleRig {
+    explicit GradingRig(int mode, int level = 0) {
+        game.play.mode = mode;
+        game.play.level = level;
+        game.play.previousLevel = level;
+        test::SetRows(game.well, {"#.#......."});
+    }
+};
+
+TEST(Grading, TheWorkedExampleRaisesTheGradeToEight) {
+    GradingRig rig(3, 260);
+    rig.game.OnLinesCleared(4);
+    EXPECT_EQ(rig.game.internalGrade, 1);
+    EXPECT_EQ(rig.game.gradePoints, 0);
+    EXPECT_EQ(rig.game.grade, 1);
+    EXPECT_STREQ(Game::GradeName(rig.game.grade), "8");
+    EXPECT_EQ(rig.game.gradeFlash, 128);
+    EXPECT_TRUE(rig.Heard("SND_SE_GRADEUP"));
+    EXPECT_EQ(rig.game.gradeChain, 1);
+    EXPECT_EQ(rig.game.gradeFlags, Game::kGradeFlagMultiClear | Game::kGradeFlagFreshGradeUp);
+}
+
+TEST(Grading, PointGainFollowsTheTablesAndTheLevel) {
+    struct Case {
+        int internal, chain, lines, level, gain;
+    };
+    const Case cases[] = {
+        {0, 0, 4, 260, 100},  // 50 x 1.0 x 2
+        {0, 1, 2, 0, 28},     // 20 x 1.4
+        {0, 3, 3, 500, 240},  // 40 x 2.0 x 3
+        {10, 2, 1, 249, 2},   // 2 x 1.2 = 2.4 -> 2
+        {31, 9, 3, 999, 156},  // 13 x 3.0 x 4
+        {5, 9, 4, 0, 30},     // 4 lines never multiply
+        {0, 0, 0, 500, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GradePointGain(c.internal, c.chain, c.lines, c.level), c.gain)
+            << c.internal << " " << c.chain << " " << c.lines << " " << c.level;
+}
+
+TEST(Grading, ChainsOfTenAndMoreKeepTheLastRow) {
+    for (int lines = 1; lines <= 4; ++lines) {
+        EXPECT_EQ(Game::ChainMultiplierTenths(10, lines), Game::ChainMultiplierTenths(9, lines));
+        EXPECT_EQ(Game::ChainMultiplierTenths(500, lines), Game::ChainMultiplierTenths(9, lines));
+    }
+    EXPECT_EQ(GradePointGain(0, 12, 3, 0), 120);
+}
+
+TEST(Grading, ALockWithoutLinesEndsTheChainAndTheMultiClearFlag) {
+    GradingRig rig(3, 100);
+    rig.game.OnLinesCleared(2);
+    rig.game.OnLinesCleared(3);
+    EXPECT_EQ(rig.game.gradeChain, 2);
+    rig.game.OnLinesCleared(0);
+    EXPECT_EQ(rig.game.gradeChain, 0);
+    EXPECT_EQ(rig.game.gradeFlags & Game::kGradeFlagMultiClear, 0);
+}
+
+TEST(Grading, InternalGradeThirtyOneKeepsGatheringPoints) {
+    GradingRig rig(3, 900);
+    rig.game.internalGrade = 31;
+    rig.game.grade = 17;
+    rig.game.gradePoints = 90;
+    rig.game.gradeFlags = 0;
+    rig.game.OnLinesCleared(1);  // +2 x 4
+    EXPECT_EQ(rig.game.gradePoints, 98);
+    EXPECT_EQ(rig.game.gradeFlags, 0);
+    rig.game.OnLinesCleared(1);
+    EXPECT_EQ(rig.game.internalGrade, 31);
+    EXPECT_GE(rig.game.gradePoints, 100);
+    EXPECT_EQ(rig.game.gradeFlags, Game::kGradeFlagFreshGradeUp);
+    EXPECT_EQ(rig.game.grade, 17);
+}
+
+TEST(Grading, ShownGradeRisesOneStepPerClear) {
+    GradingRig rig(3, 0);
+    rig.game.internalGrade = 9;  // entitles to shown grade 7
+    rig.game.grade = 3;
+    rig.game.OnLinesCleared(1);
+    EXPECT_EQ(rig.game.grade, 4);
+}
+
+TEST(Grading, PointsDecayOnlyWhileAPieceIsInPlayAndNoFlagHolds) {
+    struct Case {
+        const char* what;
+        int previousPhase, phase, flags;
+        bool decays;
+    };
+    const Case cases[] = {
+        {"piece falling", Game::kPhaseActive, Game::kPhaseActive, 0, true},
+        {"piece locked this frame", Game::kPhaseActive, Game::kPhaseLocked, 0, false},
+        {"lock wait this frame", Game::kPhaseActive, Game::kPhaseLockWait, 0, false},
+        {"between pieces", Game::kPhaseAre, Game::kPhaseAre, 0, false},
+        {"multi clear chain", Game::kPhaseActive, Game::kPhaseActive, 1, false},
+        {"fresh grade up", Game::kPhaseActive, Game::kPhaseActive, 16, false},
+        {"end roll", Game::kPhaseActive, Game::kPhaseActive, 256, false},
+    };
+    for (const Case& c : cases) {
+        GradingRig rig(3);
+        rig.game.gradePoints = 10;
+        rig.game.gradeFlags = c.flags;
+        rig.game.play.previousPhase = c.previousPhase;
+        rig.game.play.phase = c.phase;
+        for (int i = 0; i < 125; ++i) rig.game.GradeUpkeep();  // decay interval of grade 0
+        EXPECT_EQ(rig.game.gradePoints, c.decays ? 9 : 10) << c.what;
+    }
+}
+
+TEST(Grading, NoDecayBeforeTheFirstClearOfAGame) {
+    test::SingleRig rig;
+    EXPECT_EQ(rig.game.gradeFlags, Game::kGradeFlagsAtStart);
+}
+
+struct RollCase {
+    const char* what;
+    void (*spoil)(int* sectionTime, int8_t* fours, int& playTime, int& grade);
+    bool qualifies;
+};
+
+TEST(Grading, TheInvisibleRollNeedsEveryCondition) {
+    const RollCase cases[] = {
+        {"all met at their limits", [](int*, int8_t*, int&, int&) {}, true},
+        {"play time over 31500", [](int*, int8_t*, int& t, int&) { t = 31501; }, false},
+        {"a first-half section over 3900", [](int* s, int8_t*, int&, int&) { s[2] = 3901; }, false},
+        {"one 4-line clear in section 1", [](int*, int8_t* f, int&, int&) { f[1] = 1; }, false},
+        {"no 4-line clear in section 8", [](int*, int8_t* f, int&, int&) { f[8] = 0; }, false},
+        {"a section 121 frames slower than the one before",
+         [](int* s, int8_t*, int&, int&) { s[7] = s[6] + 121; s[8] = s[7]; s[9] = 0; }, false},
+        {"the last section over 2700", [](int* s, int8_t*, int&, int&) { s[9] = 2701; }, false},
+        {"shown grade S8", [](int*, int8_t*, int&, int& g) { g = 16; }, false},
+    };
+    for (const RollCase& c : cases) {
+        int sectionTime[10] = {3900, 3900, 3900, 3900, 2400, 2520, 2640, 2700, 2700, 2700};
+        int8_t fours[16] = {2, 2, 2, 2, 2, 1, 1, 1, 1};
+        int playTime = 31500, grade = 17;
+        c.spoil(sectionTime, fours, playTime, grade);
+        EXPECT_EQ(Game::QualifiesForInvisibleRoll(playTime, sectionTime, fours, grade), c.qualifies)
+            << c.what;
+    }
+}
+
+TEST(Grading, FinalGradeIsGmOnlyAfterSurvivingTheWholeInvisibleRoll) {
+    struct Case {
+        int grade, rollType, rollFrames, expected;
+    };
+    const Case cases[] = {
+        {17, 3, 3690, 19}, {17, 3, 3689, 18}, {17, 3, 1, 18},
+        {17, 3, 0, 17},    {17, 2, 3690, 17}, {16, 3, 3690, 16},
+    };
+    for (const Case& c : cases) {
+        GradingRig rig(3);
+        rig.game.grade = c.grade;
+        rig.game.rollType = c.rollType;
+        rig.game.rollFrames = c.rollFrames;
+        rig.game.FinalGradeCheck();
+        EXPECT_EQ(rig.game.grade, c.expected) << c.grade << " " << c.rollType << " " << c.rollFrames;
+        EXPECT_EQ(rig.Heard("SND_SE_GRADEUP"), c.expected != c.grade);
+    }
+}
+
+TEST(ModeFour, ReachingFiveHundredInTimeGivesM) {
+    GradingRig rig(4, 500);
+    rig.game.play.previousLevel = 498;
+    rig.game.playTime = 12287;
+    rig.game.ApplyModeRules();
+    EXPECT_EQ(rig.game.grade, Game::kGradeM);
+    EXPECT_EQ(rig.game.gradeFlash, 128);
+    EXPECT_TRUE(rig.Heard("SND_SE_GM"));
+    EXPECT_FALSE(rig.game.play.stopAt500);
+}
+
+TEST(ModeFour, ReachingFiveHundredLateStopsTheGameThere) {
+    GradingRig rig(4, 502);
+    rig.game.play.previousLevel = 499;
+    rig.game.playTime = 12288;
+    rig.game.ApplyModeRules();
+    EXPECT_EQ(rig.game.grade, 0);
+    EXPECT_TRUE(rig.Heard("SND_SE_GM"));
+    EXPECT_TRUE(rig.game.play.stopAt500);
+    EXPECT_EQ(rig.game.play.level, 500);
+    EXPECT_EQ(rig.game.play.previousLevel, 500);
+    EXPECT_EQ(rig.game.play.levelStop, 500);
+    EXPECT_EQ(rig.game.play.clearState, Game::kClearReachedStop);
+}
+
+TEST(ModeFour, ReachingNineNineNineGivesGm) {
+    GradingRig rig(4, 999);
+    rig.game.play.previousLevel = 997;
+    rig.game.grade = Game::kGradeM;
+    rig.game.ApplyModeRules();
+    EXPECT_EQ(rig.game.grade, Game::kGradeGM);
+}
+
+TEST(ModeFour, AGameStartedAboveZeroEarnsNoMarks) {
+    GradingRig rig(4, 500);
+    rig.game.play.previousLevel = 499;
+    rig.game.levelCursor = 1;
+    rig.game.playTime = 100;
+    rig.game.ApplyModeRules();
+    rig.game.playTime = 20000;
+    rig.game.ApplyModeRules();
+    rig.game.play.level = 999;
+    rig.game.play.previousLevel = 998;
+    rig.game.ApplyModeRules();
+    EXPECT_EQ(rig.game.grade, 0);
+    EXPECT_FALSE(rig.game.play.stopAt500);
+    EXPECT_FALSE(rig.Heard("SND_SE_GM"));
+}
+
+TEST(Grading, OtherModesNeverChangeTheGrade) {
+    for (int mode : {0, 1, 2, 6, 7}) {
+        GradingRig rig(mode, 260);
+        rig.game.OnLinesCleared(4);
+        rig.game.OnLinesCleared(4);
+        EXPECT_EQ(rig.game.grade, 0) << mode;
+        EXPECT_EQ(rig.game.gradePoints, 0) << mode;
+    }
+}
+
+}  // namespace

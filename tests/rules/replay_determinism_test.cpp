@@ -1,0 +1,157 @@
+// A game recorded through single play, stored, written to disk, read back
+// and played with StartReplay reproduces every frame and its results, in
+// every mode.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/rules/Bot.h"
+#include "tests/rules/ReplayCheck.h"
+
+namespace {
+
+using test::FrameState;
+
+struct Results {
+    int32_t playTime, finalLevel, rollFrames, score;
+    int16_t grade;
+};
+
+Results ResultsOf(const Game::CReplay& r) {
+    Results out;
+    std::memcpy(&out.playTime, r.data + 72, 4);
+    std::memcpy(&out.finalLevel, r.data + 68, 4);
+    std::memcpy(&out.rollFrames, r.data + 80, 4);
+    std::memcpy(&out.score, r.data + 84, 4);
+    std::memcpy(&out.grade, r.data + 78, 2);
+    return out;
+}
+
+std::string TempSave(const std::string& tag) {
+    return (std::filesystem::temp_directory_path() /
+            ("dravik-replay-" + tag + "-" + std::to_string(::getpid()) + ".sav"))
+        .string();
+}
+
+// Writes the archive to disk, reads it into a fresh rig and plays record n.
+void PlayBackFromDisk(SaveArchive& archive, int n, const std::string& tag,
+                      std::vector<FrameState>& frames, test::SingleRig& player) {
+    const std::string path = TempSave(tag);
+    archive.dirty = 1;
+    ASSERT_TRUE(archive.WriteFile(path.c_str()));
+    ASSERT_TRUE(player.archive.ReadFile(path.c_str()));
+    std::remove(path.c_str());
+    ASSERT_TRUE(player.game.StartReplay(n));
+    ASSERT_TRUE(test::PlayToGameOver(player, frames, [] { return std::string("LRA"); }));
+}
+
+void ExpectSameFrames(const std::vector<FrameState>& recorded,
+                      const std::vector<FrameState>& replayed) {
+    const size_t n = std::min(recorded.size(), replayed.size());
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_TRUE(recorded[i] == replayed[i])
+            << "first difference at game frame " << i << ": phase " << recorded[i].phase << "/"
+            << replayed[i].phase << " level " << recorded[i].level << "/" << replayed[i].level
+            << " state " << recorded[i].state << "/" << replayed[i].state;
+    EXPECT_EQ(replayed.size(), recorded.size());
+}
+
+void ExpectResultsMatch(const Game::CReplay& stored, const Game::CSinglePlay& g) {
+    const Results r = ResultsOf(stored);
+    EXPECT_EQ(r.playTime, g.playTime);
+    EXPECT_EQ(r.finalLevel, g.play.level);
+    EXPECT_EQ(r.rollFrames, g.rollFrames);
+    EXPECT_EQ(r.score, g.score);
+    EXPECT_EQ(r.grade, g.grade);
+}
+
+struct MenuGame {
+    int modeEntry, levelSteps;
+    unsigned seed;
+};
+
+class RecordedModes : public ::testing::TestWithParam<MenuGame> {};
+
+TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
+    const MenuGame c = GetParam();
+    test::SingleRig recorder;
+    recorder.game.SetPlayerName("TESTER");
+    recorder.StartFromMenus(c.modeEntry, c.levelSteps);
+    ASSERT_EQ(recorder.game.state, Game::kSingleStatePlaying);
+    ASSERT_EQ(recorder.game.play.mode, c.modeEntry);
+    // The bot clears rows; seeded random buttons are mixed in so that every
+    // button and many odd timings appear in the recorded stream.
+    test::Bot bot;
+    test::RandomPlayer noise(c.seed);
+    int frame = 0;
+    std::vector<FrameState> recorded;
+    ASSERT_TRUE(test::PlayToGameOver(recorder, recorded, [&] {
+        const std::string random = noise.Next();
+        const std::string planned = bot.Next(recorder.game.play, recorder.game.well);
+        return (++frame / 64) % 5 == 4 ? random : planned;
+    }));
+    ASSERT_EQ(recorder.archive.count, 1);
+    EXPECT_GT(recorded.size(), 500u);
+    // At 20G from the start (mode 4) the simple player rarely clears a row.
+    if (c.modeEntry != 4) {
+        EXPECT_GT(recorder.game.score, 0) << "the game should clear rows";
+    }
+
+    test::SingleRig replayer;
+    std::vector<FrameState> replayed;
+    PlayBackFromDisk(recorder.archive, 0, "menu", replayed, replayer);
+    ExpectSameFrames(recorded, replayed);
+    ExpectResultsMatch(replayer.game.replay, replayer.game);
+    EXPECT_EQ(replayer.game.play.mode, c.modeEntry);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMenuMode, RecordedModes,
+                         ::testing::Values(MenuGame{0, 0, 11}, MenuGame{1, 0, 12},
+                                           MenuGame{2, 0, 13}, MenuGame{3, 0, 14},
+                                           MenuGame{3, 5, 15}, MenuGame{4, 0, 16},
+                                           MenuGame{4, 3, 17}));
+
+// Modes 5, 6 and 7 have no menu entry: a record that names them is made from
+// a recorded game's input, played once to learn its results, stored with
+// them, and then must play back identically from disk.
+class NamedModes : public ::testing::TestWithParam<int> {};
+
+TEST_P(NamedModes, ARecordNamingTheModePlaysBackIdentically) {
+    const int mode = GetParam();
+    test::SingleRig recorder;
+    recorder.StartFromMenus(1);
+    test::RandomPlayer player(100 + unsigned(mode));
+    std::vector<FrameState> ignored;
+    ASSERT_TRUE(test::PlayToGameOver(recorder, ignored, [&] { return player.Next(); }));
+    Game::CReplay record;
+    record.store = &recorder.archive;
+    ASSERT_TRUE(record.Load(0));
+    const int startLevel = mode == 6 ? 600 : 0;
+    std::memcpy(record.data + 56, &mode, 4);
+    std::memcpy(record.data + 60, &startLevel, 4);
+
+    SaveArchive first;
+    first.AppendItem(record.data, Game::kReplayBytes);
+    test::SingleRig firstRun;
+    std::vector<FrameState> played;
+    PlayBackFromDisk(first, 0, "named", played, firstRun);
+    ASSERT_EQ(firstRun.game.play.mode, mode);
+    const Game::CSinglePlay& g = firstRun.game;
+    record.SetResults(g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+
+    SaveArchive second;
+    second.AppendItem(record.data, Game::kReplayBytes);
+    test::SingleRig secondRun;
+    std::vector<FrameState> replayed;
+    PlayBackFromDisk(second, 0, "named2", replayed, secondRun);
+    ExpectSameFrames(played, replayed);
+    ExpectResultsMatch(record, secondRun.game);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesWithoutMenu, NamedModes, ::testing::Values(5, 6, 7));
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The save archive: item limits, removal with the pool out of list order,
+// swaps, the file format round trip, rejected files, atomic writes and the
+// damaged file kept aside.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "save/SaveArchive.h"
+#include "tests/save/MemoryFileIO.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> Noise(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = uint8_t(rng());
+    return v;
+}
+
+std::vector<uint8_t> ItemOf(SaveArchive& a, int index) {
+    std::vector<uint8_t> buffer(1 << 20);
+    int length = int(buffer.size());
+    if (!a.GetItem(index, buffer.data(), length)) return {};
+    buffer.resize(size_t(length));
+    return buffer;
+}
+
+std::string ToShiftJis(const std::string& utf8) {
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    EXPECT_NE(cd, (iconv_t)-1);
+    std::string in = utf8, out(utf8.size() * 2, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    size_t il = in.size(), ol = out.size();
+    iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    out.resize(out.size() - ol);
+    return out;
+}
+
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain) {
+    std::vector<uint8_t> out(compressBound(plain.size()));
+    uLongf n = out.size();
+    compress2(out.data(), &n, plain.data(), plain.size(), 9);
+    out.resize(n);
+    return out;
+}
+
+// A save file from its parts; entries are (offset, plain, stored) triples.
+std::vector<uint8_t> SaveFile(uint32_t count, uint32_t used, const std::vector<uint8_t>& table,
+                              const std::vector<uint8_t>& pool, long tableLengthField = -1) {
+    std::vector<uint8_t> f;
+    Put32(f, count);
+    Put32(f, used);
+    Put32(f, tableLengthField >= 0 ? uint32_t(tableLengthField) : uint32_t(table.size()));
+    f.insert(f.end(), table.begin(), table.end());
+    f.insert(f.end(), pool.begin(), pool.end());
+    return f;
+}
+
+std::vector<uint8_t> Table(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> t;
+    for (uint32_t w : words) Put32(t, w);
+    return t;
+}
+
+class SaveArchiveTest : public ::testing::Test {
+protected:
+    SaveArchiveTest() { archive.SetFileIO(&io); }
+    test::MemoryFileIO io;
+    SaveArchive archive;
+};
+
+TEST_F(SaveArchiveTest, AppendsAndReadsItemsBack) {
+    ASSERT_TRUE(archive.AppendItem("first", 5));
+    ASSERT_TRUE(archive.AppendItem("second item", 11));
+    EXPECT_EQ(ItemOf(archive, 0), Bytes("first"));
+    EXPECT_EQ(ItemOf(archive, 1), Bytes("second item"));
+    EXPECT_EQ(archive.dirty, 1);
+    int offset, stored, plain;
+    archive.DescribeItem(1, offset, stored, plain);
+    EXPECT_EQ(plain, 11);
+    EXPECT_EQ(uint32_t(offset), archive.entries[0].storedSize);
+    archive.DescribeItem(2, offset, stored, plain);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(stored, -1);
+    EXPECT_EQ(plain, -1);
+}
+
+TEST_F(SaveArchiveTest, The1025thItemFailsEvenWithPoolRoom) {
+    for (int i = 0; i < kSaveMaxEntries; ++i) ASSERT_TRUE(archive.AppendItem(&i, sizeof(i)));
+    const int usedBefore = archive.used;
+    EXPECT_FALSE(archive.AppendItem("x", 1));
+    EXPECT_EQ(archive.count, kSaveMaxEntries);
+    EXPECT_EQ(archive.used, usedBefore);
+}
+
+TEST_F(SaveArchiveTest, AnItemPastThePoolFailsEvenWithFreeEntries) {
+    const auto big = Noise(600000, 1);  // incompressible: stored a little larger
+    int appended = 0;
+    while (archive.AppendItem(big.data(), int(big.size()))) ++appended;
+    EXPECT_EQ(appended, 3);
+    EXPECT_EQ(archive.count, 3);
+    EXPECT_LE(archive.used, kSaveCapacityBytes);
+    // A small item still fits in what is left.
+    EXPECT_TRUE(archive.AppendItem("small", 5));
+}
+
+TEST_F(SaveArchiveTest, GetItemRefusesSmallBuffersAndMissingItems) {
+    ASSERT_TRUE(archive.AppendItem("twelve bytes", 12));
+    uint8_t buffer[16];
+    int length = 11;
+    EXPECT_FALSE(archive.GetItem(0, buffer, length));
+    EXPECT_EQ(length, 0);
+    length = 16;
+    EXPECT_FALSE(archive.GetItem(1, buffer, length));
+    EXPECT_EQ(length, 0);
+    length = 16;
+    EXPECT_FALSE(archive.GetItem(-1, buffer, length));
+    EXPECT_EQ(length, 0);
+    length = 12;
+    EXPECT_TRUE(archive.GetItem(0, buffer, length));
+    EXPECT_EQ(length, 12);
+}
+
+TEST_F(SaveArchiveTest, RemovingMovesOnlyTheItemsStoredAfterIt) {
+    // Pool order X, Y, Z; list order becomes Y, Z, X (pool: item 2, item 0, item 1).
+    const auto x = Noise(3000, 2), y = Noise(5000, 3), z = Noise(7000, 4);
+    archive.AppendItem(x.data(), int(x.size()));
+    archive.AppendItem(y.data(), int(y.size()));
+    archive.AppendItem(z.data(), int(z.size()));
+    ASSERT_TRUE(archive.SwapItems(0, 1));
+    ASSERT_TRUE(archive.SwapItems(1, 2));
+    const SaveEntry ySlot = archive.entries[0], zSlot = archive.entries[1], xSlot = archive.entries[2];
+    ASSERT_EQ(xSlot.offset, 0u);
+
+    archive.dirty = 0;
+    EXPECT_FALSE(archive.RemoveItem(0));  // reports false even when it removed
+    ASSERT_EQ(archive.count, 2);
+    EXPECT_EQ(archive.entries[0].offset, zSlot.offset - ySlot.storedSize);
+    EXPECT_EQ(archive.entries[1].offset, 0u);
+    EXPECT_EQ(archive.used, int(xSlot.storedSize + zSlot.storedSize));
+    EXPECT_EQ(archive.dirty, 1);
+    EXPECT_EQ(ItemOf(archive, 0), z);
+    EXPECT_EQ(ItemOf(archive, 1), x);
+
+    archive.dirty = 0;
+    EXPECT_FALSE(archive.RemoveItem(5));
+    EXPECT_EQ(archive.count, 2);
+    EXPECT_EQ(archive.dirty, 0);
+}
+
+TEST_F(SaveArchiveTest, SwappingChecksBothIndexes) {
+    for (int i = 0; i < 3; ++i) archive.AppendItem(&i, sizeof(i));
+    archive.dirty = 0;
+    EXPECT_FALSE(archive.SwapItems(3, 3));
+    EXPECT_FALSE(archive.SwapItems(0, -1));
+    EXPECT_EQ(archive.dirty, 0);
+    archive.AppendItem("four", 4);
+    archive.dirty = 0;
+    const SaveEntry before = archive.entries[3];
+    EXPECT_TRUE(archive.SwapItems(3, 3));
+    EXPECT_EQ(archive.dirty, 1);
+    EXPECT_EQ(archive.entries[3].offset, before.offset);
+}
+
+TEST_F(SaveArchiveTest, RemoveDuplicatesKeepsTheFirstOfEqualItems) {
+    archive.AppendItem("aa", 2);
+    archive.AppendItem("bb", 2);
+    archive.AppendItem("aa", 2);
+    archive.AppendItem("aa", 2);
+    archive.AppendItem("bb", 2);
+    EXPECT_TRUE(archive.RemoveDuplicates());
+    ASSERT_EQ(archive.count, 2);
+    EXPECT_EQ(ItemOf(archive, 0), Bytes("aa"));
+    EXPECT_EQ(ItemOf(archive, 1), Bytes("bb"));
+    EXPECT_FALSE(archive.RemoveDuplicates());
+}
+
+TEST_F(SaveArchiveTest, AWrittenFileReadsBackByteForByte) {
+    const auto a = Noise(17024, 5);
+    archive.AppendItem(a.data(), int(a.size()));
+    archive.AppendItem("short", 5);
+    archive.SwapItems(0, 1);
+    ASSERT_TRUE(archive.WriteFile("one.sav"));
+    EXPECT_EQ(archive.dirty, 0);
+    const auto& file = io.files.at("one.sav");
+    // Header: count, used, table length; then the table stream and the pool.
+    ASSERT_GE(file.size(), 12u);
+    EXPECT_EQ(file[0], 2);
+    const uint32_t tableLength = file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24;
+    EXPECT_EQ(file.size(), 12u + tableLength + uint32_t(archive.used));
+
+    SaveArchive again;
+    again.SetFileIO(&io);
+    ASSERT_TRUE(again.ReadFile("one.sav"));
+    EXPECT_EQ(again.count, 2);
+    EXPECT_EQ(ItemOf(again, 0), Bytes("short"));
+    EXPECT_EQ(ItemOf(again, 1), a);
+    again.dirty = 1;
+    ASSERT_TRUE(again.WriteFile("two.sav"));
+    EXPECT_EQ(io.files.at("two.sav"), file);
+    EXPECT_EQ(io.files.count("one.sav.tmp") + io.files.count("two.sav.tmp"), 0u);
+}
+
+TEST_F(SaveArchiveTest, AnEmptyArchiveIsAHeaderAndAnEmptyTable) {
+    archive.dirty = 1;
+    ASSERT_TRUE(archive.WriteFile("empty.sav"));
+    const auto& file = io.files.at("empty.sav");
+    EXPECT_EQ(file, SaveFile(0, 0, Deflate({}), {}));
+    SaveArchive again;
+    again.SetFileIO(&io);
+    EXPECT_TRUE(again.ReadFile("empty.sav"));
+    EXPECT_EQ(again.count, 0);
+}
+
+TEST_F(SaveArchiveTest, WritingAnUnchangedArchiveWritesNothing) {
+    archive.AppendItem("x", 1);
+    ASSERT_TRUE(archive.WriteFile("keep.sav"));
+    ASSERT_TRUE(archive.ReadFile("keep.sav"));
+    io.files.erase("keep.sav");
+    EXPECT_TRUE(archive.WriteFile("keep.sav"));
+    EXPECT_FALSE(io.Exists("keep.sav"));
+}
+
+TEST_F(SaveArchiveTest, AMissingFileLeavesAnEmptyArchiveAndSaysSo) {
+    archive.AppendItem("x", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(archive.ReadFile("missing.sav"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ToShiftJis("ファイル読み込みオープンに失敗\n"));
+    EXPECT_EQ(archive.count, 0);
+    EXPECT_EQ(archive.used, 0);
+}
+
+struct BadFile {
+    const char* what;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<BadFile> BadFiles() {
+    const auto item = Deflate(Bytes("hello"));
+    const uint32_t s = uint32_t(item.size());
+    const auto oneEntry = Deflate(Table({0, 5, s}));
+    std::vector<uint8_t> truncated = SaveFile(1, s, oneEntry, item);
+    truncated.pop_back();
+    std::vector<uint8_t> shortTable = SaveFile(1, s, oneEntry, {}, long(oneEntry.size()) + 40);
+    return {
+        {"an empty file", {}},
+        {"a short header", {1, 0, 0, 0, 5, 0}},
+        {"count above 1024", SaveFile(1025, 0, Deflate(std::vector<uint8_t>(1025 * 12)), {})},
+        {"used above 2 MiB", SaveFile(0, kSaveCapacityBytes + 1, Deflate({}), {})},
+        {"a table length no table can have", SaveFile(1, s, oneEntry, item, 0x7fffffff)},
+        {"a short pool", truncated},
+        {"a short table", shortTable},
+        {"a table that is not zlib", SaveFile(1, s, Bytes("not a zlib stream"), item)},
+        {"a table shorter than count entries", SaveFile(2, s, oneEntry, item)},
+        {"a table longer than count entries",
+         SaveFile(1, s, Deflate(Table({0, 5, s, 0, 5, s})), item)},
+        {"an entry past the pool", SaveFile(1, s, Deflate(Table({4, 5, s})), item)},
+        {"entries that overlap",
+         SaveFile(2, s, Deflate(Table({0, 5, s, 0, 5, s})), item)},
+    };
+}
+
+TEST_F(SaveArchiveTest, EveryDamagedShapeIsRejectedAndLeavesAnUsableArchive) {
+    const std::string message = ToShiftJis("ファイル読み込み展開失敗\n");
+    for (const BadFile& bad : BadFiles()) {
+        SCOPED_TRACE(bad.what);
+        SaveArchive a;
+        a.SetFileIO(&io);
+        a.AppendItem("old", 3);
+        io.files["bad.sav"] = bad.bytes;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(a.ReadFile("bad.sav"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), message);
+        EXPECT_EQ(a.count, 0);
+        EXPECT_EQ(a.used, 0);
+        EXPECT_EQ(a.dirty, 0);
+        ASSERT_TRUE(a.AppendItem("new", 3));
+        EXPECT_EQ(ItemOf(a, 0), Bytes("new"));
+    }
+}
+
+TEST_F(SaveArchiveTest, AFailedWriteKeepsTheOldFile) {
+    archive.AppendItem("old", 3);
+    ASSERT_TRUE(archive.WriteFile("game.sav"));
+    const auto old = io.files.at("game.sav");
+    archive.AppendItem(Noise(5000, 6).data(), 5000);
+
+    struct Failure {
+        const char* what;
+        long writeLimit;
+        bool flush, close, rename, open;
+    };
+    const Failure failures[] = {
+        {"disk full in the header", 5, false, false, false, false},
+        {"disk full in the pool", 100, false, false, false, false},
+        {"flush fails", -1, true, false, false, false},
+        {"close fails", -1, false, true, false, false},
+        {"rename fails", -1, false, false, true, false},
+        {"cannot create the file", -1, false, false, false, true},
+    };
+    const std::string message = ToShiftJis("ファイル書き込みオープンに失敗\n");
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        io.written = 0;
+        io.writeLimit = f.writeLimit;
+        io.failFlush = f.flush;
+        io.failClose = f.close;
+        io.failRename = f.rename;
+        io.failOpenForWrite = f.open;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(archive.WriteFile("game.sav"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), message);
+        EXPECT_EQ(io.files.at("game.sav"), old);
+        EXPECT_FALSE(io.Exists("game.sav.tmp"));
+        EXPECT_EQ(archive.dirty, 1);
+    }
+    io.writeLimit = -1;
+    io.failFlush = io.failClose = io.failRename = io.failOpenForWrite = false;
+    ASSERT_TRUE(archive.WriteFile("game.sav"));
+    SaveArchive again;
+    again.SetFileIO(&io);
+    ASSERT_TRUE(again.ReadFile("game.sav"));
+    EXPECT_EQ(again.count, 2);
+}
+
+// Real files: the damaged save is renamed aside before the first write and an
+// earlier kept file is never overwritten.
+TEST(SaveArchiveFiles, ADamagedFileIsKeptAsideBeforeTheFirstWrite) {
+    const fs::path dir = fs::temp_directory_path() / ("dravik-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "dravik.sav").string();
+    auto writeText = [](const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    auto readText = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    writeText(path, "damaged one");
+    writeText(path + ".bad", "kept earlier");
+
+    SaveArchive archive;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(archive.ReadFile(path.c_str()));
+    testing::internal::GetCapturedStdout();
+    // Nothing changed yet: the damaged file stays where it is.
+    EXPECT_TRUE(archive.WriteFile(path.c_str()));
+    EXPECT_EQ(readText(path), "damaged one");
+
+    ASSERT_TRUE(archive.AppendItem("replay", 6));
+    ASSERT_TRUE(archive.WriteFile(path.c_str()));
+    EXPECT_EQ(archive.KeptAsidePath(), path + ".bad1");
+    EXPECT_EQ(readText(path + ".bad1"), "damaged one");
+    EXPECT_EQ(readText(path + ".bad"), "kept earlier");
+
+    SaveArchive again;
+    ASSERT_TRUE(again.ReadFile(path.c_str()));
+    EXPECT_EQ(again.count, 1);
+    // Later writes replace the now good file in place.
+    again.AppendItem("more", 4);
+    ASSERT_TRUE(again.WriteFile(path.c_str()));
+    EXPECT_FALSE(fs::exists(path + ".bad2"));
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// Key input with a fake key state and fake joysticks: the layouts, the joystick dead
+// zone and buttons, and the system key hold counters.
+#include "shell/KeyInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/Config.h"
+
+namespace {
+
+using SDL_Stub::CKeyInput;
+
+uint8_t g_keys[SDLK_LAST];
+int g_joystickCount = 0;
+struct FakeJoystick {
+    int16_t axes[2];
+    uint8_t buttons[16];
+};
+FakeJoystick g_joysticks[2];
+std::vector<int> g_opened;
+
+_SDL_Joystick* AsHandle(FakeJoystick* j) { return reinterpret_cast<_SDL_Joystick*>(j); }
+FakeJoystick* AsFake(_SDL_Joystick* j) { return reinterpret_cast<FakeJoystick*>(j); }
+
+const SDL_Stub::KeyInputBackend kFakeBackend = {
+    [] { return static_cast<const uint8_t*>(g_keys); },
+    [] { return g_joystickCount; },
+    [](int index) {
+        g_opened.push_back(index);
+        return AsHandle(&g_joysticks[index]);
+    },
+    [](_SDL_Joystick* j, int axis) { return AsFake(j)->axes[axis]; },
+    [](_SDL_Joystick* j, int button) { return AsFake(j)->buttons[button]; },
+};
+
+class KeyInputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(g_keys, 0, sizeof(g_keys));
+        std::memset(g_joysticks, 0, sizeof(g_joysticks));
+        g_joystickCount = 0;
+        g_opened.clear();
+        config.LoadText("", 0);
+    }
+    void Configure(const std::string& text) { config.LoadText(text.data(), text.size()); }
+    std::vector<int> State(CKeyInput& input, int player) {
+        const int* s = input.GetPlayerState(player);
+        return std::vector<int>(s, s + kPlayerButtons);
+    }
+    SDL_Stub::CConfig config;
+};
+
+TEST_F(KeyInputTest, EachLayoutRowMapsItsSevenKeys) {
+    const int rows[5][7] = {
+        {SDLK_s, SDLK_x, SDLK_z, SDLK_c, SDLK_b, SDLK_n, SDLK_m},
+        {SDLK_s, SDLK_x, SDLK_z, SDLK_c, SDLK_m, SDLK_COMMA, SDLK_PERIOD},
+        {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_KP1, SDLK_KP2, SDLK_KP3},
+        {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_x, SDLK_c},
+        {SDLK_8, SDLK_w, SDLK_LEFT, SDLK_MINUS, SDLK_d, SDLK_m, SDLK_t},
+    };
+    EXPECT_EQ(rows[0][0], 115);  // the table holds SDL 1.2's symbol values
+    EXPECT_EQ(rows[2][4], 257);
+    for (int row = 0; row < 5; ++row) {
+        Configure("key_type_pl1=" + std::to_string(row) + "\nkey_type_pl2=" + std::to_string(row) + "\n");
+        CKeyInput input(config, kFakeBackend);
+        input.Init();
+        for (int button = 0; button < 7; ++button) {
+            std::memset(g_keys, 0, sizeof(g_keys));
+            g_keys[rows[row][button]] = 1;
+            input.Update();
+            for (int player = 0; player < 2; ++player) {
+                const std::vector<int> state = State(input, player);
+                EXPECT_EQ(state[button], 1) << "row " << row << " button " << button;
+                for (int other = 0; other < 7; ++other) {
+                    if (other != button) {
+                        EXPECT_EQ(state[other], 0) << "row " << row << " button " << button;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(KeyInputTest, DefaultsGivePlayerOneLettersAndPlayerTwoArrowsAndKeypad) {
+    CKeyInput input(config, kFakeBackend);
+    EXPECT_EQ(input.Init(), 0);
+    g_keys[SDLK_z] = g_keys[SDLK_PERIOD] = 1;       // player 1: left and C
+    g_keys[SDLK_DOWN] = g_keys[SDLK_KP1] = 1;       // player 2: down and A
+    input.Update();
+    EXPECT_EQ(State(input, 0), (std::vector<int>{0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(State(input, 1), (std::vector<int>{0, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(input.GetPlayerState(2), input.GetPlayerState(0)) << "player mod 2";
+}
+
+TEST_F(KeyInputTest, JoystickAxesNeedMoreThan3000AndButtonsFollowTheConfiguration) {
+    Configure("player1_keyA=3\nplayer1_keyB=4\nplayer1_keyC=15\nplayer2_keyA=20\n");
+    g_joystickCount = 1;  // one joystick: it drives player 1 only
+    CKeyInput input(config, kFakeBackend);
+    EXPECT_EQ(input.Init(), 1);
+    EXPECT_EQ(g_opened, std::vector<int>{0});
+
+    const struct {
+        int16_t x, y;
+        std::vector<int> directions;  // up, down, left, right
+    } cases[] = {
+        {3000, -3000, {0, 0, 0, 0}},
+        {3001, 0, {0, 0, 0, 1}},
+        {-3001, 0, {0, 0, 1, 0}},
+        {0, -3001, {1, 0, 0, 0}},
+        {0, 3001, {0, 1, 0, 0}},
+        {-32768, 32767, {0, 1, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        g_joysticks[0].axes[0] = c.x;
+        g_joysticks[0].axes[1] = c.y;
+        input.Update();
+        const std::vector<int> s = State(input, 0);
+        EXPECT_EQ(std::vector<int>(s.begin(), s.begin() + 4), c.directions) << c.x << "," << c.y;
+        EXPECT_EQ(State(input, 1), std::vector<int>(7, 0));
+    }
+    g_joysticks[0].axes[0] = g_joysticks[0].axes[1] = 0;
+    g_joysticks[0].buttons[0] = 1;   // not bound any more
+    g_joysticks[0].buttons[4] = 1;   // B
+    g_joysticks[0].buttons[15] = 1;  // C
+    g_keys[SDLK_m] = 1;              // A from the keyboard: either device holds a button
+    input.Update();
+    EXPECT_EQ(State(input, 0), (std::vector<int>{0, 0, 0, 0, 1, 1, 1}));
+}
+
+TEST_F(KeyInputTest, SystemKeysCountFramesHeldAndRestartAfterARelease) {
+    CKeyInput input(config, kFakeBackend);
+    input.Init();
+    const int* sys = input.GetSystemKeys();
+    g_keys[SDLK_F9] = g_keys[SDLK_ESCAPE] = 1;
+    for (int frame = 1; frame <= 3; ++frame) {
+        input.Update();
+        EXPECT_EQ(sys[9], frame);
+        EXPECT_EQ(sys[0], frame);
+    }
+    g_keys[SDLK_F9] = 0;
+    g_keys[SDLK_F12] = g_keys[SDLK_LCTRL] = 1;
+    input.Update();
+    EXPECT_EQ(sys[9], 0);
+    EXPECT_EQ(sys[12], 1);
+    EXPECT_EQ(sys[39], 1);
+    EXPECT_EQ(sys[0], 4);
+    g_keys[SDLK_F9] = 1;
+    g_keys[SDLK_LCTRL] = 0;
+    g_keys[SDLK_RCTRL] = 1;
+    input.Update();
+    EXPECT_EQ(sys[9], 1) << "pressed again: 1";
+    EXPECT_EQ(sys[39], 1) << "Ctrl is held, not counted";
+    EXPECT_EQ(sys[12], 2);
+    for (int i = 13; i < 39; ++i) EXPECT_EQ(sys[i], 0) << i;
+    g_keys[SDLK_F1] = 1;
+    input.Update();
+    EXPECT_EQ(sys[1], 1);
+}
+
+TEST_F(KeyInputTest, AnUnboundLayoutNeverReadsAsHeld) {
+    CKeyInput input(config, kFakeBackend);  // not initialised: every code unbound
+    std::memset(g_keys, 1, sizeof(g_keys));
+    input.Update();
+    EXPECT_EQ(State(input, 0), std::vector<int>(7, 0));
+    EXPECT_EQ(State(input, 1), std::vector<int>(7, 0));
+}
+
+}  // namespace

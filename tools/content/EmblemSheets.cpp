@@ -1,0 +1,253 @@
+// The figure and emblem sheets: time digits, grade emblems, medals, the READY and
+// GO animation, the title glow and the splash picture. Letters come from the large
+// glyph design, outlined in ink so they read over any background.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/content/Glyphs.h"
+#include "tools/content/Palette.h"
+#include "tools/content/Sheets.h"
+
+namespace Content {
+
+namespace {
+
+const char* const* LargeGlyph(char ch) {
+    const int code = static_cast<unsigned char>(ch);
+    return kLargeGlyphs[(code < kFirstGlyph || code > 127) ? 0 : code - kFirstGlyph];
+}
+
+// Rings every ink pixel of the rectangle with colour c (8-neighbour), in place.
+void Outline(CImage& img, int x0, int y0, int w, int h, Rgb c) {
+    CImage copy = img;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            if (copy.At(x, y).a) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= x0 && ny >= y0 && nx < x0 + w && ny < y0 + h && copy.At(nx, ny).a &&
+                        !(copy.At(nx, ny).r == c.r && copy.At(nx, ny).g == c.g && copy.At(nx, ny).b == c.b))
+                        near = true;
+                }
+            if (near) img.Set(x, y, c);
+        }
+}
+
+Rgb g_gradientTop, g_gradientBottom;
+Rgb Gradient(int row) { return Mix(g_gradientTop, g_gradientBottom, row * 256 / 7); }
+
+void SetGradient(Rgb top, Rgb bottom) {
+    g_gradientTop = top;
+    g_gradientBottom = bottom;
+}
+
+}  // namespace
+
+void DrawLargeText(CImage& img, int x, int y, const std::string& text, int sx, int sy, int gap,
+                   Rgb (*colourAt)(int)) {
+    for (char ch : text) {
+        const char* const* g = LargeGlyph(ch);
+        for (int r = 0; r < kLargeGlyphRows; ++r)
+            for (int c = 0; c < kGlyphColumns; ++c)
+                if (g[r][c] == '#') img.Fill(x + c * sx, y + r * sy, sx, sy, colourAt(r));
+        x += kGlyphColumns * sx + gap;
+    }
+}
+
+int LargeTextWidth(const std::string& text, int sx, int gap) {
+    return text.empty() ? 0 : int(text.size()) * (kGlyphColumns * sx + gap) - gap;
+}
+
+CImage MakeNumberSheet() {
+    constexpr int kRows = 6;
+    CImage img(168, 16 * kRows);
+    for (int row = 0; row < kRows; ++row) {
+        const Rgb c = kTextColours[row];
+        SetGradient(Mix(c, kWhite, 150), Scale(c, 200));
+        for (int d = 0; d < 10; ++d) DrawLargeText(img, 16 * d + 3, 16 * row + 1, std::string(1, char('0' + d)), 2, 2, 0, Gradient);
+        DrawLargeText(img, 160 - 1, 16 * row + 1, ":", 2, 2, 0, Gradient);
+        Outline(img, 0, 16 * row, 168, 16, kInk);
+    }
+    return img;
+}
+
+namespace {
+
+constexpr const char* kGradeNames[] = {"9",  "8",  "7",  "6",  "5",  "4",  "3",  "2",  "1", "S1",
+                                       "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "M", "GM"};
+static_assert(sizeof(kGradeNames) / sizeof(kGradeNames[0]) == 20, "grades 0..19");
+
+// Badge colour by grade: cool blues for the numbered grades, warming through the
+// S grades from silver to gold, violet for M and a fiery gold for GM.
+Rgb GradeColour(int g) {
+    if (g <= 8) return Mix(Opaque(72, 96, 160), Opaque(64, 176, 192), g * 256 / 8);
+    if (g <= 17) return Mix(Opaque(168, 176, 196), Opaque(232, 184, 56), (g - 9) * 256 / 8);
+    if (g == 18) return Opaque(168, 88, 216);
+    return Opaque(248, 136, 32);
+}
+
+void DrawBadge(CImage& img, int x0, int y0, int w, int h, Rgb body, Rgb rim) {
+    for (int y = 0; y < h; ++y) {
+        const Rgb row = Mix(Mix(body, kWhite, 60), Scale(body, 150), y * 256 / (h - 1));
+        img.Fill(x0 + 1, y0 + y, w - 2, 1, row);
+    }
+    img.Fill(x0, y0 + 1, 1, h - 2, rim);
+    img.Fill(x0 + w - 1, y0 + 1, 1, h - 2, rim);
+    img.Fill(x0 + 1, y0, w - 2, 1, rim);
+    img.Fill(x0 + 1, y0 + h - 1, w - 2, 1, rim);
+}
+
+}  // namespace
+
+CImage MakeGradeSheet() {
+    CImage img(40, 960);
+    for (int g = 0; g < 20; ++g) {
+        const bool small = g <= 8 || g == 18;
+        const int w = small ? 28 : 40;  // small emblems centre on a 28-pixel base
+        for (int blink = 0; blink < 2; ++blink) {
+            const int y0 = 48 * g + 24 * blink;
+            Rgb body = GradeColour(g);
+            Rgb rim = Mix(body, kWhite, 120);
+            Rgb textTop = kWhite, textBottom = Mix(body, kWhite, 170);
+            if (blink) {
+                body = Mix(body, kWhite, 110);
+                rim = kWhite;
+                textTop = Opaque(255, 255, 200);
+                textBottom = Opaque(255, 236, 150);
+            }
+            DrawBadge(img, 0, y0, w, 24, Scale(body, 150), rim);
+            const std::string name = kGradeNames[g];
+            const int tw = LargeTextWidth(name, 2, 2);
+            SetGradient(textTop, textBottom);
+            DrawLargeText(img, (w - tw) / 2, y0 + 5, name, 2, 2, 2, Gradient);
+            Outline(img, 1, y0 + 1, w - 2, 22, kInk);
+        }
+    }
+    return img;
+}
+
+CImage MakeMedalSheet() {
+    // Two letters name each medal kind: all clear, section time, four lines
+    // ("SK"), recovery, rotation, chain ("CO"); drawn in the 5 x 5 capitals.
+    constexpr const char* kMedalLetters[] = {"AC", "ST", "SK", "RE", "RO", "CO"};
+    CImage img(96, 48);
+    for (int l = 0; l < 3; ++l) {
+        const Rgb metal = kMetals[l];
+        for (int k = 0; k < 6; ++k) {
+            const int cx = 16 * k + 8, cy = 16 * l + 8;
+            for (int y = -8; y < 8; ++y)
+                for (int x = -8; x < 8; ++x) {
+                    const double fx = x + 0.5, fy = y + 0.5, d = std::sqrt(fx * fx + fy * fy);
+                    if (d > 7.6) continue;
+                    Rgb c;
+                    if (d > 6.4)
+                        c = Scale(metal, 120);
+                    else if (d > 5.6)
+                        c = Mix(metal, kWhite, 90);
+                    else
+                        c = Scale(metal, 256 - int((fx + fy) * 6));
+                    img.Set(cx + x, cy + y, c);
+                }
+            for (int i = 0; i < 2; ++i) {
+                const char* const* g = kSmallGlyphs[kMedalLetters[k][i] - kFirstGlyph];
+                for (int r = 0; r < 5; ++r)
+                    for (int c = 0; c < 5; ++c)
+                        if (g[r][c] == '#') img.Set(cx - 6 + 6 * i + c, cy - 2 + r, Scale(metal, 70));
+            }
+        }
+    }
+    return img;
+}
+
+namespace {
+
+// READY and GO frames: destination y offset, height, source y (the reader's table).
+struct ReadyGoFrame {
+    int dy, h, sy;
+};
+constexpr ReadyGoFrame kReadyGoFrames[] = {
+    {0, 4, 0},    {5, 5, 4},     {10, 6, 9},    {15, 7, 15},   {20, 8, 22},
+    {24, 10, 30}, {30, 11, 40},  {35, 12, 51},  {40, 13, 63},  {45, 14, 76},
+    {45, 15, 90}, {50, 14, 105}, {55, 13, 119}, {60, 12, 132}, {65, 11, 144},
+    {70, 10, 155}, {75, 9, 165}, {80, 8, 174},  {85, 6, 182},  {90, 5, 188},
+};
+static_assert(sizeof(kReadyGoFrames) / sizeof(kReadyGoFrames[0]) == 20, "twenty animation frames");
+
+// Draws word squeezed to h rows inside (x0, y0, w, h), with a one-pixel ink rim.
+void DrawSqueezedWord(CImage& img, int x0, int y0, int w, int h, const std::string& word,
+                      Rgb top, Rgb bottom) {
+    CImage full(w, 7 * 4);
+    SetGradient(top, bottom);
+    DrawLargeText(full, 1, 0, word, 4, 4, word.size() > 2 ? 2 : 3, Gradient);
+    const int inner = std::max(1, h - 2);
+    CImage frame(w, h);
+    for (int y = 0; y < inner; ++y) {
+        const int src = y * 28 / inner;
+        for (int x = 0; x < w; ++x) frame.Set(x, y + (h > 2 ? 1 : 0), full.At(x, src));
+    }
+    Outline(frame, 0, 0, w, h, kInk);
+    img.Paste(frame, x0, y0);
+}
+
+}  // namespace
+
+CImage MakeReadyGoSheet() {
+    CImage img(154, 193);
+    for (const ReadyGoFrame& f : kReadyGoFrames) {
+        DrawSqueezedWord(img, 0, f.sy, 110, f.h, "READY", Opaque(255, 240, 160), Opaque(240, 128, 32));
+        DrawSqueezedWord(img, 111, f.sy, 43, f.h, "GO", Opaque(200, 255, 200), Opaque(32, 184, 160));
+    }
+    return img;
+}
+
+std::vector<uint8_t> MakeTitleIntensities() {
+    const std::string word = "DRAVIK";
+    constexpr int kSx = 6, kSy = 5, kGap = 8;
+    CImage mask(kTitleWidth, kTitleHeight);
+    const int x0 = (kTitleWidth - LargeTextWidth(word, kSx, kGap)) / 2;
+    const int y0 = (kTitleHeight - 7 * kSy) / 2;
+    SetGradient(kWhite, kWhite);
+    DrawLargeText(mask, x0, y0, word, kSx, kSy, kGap, Gradient);
+    std::vector<uint8_t> out(size_t(kTitleWidth) * kTitleHeight, 0);
+    constexpr int kGlow = 8;
+    for (int y = 0; y < kTitleHeight; ++y)
+        for (int x = 0; x < kTitleWidth; ++x) {
+            int v;
+            if (mask.At(x, y).a) {
+                // Solid letters, brightest along their top edge.
+                v = 255 - std::min(120, (y - y0) * 3);
+                if (!mask.At(x, y - 1).a || !mask.At(x - 1, y).a) v = 255;
+            } else {
+                int best = 1 << 20;
+                for (int dy = -kGlow; dy <= kGlow; ++dy)
+                    for (int dx = -kGlow; dx <= kGlow; ++dx)
+                        if (mask.At(x + dx, y + dy).a) best = std::min(best, dx * dx + dy * dy);
+                const double d = std::sqrt(double(best));
+                v = d > kGlow ? 0 : int(96.0 * (1.0 - d / (kGlow + 1)) * (1.0 - d / (kGlow + 1)));
+            }
+            out[size_t(y) * kTitleWidth + size_t(x)] = uint8_t(v);
+        }
+    return out;
+}
+
+CImage MakeSplash() {
+    CImage img(320, 240);
+    for (int y = 0; y < 240; ++y)
+        img.Fill(0, y, 320, 1, Mix(Opaque(12, 14, 36), Opaque(40, 24, 72), y * 256 / 239));
+    const std::vector<uint8_t> title = MakeTitleIntensities();
+    for (int y = 0; y < kTitleHeight; ++y)
+        for (int x = 0; x < kTitleWidth; ++x) {
+            const int v = title[size_t(y) * kTitleWidth + size_t(x)];
+            const Rgb base = img.At(x, 80 + y);
+            img.Set(x, 80 + y, Mix(base, Mix(Opaque(120, 200, 255), kWhite, v), v));
+        }
+    SetGradient(Opaque(200, 204, 224), Opaque(120, 128, 160));
+    const std::string loading = "LOADING";
+    DrawLargeText(img, (320 - LargeTextWidth(loading, 1, 1)) / 2, 160, loading, 1, 1, 1, Gradient);
+    return img;
+}
+
+}  // namespace Content
