@@ -8,7 +8,7 @@
 //   4. Header parsing            SOI .. SOS, with the baseline limits enforced
 //   5. Bit reader                byte stuffing, markers, zeros past the end
 //   6. Block decoding            Huffman symbols, EXTEND, dequantisation
-//   7. Inverse DCT               the two-pass integer butterfly
+//   7. Inverse DCT               the two-pass integer butterfly (scalar and AVX2)
 //   8. Upsampling                nearest-neighbour, as a map from MCU pixels to samples
 //   9. Colour conversion         YCbCr to RGB bytes, chroma terms once per sample
 //  10. Scan decoding             MCU loop and restart intervals
@@ -16,6 +16,10 @@
 #include "graphics/Jpeg.h"
 
 #include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 // The hot helpers of the entropy decoder and the inverse DCT must inline into
 // the scan loop for their state to stay in registers.
@@ -606,6 +610,118 @@ void InverseDct(const int coefficients[64], int* samples, int outStride)
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DRAVIK_JPEG_AVX2 1
+
+// The same two passes with AVX2, eight lines per instruction: every add,
+// multiply and truncating division is the scalar one in each 32-bit lane, so
+// the samples are bit for bit those of InverseDct. Used when the processor has
+// AVX2 (checked once at run time).
+#define DRAVIK_AVX2 __attribute__((target("avx2")))
+
+DRAVIK_AVX2 inline __m256i DivideBy512(__m256i v)
+{
+    // Truncation toward zero: negative values get 511 added before the shift.
+    return _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_and_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(511))), 9);
+}
+
+DRAVIK_AVX2 inline __m256i Times(__m256i v, int k)
+{
+    return _mm256_mullo_epi32(v, _mm256_set1_epi32(k));
+}
+
+DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
+{
+    const __m256i t1 = DivideBy512(_mm256_sub_epi32(Times(x[1], 100), Times(x[7], 502)));
+    const __m256i t2 = DivideBy512(_mm256_sub_epi32(Times(x[5], 426), Times(x[3], 284)));
+    const __m256i t3 = DivideBy512(_mm256_add_epi32(Times(x[3], 426), Times(x[5], 284)));
+    const __m256i t4 = DivideBy512(_mm256_add_epi32(Times(x[1], 502), Times(x[7], 100)));
+    const __m256i e0 = DivideBy512(Times(_mm256_add_epi32(x[0], x[4]), 362));
+    const __m256i e1 = DivideBy512(Times(_mm256_sub_epi32(x[0], x[4]), 362));
+    const __m256i e2 = DivideBy512(_mm256_sub_epi32(Times(x[2], 196), Times(x[6], 473)));
+    const __m256i e3 = DivideBy512(_mm256_add_epi32(Times(x[2], 473), Times(x[6], 196)));
+    const __m256i a = _mm256_add_epi32(e0, e3);
+    const __m256i b = _mm256_sub_epi32(e0, e3);
+    const __m256i c = _mm256_add_epi32(t4, t3);
+    const __m256i d = _mm256_sub_epi32(t4, t3);
+    const __m256i t12 = _mm256_sub_epi32(t1, t2);
+    const __m256i f = DivideBy512(Times(_mm256_sub_epi32(d, t12), 362));
+    const __m256i g = DivideBy512(Times(_mm256_add_epi32(d, t12), 362));
+    const __m256i s12 = _mm256_add_epi32(t1, t2);
+    const __m256i e12p = _mm256_add_epi32(e1, e2);
+    const __m256i e12m = _mm256_sub_epi32(e1, e2);
+    x[0] = _mm256_add_epi32(a, c);
+    x[1] = _mm256_add_epi32(e12p, g);
+    x[2] = _mm256_add_epi32(e12m, f);
+    x[3] = _mm256_add_epi32(b, s12);
+    x[4] = _mm256_sub_epi32(b, s12);
+    x[5] = _mm256_sub_epi32(e12m, f);
+    x[6] = _mm256_sub_epi32(e12p, g);
+    x[7] = _mm256_sub_epi32(a, c);
+}
+
+DRAVIK_AVX2 inline void Transpose8x8(__m256i r[8])
+{
+    const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+    const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+    const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+    r[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+    r[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+    r[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+    r[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+    r[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+    r[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+    r[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+    r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+DRAVIK_AVX2 void InverseDctAvx2(const int coefficients[64], int* samples, int outStride)
+{
+    __m256i x[8];
+    // Pass 1: lane j is column j; x[k] is coefficient row k, times 4.
+    for (int k = 0; k < 8; ++k) {
+        x[k] = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + 8 * k)), 2);
+    }
+    ButterflyAvx2(x);
+    // Pass 2 on the rows: transposed, lane r is row r and x[k] its k-th value.
+    Transpose8x8(x);
+    ButterflyAvx2(x);
+    Transpose8x8(x);
+    const __m256i eight = _mm256_set1_epi32(8);
+    for (int r = 0; r < 8; ++r) {
+        // RoundSixteenth in each lane: sign-magnitude rounding, halves away from zero.
+        const __m256i sign = _mm256_srai_epi32(x[r], 31);
+        const __m256i magnitude = _mm256_sub_epi32(_mm256_xor_si256(x[r], sign), sign);
+        const __m256i rounded = _mm256_srai_epi32(_mm256_add_epi32(magnitude, eight), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + outStride * r),
+                            _mm256_sub_epi32(_mm256_xor_si256(rounded, sign), sign));
+    }
+}
+
+bool& VectorIdctEnabled()
+{
+    static bool enabled = __builtin_cpu_supports("avx2");
+    return enabled;
+}
+#endif
+
+// The inverse DCT the scan loop calls: the vector form when the processor has it.
+DRAVIK_JPEG_INLINE void InverseDctBlock(const int coefficients[64], int* samples, int outStride)
+{
+#if defined(DRAVIK_JPEG_AVX2)
+    if (VectorIdctEnabled()) {
+        InverseDctAvx2(coefficients, samples, outStride);
+        return;
+    }
+#endif
+    InverseDct(coefficients, samples, outStride);
+}
+
 // ---------------------------------------------------------------------------
 // 8. Upsampling
 // ---------------------------------------------------------------------------
@@ -797,7 +913,7 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
                         if (DecodeBlock(d, br, i, &dcPredictors[i], coefficients)) {
                             InverseDctDcOnly(coefficients[0], samples, stride);
                         } else {
-                            InverseDct(coefficients, samples, stride);
+                            InverseDctBlock(coefficients, samples, stride);
                         }
                     }
                 }
@@ -834,6 +950,18 @@ void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
 // ---------------------------------------------------------------------------
 // 11. Entry points
 // ---------------------------------------------------------------------------
+
+bool SetJpegVectorIdct(bool enabled)
+{
+#if defined(DRAVIK_JPEG_AVX2)
+    const bool previous = VectorIdctEnabled();
+    VectorIdctEnabled() = enabled && __builtin_cpu_supports("avx2");
+    return previous;
+#else
+    (void)enabled;
+    return false;
+#endif
+}
 
 bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height)
 {

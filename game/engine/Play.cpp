@@ -86,6 +86,11 @@ void CPlay::Reset() {
     activeFrames = 0;
     stopAt500 = false;
     std::memset(keyHistory, 0, sizeof(keyHistory));
+    // The engine serves every game and replay of its owner, so the score
+    // streak of the last game must not reach into the next one: the same
+    // input has to score and sound the same whatever was played before.
+    combo = 0;
+    tetrisInCombo = false;
     downReleased = 1;
     levelStop = LevelStopFor(mode, level, stopAt500);
 }

@@ -62,7 +62,7 @@ public:
     void Attach(CPlayerInput* input, CWell* well, const BlockState* otherPiece, int player);
     // The owner's callback (not owned).
     void SetCallback(PlayCallback* owner);
-    // A fresh engine for a new game, phase READY.
+    // A fresh engine for a new game, phase READY; no combo carries over.
     void Reset();
     // Start level, mode, start in the roll (1) or not (0), spawn column.
     void SetGame(int startLevel, int mode, int startAtRoll, int spawnX);

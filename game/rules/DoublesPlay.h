@@ -34,6 +34,9 @@ class CDoublesPlay : public PlayCallback {
 public:
     CDoublesPlay();
     ~CDoublesPlay() override;
+    // Not copyable: its cycles point into each other.
+    CDoublesPlay(const CDoublesPlay&) = delete;
+    CDoublesPlay& operator=(const CDoublesPlay&) = delete;
 
     // Stores the collaborators (none owned), pairs the two cycles, resets.
     void Init(CPlayerInput* input1, CPlayerInput* input2, IFontDraw* font1, IFontDraw* font2,

@@ -63,6 +63,9 @@ class CSinglePlay : public PlayCallback {
 public:
     CSinglePlay();
     ~CSinglePlay() override;
+    // Not copyable: owns its loader.
+    CSinglePlay(const CSinglePlay&) = delete;
+    CSinglePlay& operator=(const CSinglePlay&) = delete;
 
     // Stores the collaborators (none owned), attaches the cycle and resets.
     void Init(CPlayerInput* input, IFontDraw* font1, IFontDraw* font2, IFontDraw* font3,

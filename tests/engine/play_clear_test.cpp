@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/engine/Play.h"
 #include "game/rules/ModeTiming.h"
@@ -116,6 +117,32 @@ TEST(Combo, BuildsOverConsecutiveClearsAndResetsOnALockWithoutLines) {
     ASSERT_EQ(scores.size(), 2u);
     EXPECT_EQ(scores[1], ((6 + 3) / 4 + 2 + 1) * (8 - 1) * 1 * 1 + (6 + 1) / 2 + 7 * 30);
     EXPECT_EQ(run.play.level, 8);
+}
+
+TEST(Combo, DoesNotCarryIntoTheNextGameOnTheSameEngine) {
+    // The rules keep one engine for every game and its replay; a game that
+    // ended on a clear must not lend its combo or its four-row streak to the
+    // next one, or the same input would score and sound differently.
+    auto firstClear = [](CScriptedPlay& run, CFakeCallback& callback) {
+        run.well.Reset();
+        run.Start(4, 0, 0, 8);
+        run.SkipCountdown();
+        FourRowWell(run.well);
+        callback.ClearCalls();
+        DropUprightAndWait(run);
+        return std::make_pair(callback.ValuesOf(PlayCall::kAddScore), ClearSounds(callback));
+    };
+    CWell freshWell;
+    CFakeCallback freshCallback({kPieceI});
+    CScriptedPlay fresh(freshWell, freshCallback);
+    const auto expected = firstClear(fresh, freshCallback);
+
+    CWell well;
+    CFakeCallback callback({kPieceI});
+    CScriptedPlay run(well, callback);
+    firstClear(run, callback);  // the previous game ends right after a four-row clear
+    ASSERT_NE(run.play.combo, 0);
+    EXPECT_EQ(firstClear(run, callback), expected);
 }
 
 TEST(ClearSounds, ConsecutiveFourRowClearsAndTheClearAfterThem) {

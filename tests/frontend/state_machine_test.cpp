@@ -97,6 +97,22 @@ TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
 }
 
+TEST_F(FrontendStateTest, HoldingF1OrF2RunsThatSideNinetyNineUpdatesAFrame) {
+    Harness h("state-fastforward");
+    h.Tap(0, kA);
+    h.Tap(0, kA);
+    h.Tap(1, kA);
+    Game::CSinglePlay* sides = h.Main().players;
+    for (int held = 0; held < 2; ++held) {
+        const int before[2] = {sides[0].stateFrames, sides[1].stateFrames};
+        h.Keys().systemDown[kSysKeyF1 + held] = true;
+        h.Frame();
+        h.Keys().systemDown[kSysKeyF1 + held] = false;
+        EXPECT_EQ(sides[held].stateFrames - before[held], Game::kFastForwardUpdates);
+        EXPECT_EQ(sides[1 - held].stateFrames - before[1 - held], 1);
+    }
+}
+
 TEST_F(FrontendStateTest, SoundTestVolumeStopsAtItsEndsAndTheMusicIndexWraps) {
     Harness h("state-soundtest");
     h.TapSystem(7);

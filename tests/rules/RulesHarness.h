@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/engine/PlayerInput.h"
+#include "game/engine/RandomGenerator.h"
 #include "game/rules/SinglePlay.h"
 #include "save/SaveArchive.h"
 #include "sound/SoundEffectInterface.h"
@@ -19,7 +20,10 @@ namespace test {
 
 class SingleRig {
 public:
+    // Every rig starts the generator from the default seed, so each test's
+    // games are the same whatever ran before it.
     SingleRig() : input(keys) {
+        Game::SeedRandom();
         game.Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
     }
 

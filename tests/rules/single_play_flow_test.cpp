@@ -6,6 +6,7 @@
 
 #include "game/engine/NextBlock.h"
 #include "game/rules/Grading.h"
+#include "tests/rules/Bot.h"
 #include "tests/rules/RulesHarness.h"
 
 namespace {
@@ -372,6 +373,49 @@ TEST(Play, ModeSixHidesTheStackStepByStep) {
         EXPECT_EQ(rig.game.well.cellTimers[1][3], c.rowOneTimer) << c.level;
         EXPECT_EQ(rig.game.well.outlined, c.outlined) << c.level;
     }
+}
+
+// Whole games played by the test player through the real cycle.
+TEST(WholeGame, ModeZeroReachesThreeHundredAndRollsToTheEnd) {
+    test::SingleRig rig;
+    rig.StartFromMenus(0);
+    test::Bot bot;
+    int frames = 0, rollFrames = 0;
+    while (rig.game.state == kSingleStatePlaying && frames++ < 100000) {
+        rig.Frame(bot.Next(rig.game.play, rig.game.well));
+        if (rig.game.play.clearState == kClearInRoll) ++rollFrames;
+    }
+    ASSERT_EQ(rig.game.play.level, 300) << "the player should reach the final level";
+    EXPECT_TRUE(rig.Heard("SND_SE_GM"));
+    ASSERT_EQ(rig.game.rollFrames, 1845) << "and survive the roll";
+    EXPECT_EQ(rig.game.rollTimer, 3690);
+    // Roll frames plus the one that found the roll over.
+    EXPECT_EQ(rollFrames, 1845 + 1);
+    EXPECT_EQ(EndingFrames(rig), 242);
+    rig.Frame();
+    EXPECT_EQ(rig.archive.count, 1);
+}
+
+TEST(WholeGame, ModeThreeRaisesTheShownGradeAsRowsAreCleared) {
+    test::SingleRig rig;
+    rig.StartFromMenus(3);
+    test::Bot bot;
+    int shownRises = 0, previous = 0;
+    for (int f = 0; f < 100000 && rig.game.state == kSingleStatePlaying; ++f) {
+        rig.Frame(bot.Next(rig.game.play, rig.game.well));
+        if (rig.game.grade != previous) {
+            EXPECT_EQ(rig.game.grade, previous + 1);
+            EXPECT_EQ(rig.game.gradeFlash, 128);
+            previous = rig.game.grade;
+            ++shownRises;
+        }
+    }
+    EXPECT_GE(shownRises, 3);
+    EXPECT_LE(rig.game.grade, InternalGradeRowOf(rig.game.internalGrade).shownGrade);
+    EXPECT_GT(rig.game.clearsBySize[0] + rig.game.clearsBySize[1], 0);
+    int sections = 0;
+    for (int t : rig.game.sectionTime) sections += t;
+    EXPECT_EQ(sections, rig.game.playTime);
 }
 
 }  // namespace

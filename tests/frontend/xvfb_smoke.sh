@@ -1,0 +1,57 @@
+#!/bin/sh
+# Smoke test of the real game in a real X window (Xvfb): start it from a copy of
+# the run folder, start a game with the default keys of player 1 and drop pieces
+# until it is over, take a screenshot, then Esc twice must quit with status 0
+# and leave dravik.sav and dravik.nv behind.
+# Usage: xvfb_smoke.sh RUN_DIR ARTEFACT_DIR
+set -eu
+run_dir=$1
+artefacts=$2
+mkdir -p "$artefacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$work/"
+[ -f "$run_dir/dravik.bmp" ] && cp "$run_dir/dravik.bmp" "$work/"
+
+cat > "$work/inside.sh" <<'INSIDE'
+#!/bin/sh
+set -u
+artefacts=$1
+SDL_AUDIODRIVER=dummy ./dravik > game.log 2>&1 &
+pid=$!
+# XTEST keys go to the window under the pointer (no window manager runs).
+sleep 2
+xdotool mousemove 160 120
+tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.15; }
+tap m   # leave the title (player 1's A)
+tap m   # join: mode menu
+tap m   # the first mode starts at once
+sleep 2 # READY, GO
+# Drop pieces with down (X), steering some with Z and C, until the well is full.
+i=0
+while [ $i -lt 40 ]; do
+  case $((i % 3)) in 0) tap z ;; 1) tap c ;; esac
+  xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
+  i=$((i + 1))
+done
+import -window root "$artefacts/xvfb_smoke.png"
+sleep 6 # the end sequence and GAME OVER store the replay
+tap Escape
+sleep 0.3
+tap Escape
+status=0
+wait $pid || status=$?
+cat game.log
+exit $status
+INSIDE
+
+cd "$work"
+status=0
+xvfb-run -a -s "-screen 0 320x240x16" sh ./inside.sh "$artefacts" || status=$?
+echo "dravik exited with status $status"
+[ "$status" -eq 0 ] || exit 1
+for f in dravik.sav dravik.nv; do
+  if [ ! -s "$f" ]; then echo "$f was not written"; exit 1; fi
+done
+cp dravik.sav "$artefacts/"
+echo "dravik.sav ($(wc -c < dravik.sav) bytes) and dravik.nv written; screenshot in $artefacts/xvfb_smoke.png"
