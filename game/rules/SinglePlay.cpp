@@ -41,6 +41,10 @@ constexpr int kWipeEveryFrames = 8;
 bool IsBetween(int v, int low, int high) { return v >= low && v <= high; }
 
 // Record header fields StartReplay reads (layout as written by CReplay).
+constexpr int kRecordMode = 56;
+constexpr int kRecordStartLevel = 60;
+constexpr int kRecordStartTime = 64;
+constexpr int kRecordRollType = 76;
 int32_t RecordInt32(const uint8_t* data, int offset) {
     const uint8_t* p = data + offset;
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
@@ -448,8 +452,8 @@ bool CSinglePlay::StartReplay(int n) {
     uint8_t previous[kReplayBytes];
     std::memcpy(previous, replay.data, kReplayBytes);
     if (!replay.Load(n)) return false;
-    const int mode = RecordInt32(replay.data, 56);
-    const int startLevel = RecordInt32(replay.data, 60);
+    const int mode = RecordInt32(replay.data, kRecordMode);
+    const int startLevel = RecordInt32(replay.data, kRecordStartLevel);
     if (!IsBetween(mode, 0, 7) || !IsBetween(startLevel, 0, kMaxLevel)) {
         std::memcpy(replay.data, previous, kReplayBytes);
         return false;
@@ -459,8 +463,8 @@ bool CSinglePlay::StartReplay(int n) {
     ClearRecord();
     replay.playing = true;
     replay.recording = false;
-    playTime = RecordInt32(replay.data, 64);
-    rollType = RecordInt16(replay.data, 76);
+    playTime = RecordInt32(replay.data, kRecordStartTime);
+    rollType = RecordInt16(replay.data, kRecordRollType);
     play.SetGame(startLevel, mode, startLevel == kStartAtRollLevel ? 1 : 0, kSpawnX);
     levelCursor = startLevel / 100;
     well.frameStyle = std::abs(mode) % kModeMenuEntries;

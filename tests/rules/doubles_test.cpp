@@ -14,6 +14,7 @@ using namespace Game;
 
 struct DoublesRig {
     DoublesRig() : input1(keys1), input2(keys2) {
+        SeedRandom();
         game.Init(&input1, &input2, nullptr, nullptr, nullptr, &sound, nullptr, nullptr);
     }
     int Frame(const std::string& one = ".", const std::string& two = ".") {

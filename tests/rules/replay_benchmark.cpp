@@ -23,25 +23,23 @@ test::SingleRig& Recorded() {
 void BM_ReplayPlayback(benchmark::State& state) {
     test::SingleRig& source = Recorded();
     test::SingleRig player;
-    source.archive.dirty = 1;
-    int length = 0;
     uint8_t record[Game::kReplayBytes];
-    length = Game::kReplayBytes;
+    int length = Game::kReplayBytes;
     source.archive.GetItem(0, record, length);
     player.archive.AppendItem(record, length);
     int64_t frames = 0;
     int level = 0;
     for (auto _ : state) {
         player.game.StartReplay(0);
-        while (player.game.stateAtUpdate != Game::kSingleStateGameOver) {
+        do {
             player.game.Update();
             player.sound.Clear();
             ++frames;
-        }
+        } while (player.game.stateAtUpdate != Game::kSingleStateGameOver);
         level = player.game.play.level;
-        player.game.Update();
     }
     state.counters["final_level"] = level;
+    state.counters["frames_per_game"] = double(frames) / double(state.iterations());
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] =
         benchmark::Counter(double(frames) / 60.0, benchmark::Counter::kIsRate);

@@ -129,6 +129,38 @@ TEST_F(ReplayTool, VerifyReproducesRecordedGamesAndCatchesAChangedRecord) {
     EXPECT_NE(r.err.find("not a replay"), std::string::npos);
 }
 
+TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
+    test::SingleRig rig;
+    for (int entry = 0; entry <= 4; ++entry) RecordGame(rig, entry, 0);
+    ASSERT_EQ(rig.archive.count, 5);
+    // Modes without a menu entry: mode 1's input under their rules, with the
+    // results a first playback gives.
+    for (int mode = 5; mode <= 7; ++mode) {
+        Game::CReplay record;
+        record.store = &rig.archive;
+        ASSERT_TRUE(record.Load(1));
+        std::memcpy(record.data + 56, &mode, 4);
+        test::SingleRig first;
+        first.archive.AppendItem(record.data, Game::kReplayBytes);
+        ASSERT_TRUE(first.game.StartReplay(0));
+        std::vector<test::FrameState> frames;
+        ASSERT_TRUE(test::PlayToGameOver(first, frames, [] { return std::string("."); }));
+        const Game::CSinglePlay& g = first.game;
+        record.SetResults(g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+        rig.archive.AppendItem(record.data, Game::kReplayBytes);
+    }
+    const std::string save = Path("modes.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    const ToolRun r = Tool("verify " + save);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (int mode = 0; mode <= 7; ++mode) {
+        const std::string line = std::to_string(mode).insert(0, 2, ' ') + "  mode " + std::to_string(mode);
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);
+    EXPECT_EQ(r.out.find("MISMATCH"), std::string::npos) << r.out;
+}
+
 TEST_F(ReplayTool, ExportedRecordsImportIntoAnotherSaveFile) {
     test::SingleRig rig;
     const std::string save = WriteSave(rig);
