@@ -2,6 +2,7 @@
 // that wraps note tails to the loop start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -60,6 +61,21 @@ TEST(ScoreRendering, WrapsTailsPastTheEndToTheLoopStart) {
     }
     EXPECT_EQ(intro, 0.0);
     EXPECT_GT(afterLoop, 10.0);
+}
+
+TEST(ScoreRendering, PlaysLowerCaseDrumsAtHalfStrength) {
+    auto peakOf = [](const char* pattern) {
+        const std::string score = std::string("chords: C . . .\nvoice d drums 0.5 steps 4\nd: ") + pattern + "\n";
+        RenderedMusic music;
+        std::string error;
+        EXPECT_TRUE(RenderScore(score, music, error)) << error;
+        float peak = 0;
+        for (float s : music.samples) peak = std::max(peak, std::fabs(s));
+        return peak;
+    };
+    const float loud = peakOf("K..."), soft = peakOf("k...");
+    ASSERT_GT(loud, 0.0f);
+    EXPECT_NEAR(soft / loud, 0.5f, 0.01f);
 }
 
 TEST(ScoreRendering, RejectsScoresThatWouldPlayWrong) {

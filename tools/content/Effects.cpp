@@ -123,14 +123,20 @@ Buffer GameOver() {
     return b;
 }
 
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // A voice from espeak-ng, resampled to 22050 Hz; false when the program is
 // missing or its output cannot be read.
 bool Speak(const std::string& espeak, const std::string& scratch, const std::string& text, int pitch,
            Buffer& out) {
     if (espeak.empty()) return false;
     const std::string wav = scratch + "/voice.wav";
-    const std::string cmd = "'" + espeak + "' -v en -s 150 -p " + std::to_string(pitch) + " -a 180 -w '" + wav +
-                            "' '" + text + "' >/dev/null 2>&1";
+    const std::string cmd = ShellQuote(espeak) + " -v en -s 150 -p " + std::to_string(pitch) + " -a 180 -w " +
+                            ShellQuote(wav) + " " + ShellQuote(text) + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return false;
     std::vector<uint8_t> file;
     std::vector<float> samples;

@@ -1,5 +1,5 @@
-// The two hand-drawn glyph designs the font sheets are made from: a 5 x 5 capital
-// set for the small text font and a 5 x 8 set (capitals, lower case, descenders in
+// The two hand-drawn glyph designs the font sheets are made from: a 5 x 5 set
+// for the small text font and a 5 x 8 set (capitals, lower case, descenders in
 // the last row) that the large fonts scale up. Codes 32..127, '#' marks ink.
 #pragma once
 

@@ -171,7 +171,11 @@ bool ParseSteps(Voice& v, const std::vector<Chord>& chords, std::string& error) 
             e.startBeat = beat;
             e.lengthBeats = step;
             if (v.instrument == Instrument::Drums) {
-                if (!DrumOf(c, e.drum)) return error = std::string("unknown drum '") + c + "' in " + v.name, false;
+                // Lower case is the same drum played softly: the accents of a groove.
+                const bool soft = std::islower(static_cast<unsigned char>(c)) != 0;
+                if (!DrumOf(char(std::toupper(static_cast<unsigned char>(c))), e.drum))
+                    return error = std::string("unknown drum '") + c + "' in " + v.name, false;
+                e.velocity = soft ? 0.5 : 1.0;
                 e.midi = e.drum == Drum::Tom ? 50 : 60;
             } else {
                 const Chord* chord = ChordAt(chords, beat);
