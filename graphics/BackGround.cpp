@@ -52,6 +52,40 @@ SDL_Surface* CreateMovieSurface()
     return SDL_CreateRGBSurface(SDL_SWSURFACE, kBgWidth, kBgMovieHalfHeight, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
 }
 
+// Puts a decoded 24-bit half picture onto the 16-bit frame at row y. The
+// game's frame is RGB565 and the halves are R, G, B bytes: converted directly,
+// truncating each component as SDL's blit does, because SDL's generic 24 to
+// 16-bit path costs as much as the decode. Other formats take SDL's blit.
+void ShowMovieHalf(SDL_Surface* half, SDL_Surface* target, int y)
+{
+    if (half == nullptr) {
+        return;
+    }
+    const SDL_PixelFormat* from = half->format;
+    const SDL_PixelFormat* to = target->format;
+    const bool direct = from->BytesPerPixel == 3 && from->Rmask == 0x0000FF && from->Gmask == 0x00FF00 &&
+                        from->Bmask == 0xFF0000 && to->BytesPerPixel == 2 && to->Rmask == 0xF800 &&
+                        to->Gmask == 0x07E0 && to->Bmask == 0x001F && !SDL_MUSTLOCK(target);
+    if (!direct) {
+        SDL_Rect place = {0, static_cast<Sint16>(y), 0, 0};
+        SDL_BlitSurface(half, nullptr, target, &place);
+        return;
+    }
+    const int width = half->w < target->w ? half->w : target->w;
+    for (int row = 0; row < half->h && y + row < target->h; ++row) {
+        if (y + row < 0) {
+            continue;
+        }
+        const uint8_t* src = static_cast<const uint8_t*>(half->pixels) + static_cast<size_t>(row) * half->pitch;
+        uint16_t* dst = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                    static_cast<size_t>(y + row) * target->pitch);
+        for (int x = 0; x < width; ++x) {
+            dst[x] = static_cast<uint16_t>(((src[0] >> 3) << 11) | ((src[1] >> 2) << 5) | (src[2] >> 3));
+            src += 3;
+        }
+    }
+}
+
 }  // namespace
 
 const uint8_t* ArchiveEntryLookup(const char* name, uint32_t* sizeBytes)
@@ -331,14 +365,8 @@ void CBackGround::DrawMovie()
         return;
     }
     const bool firstPair = (movieFrame & 2) != 0;
-    SDL_Rect upper = {0, 0, 0, 0};
-    SDL_Rect lower = {0, kBgMovieHalfHeight, 0, 0};
-    if (movieSurfaces[firstPair ? 0 : 2] != nullptr) {
-        SDL_BlitSurface(movieSurfaces[firstPair ? 0 : 2], nullptr, target, &upper);
-    }
-    if (movieSurfaces[firstPair ? 1 : 3] != nullptr) {
-        SDL_BlitSurface(movieSurfaces[firstPair ? 1 : 3], nullptr, target, &lower);
-    }
+    ShowMovieHalf(movieSurfaces[firstPair ? 0 : 2], target, 0);
+    ShowMovieHalf(movieSurfaces[firstPair ? 1 : 3], target, kBgMovieHalfHeight);
 
     if (fade > 0 || requestedPicture != currentPicture) {
         AdvanceFade();   // may switch the picture and restart its movie at frame 0

@@ -477,12 +477,21 @@ inline int DequantiseClamped(int value, int quantiser)
     return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
 }
 
-// Decodes one block into coefficients (natural order, dequantised). When the DC
-// code is damaged the block keeps the previous block's coefficients. True when
-// the block holds a DC coefficient only (the common case of smooth areas).
+// One block's coefficients (natural order, dequantised) and which AC positions
+// the last block set, so that the next one clears just those.
+struct JpegBlock {
+    int coefficients[64];
+    uint8_t written[64];
+    int writtenCount;
+};
+
+// Decodes one block. When the DC code is damaged the block keeps the previous
+// block's coefficients. True when the block holds a DC coefficient only (the
+// common case of smooth areas).
 DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
-                                    int coefficients[64])
+                                    JpegBlock& block)
 {
+    int* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
     const int* quant = d.quant[c.quantTable];
     const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
@@ -492,7 +501,10 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     int predictor = *dcPredictor + ReceiveExtend(br, s);
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
-    std::memset(coefficients, 0, 64 * sizeof(int));
+    for (int n = 0; n < block.writtenCount; ++n) {
+        coefficients[block.written[n]] = 0;
+    }
+    block.writtenCount = 0;
     coefficients[0] = DequantiseClamped(predictor, quant[0]);
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
@@ -510,6 +522,7 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
         k += run;
         const int value = ReceiveExtend(br, size);
         coefficients[kZigzag[k]] = DequantiseClamped(value, quant[k]);
+        block.written[block.writtenCount++] = kZigzag[k];
         dcOnly = false;
         ++k;
     }
@@ -703,7 +716,7 @@ DRAVIK_AVX2 void InverseDctAvx2(const int coefficients[64], int* samples, int ou
     }
 }
 
-bool& VectorIdctEnabled()
+bool& VectorPathEnabled()
 {
     static bool enabled = __builtin_cpu_supports("avx2");
     return enabled;
@@ -714,7 +727,7 @@ bool& VectorIdctEnabled()
 DRAVIK_JPEG_INLINE void InverseDctBlock(const int coefficients[64], int* samples, int outStride)
 {
 #if defined(DRAVIK_JPEG_AVX2)
-    if (VectorIdctEnabled()) {
+    if (VectorPathEnabled()) {
         InverseDctAvx2(coefficients, samples, outStride);
         return;
     }
@@ -783,12 +796,80 @@ inline uint8_t ClampByte(int v)
     return static_cast<uint8_t>(v);
 }
 
+// One row of a picture whose three planes share one layout: pixels c0..end.
+void ConvertRowSameLayout(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst, int c0, int end)
+{
+    for (int c = c0; c < end; ++c) {
+        const int y = yRow[c];
+        const ChromaOffsets o = OffsetsOf(cbRow[c], crRow[c]);
+        dst[3 * c] = ClampByte(y + o.red);
+        dst[3 * c + 1] = ClampByte(y + o.green);
+        dst[3 * c + 2] = ClampByte(y + o.blue);
+    }
+}
+
+#if defined(DRAVIK_JPEG_AVX2)
+// The same row, eight pixels per step with the arithmetic of OffsetsOf in
+// each lane; the remainder goes through the plain loop.
+DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst,
+                                          int columns)
+{
+    const __m256i half = _mm256_set1_epi32(2048);
+    const __m256i offset = _mm256_set1_epi32(128);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    alignas(32) int red[8], green[8], blue[8];
+    int c = 0;
+    for (; c + 8 <= columns; c += 8) {
+        const __m256i y = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), offset);
+        const __m256i cb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cbRow + c));
+        const __m256i cr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crRow + c));
+        __m256i r = _mm256_srai_epi32(_mm256_add_epi32(Times(cr, 5742), half), 12);
+        __m256i g = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)), half), 12);
+        __m256i b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)), half), 12);
+        r = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(y, r), top), zero);
+        g = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(y, g), top), zero);
+        b = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(y, b), top), zero);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(red), r);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(green), g);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blue), b);
+        uint8_t* p = dst + 3 * c;
+        for (int k = 0; k < 8; ++k) {
+            p[3 * k] = static_cast<uint8_t>(red[k]);
+            p[3 * k + 1] = static_cast<uint8_t>(green[k]);
+            p[3 * k + 2] = static_cast<uint8_t>(blue[k]);
+        }
+    }
+    ConvertRowSameLayout(yRow, cbRow, crRow, dst, c, columns);
+}
+#endif
+
+// chromaSamples value for a scan whose three planes have one layout.
+constexpr int kJpegSameLayout = -1;
+
 // Writes rows x columns pixels of the current MCU at (x0, y0).
 void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
 {
     const int* yColumn = d.planeColumn[0];
     const int* cbColumn = d.planeColumn[1];
     const int* crColumn = d.planeColumn[2];
+    if (chromaSamples == kJpegSameLayout) {
+        // Y, Cb and Cr all at full resolution (4:4:4): no lookups at all.
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+            const int* yRow = d.planes[0] + r * d.mcuWidth;
+            const int* cbRow = d.planes[1] + r * d.mcuWidth;
+            const int* crRow = d.planes[2] + r * d.mcuWidth;
+#if defined(DRAVIK_JPEG_AVX2)
+            if (VectorPathEnabled()) {
+                ConvertRowSameLayoutAvx2(yRow, cbRow, crRow, dst, columns);
+                continue;
+            }
+#endif
+            ConvertRowSameLayout(yRow, cbRow, crRow, dst, 0, columns);
+        }
+        return;
+    }
     if (chromaSamples > 0) {
         // Cb and Cr share one layout: convert each chroma sample once.
         int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
@@ -856,6 +937,11 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
         s.hSampling = d.frameComponents[match].hSampling;
         s.vSampling = d.frameComponents[match].vSampling;
         s.quantTable = d.frameComponents[match].quantTable;
+        // Tables the file never defined: nothing sensible to decode with.
+        if (!d.quantDefined[s.quantTable] || d.huffman[0][s.dcTable].codeCount == 0 ||
+            d.huffman[1][s.acTable].codeCount == 0) {
+            return false;
+        }
     }
     if (d.scanComponentCount == 1) {
         JpegScanComponent& s = d.scanComponents[0];
@@ -876,9 +962,13 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
     // Samples per chroma plane when Cb and Cr are laid out alike (both absent:
     // one neutral sample), else 0 and the conversion reads them pixel by pixel.
     int chromaBlocks[2] = {0, 0};
+    bool lumaFull = false;
     for (int i = 0; i < d.scanComponentCount; ++i) {
         const JpegScanComponent& s = d.scanComponents[i];
         BuildUpsamplingMap(d, planeOf[i], s.hSampling, s.vSampling);
+        if (planeOf[i] == 0) {
+            lumaFull = 8 * s.hSampling == d.mcuWidth && 8 * s.vSampling == d.mcuHeight;
+        }
         if (planeOf[i] == 1 || planeOf[i] == 2) {
             chromaBlocks[planeOf[i] - 1] = s.hSampling * 16 + s.vSampling;
         }
@@ -886,6 +976,10 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
     *chromaSamples = 0;
     if (chromaBlocks[0] == chromaBlocks[1]) {
         *chromaSamples = chromaBlocks[0] == 0 ? 1 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
+        // Chroma planes as large as the MCU (and so Y too): one layout for all.
+        if (d.scanComponentCount == 3 && lumaFull && *chromaSamples == d.mcuWidth * d.mcuHeight) {
+            *chromaSamples = kJpegSameLayout;
+        }
     }
     return true;
 }
@@ -895,7 +989,8 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
     const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
     const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
-    int coefficients[64] = {};
+    JpegBlock block = {};
+    const int* coefficients = block.coefficients;
     int dcPredictors[kJpegMaxComponents] = {};
     JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
     int mcuCounter = 0;
@@ -910,7 +1005,7 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
                 for (int v = 0; v < vBlocks; ++v) {
                     for (int h = 0; h < hBlocks; ++h) {
                         int* samples = plane + 8 * v * stride + 8 * h;
-                        if (DecodeBlock(d, br, i, &dcPredictors[i], coefficients)) {
+                        if (DecodeBlock(d, br, i, &dcPredictors[i], block)) {
                             InverseDctDcOnly(coefficients[0], samples, stride);
                         } else {
                             InverseDctBlock(coefficients, samples, stride);
@@ -951,11 +1046,11 @@ void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
 // 11. Entry points
 // ---------------------------------------------------------------------------
 
-bool SetJpegVectorIdct(bool enabled)
+bool SetJpegVectorPath(bool enabled)
 {
 #if defined(DRAVIK_JPEG_AVX2)
-    const bool previous = VectorIdctEnabled();
-    VectorIdctEnabled() = enabled && __builtin_cpu_supports("avx2");
+    const bool previous = VectorPathEnabled();
+    VectorPathEnabled() = enabled && __builtin_cpu_supports("avx2");
     return previous;
 #else
     (void)enabled;

@@ -85,10 +85,11 @@ struct JpegPixels {
     int pitchBytes;   // distance between rows, at least width x 3
 };
 
-// The inverse DCT runs eight lines at a time on processors with AVX2 (same
-// results as the plain one). Tests and benchmarks switch it; returns the
-// previous setting. Not thread-safe: call before decoding starts.
-bool SetJpegVectorIdct(bool enabled);
+// The inverse DCT and the 4:4:4 colour conversion run eight lanes at a time on
+// processors with AVX2 (same results as the plain code). Tests and benchmarks
+// switch it; returns the previous setting. Not thread-safe: call before
+// decoding starts.
+bool SetJpegVectorPath(bool enabled);
 
 // Reads the headers only and reports the picture's size. False for anything the
 // decoder would reject (not baseline, broken segments, no scan, limits exceeded).

@@ -160,6 +160,33 @@ TEST_F(MovieBackground, DarkensTheUpperPanelsButNotTheBottomRow)
     }
 }
 
+// The halves reach the frame exactly as SDL's own blit would put them there.
+TEST_F(MovieBackground, ShowsTheHalvesAsSdlWouldBlitThem)
+{
+    jpegtest::EncodeOptions o;
+    o.width = 320;
+    o.height = 120;
+    const std::vector<uint8_t> pattern = jpegtest::EncodePattern(o);
+    for (int f = 0; f < 64; ++f) {
+        archive.entries[MovieEntryName(0, f)] = pattern;
+    }
+    for (int n = 0; n < 10; ++n) {
+        bg.Draw();
+    }
+    const bool firstPair = (bg.movieFrame & 2) != 0;
+    bg.Draw();
+    SDL_Surface* reference = MakeSurface565(320, 240);
+    SDL_Rect lower = {0, 120, 0, 0};
+    SDL_BlitSurface(bg.movieSurfaces[firstPair ? 0 : 2], nullptr, reference, nullptr);
+    SDL_BlitSurface(bg.movieSurfaces[firstPair ? 1 : 3], nullptr, reference, &lower);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 96; ++x) {   // left of every panel of layout 2
+            ASSERT_EQ(Pixel(frame, x, y), Pixel(reference, x, y)) << "(" << x << ", " << y << ")";
+        }
+    }
+    SDL_FreeSurface(reference);
+}
+
 TEST_F(MovieBackground, PicturesOutsideTheTenLookNothingUp)
 {
     bg.SetPicture(12);

@@ -11,7 +11,6 @@ if(TARGET dravik_jpeg AND JPEG_FOUND)
 endif()
 
 if(TARGET dravik_graphics_bg)
-  set(dravik_bg_test_env)
   set(dravik_bg_test_defs)
   if(TARGET dravik_resources_sdl)
     list(APPEND dravik_bg_test_defs DRAVIK_TEST_ARCHIVE_BITMAP=1)
@@ -43,6 +42,11 @@ endif()
 if(TARGET dravik_jpeg)
   dravik_add_fuzzer(jpeg_fuzz
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/jpeg_fuzz.cpp ${CMAKE_SOURCE_DIR}/graphics/Jpeg.cpp)
+  # A few small real pictures start the corpus, so that a short run gets past
+  # the headers into the entropy decoder.
+  if(DRAVIK_FUZZ)
+    file(COPY ${CMAKE_CURRENT_LIST_DIR}/jpeg_fuzz_seeds/ DESTINATION ${CMAKE_BINARY_DIR}/fuzz-corpus/jpeg_fuzz)
+  endif()
 endif()
 if(TARGET dravik_graphics_bg)
   dravik_add_fuzzer(endroll_fuzz

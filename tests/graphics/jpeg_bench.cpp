@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,6 +89,16 @@ void LibjpegDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
 
 void BM_Ours_420(benchmark::State& state) { OursDecode(state, Picture420()); }
 void BM_Ours_444(benchmark::State& state) { OursDecode(state, Picture444()); }
+
+// Ours on processors without AVX2 (the plain inverse DCT and conversion).
+void OursPlainDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
+{
+    const bool previous = SetJpegVectorPath(false);
+    OursDecode(state, jpeg);
+    SetJpegVectorPath(previous);
+}
+void BM_OursPlain_420(benchmark::State& state) { OursPlainDecode(state, Picture420()); }
+void BM_OursPlain_444(benchmark::State& state) { OursPlainDecode(state, Picture444()); }
 void BM_Libjpeg_420(benchmark::State& state) { LibjpegDecode(state, Picture420()); }
 void BM_Libjpeg_444(benchmark::State& state) { LibjpegDecode(state, Picture444()); }
 
@@ -138,11 +149,19 @@ void BM_MovieBackgroundFrameWholeDarkened(benchmark::State& state)
     SDL_FreeSurface(frame);
 }
 
+// On a shared machine the fastest of several repetitions is the steadiest figure.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 }  // namespace
 
-BENCHMARK(BM_Ours_420)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Libjpeg_420)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ours_444)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Libjpeg_444)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MovieBackgroundFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MovieBackgroundFrameWholeDarkened)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours_420)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Libjpeg_420)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Ours_444)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OursPlain_420)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OursPlain_444)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Libjpeg_444)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_MovieBackgroundFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_MovieBackgroundFrameWholeDarkened)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

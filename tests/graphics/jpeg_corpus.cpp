@@ -77,7 +77,9 @@ std::vector<uint8_t> Encode(const std::vector<uint8_t>& pixels, const EncodeOpti
         c.comp_info[1].h_samp_factor = c.comp_info[1].v_samp_factor = 1;
         c.comp_info[2].h_samp_factor = c.comp_info[2].v_samp_factor = 1;
     } else if (o.components == 1) {
-        c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+        // A lone component is coded one block per MCU whatever its factors.
+        c.comp_info[0].h_samp_factor = o.lumaH;
+        c.comp_info[0].v_samp_factor = o.lumaV;
     }
     c.restart_interval = o.restartMcus;
     c.arith_code = o.arithmetic ? TRUE : FALSE;

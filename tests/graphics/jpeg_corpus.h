@@ -13,7 +13,7 @@ struct EncodeOptions {
     int width = 64;
     int height = 48;
     int components = 3;      // 1 grey, 3 YCbCr, 4 CMYK
-    int lumaH = 1;           // sampling factors of Y (chroma stays 1 x 1)
+    int lumaH = 1;           // sampling factors of Y, or of the grey component (chroma stays 1 x 1)
     int lumaV = 1;
     int quality = 90;
     int restartMcus = 0;     // restart interval in MCUs (0: none)

@@ -50,6 +50,10 @@ std::vector<CorpusCase> Corpus()
         {"baseline_420", Options(64, 48, 3, 2, 2)},
         {"background_size_420", Options(320, 120, 3, 2, 2)},
         {"greyscale", Options(40, 24, 1, 1, 1)},
+        {"greyscale_with_2x2_factors", Options(40, 24, 1, 2, 2)},
+        {"baseline_411", Options(64, 32, 3, 4, 1)},
+        {"baseline_440", Options(40, 48, 3, 1, 2)},
+        {"luma_3x2_chroma_1x1", Options(50, 30, 3, 3, 2)},
         {"odd_size_444", Options(13, 9, 3, 1, 1)},
         {"odd_size_422", Options(50, 17, 3, 2, 1)},
         {"odd_size_420", Options(37, 23, 3, 2, 2)},
@@ -87,6 +91,21 @@ TEST(JpegDecoder, DecodesTheGeneratedCorpusLikeLibjpegTurbo)
         // entropy decoding, the inverse DCT and the colour conversion.
         const std::vector<uint8_t> reference = jpegtest::ReferenceDecodeRgb(jpeg, &refWidth, &refHeight, false);
         EXPECT_GE(jpegtest::Psnr(ours, reference), 36.0);
+    }
+}
+
+TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
+{
+    for (const CorpusCase& c : Corpus()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(c.options);
+        const bool previous = SetJpegVectorPath(false);
+        const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
+        SetJpegVectorPath(true);
+        const std::vector<uint8_t> vector = DecodeOurs(jpeg, c.options.width, c.options.height);
+        SetJpegVectorPath(previous);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_EQ(plain, vector);
     }
 }
 
@@ -218,6 +237,8 @@ TEST(JpegDecoder, RejectsTableNumbersComponentCountsAndFactorsBeyondTheLimits)
     };
     const std::vector<Patch> patches = {
         {"quantisation table 3 in the frame", sof + 12, 3},
+        {"quantisation table 2, never defined", sof + 12, 2},
+        {"AC table 2, never defined", sos + 6, 0x02},
         {"horizontal factor 5", sof + 11, 0x51},
         {"vertical factor 0", sof + 11, 0x20},
         {"precision 12", sof + 4, 12},
