@@ -89,28 +89,16 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
 mapfile -t targets < <(cmake --build "$build" --target help 2>/dev/null | sed -n 's/^\.\.\. \([A-Za-z0-9_.-]*\).*/\1/p')
 has_target() { local t; for t in "${targets[@]}"; do [ "$t" = "$1" ] && return 0; done; return 1; }
 
-# Every library of the game, built one by one so that a file that does not compile
-# under mingw is reported by its target and the rest still builds.
 failed=()
-built=()
-for t in "${targets[@]}"; do
-  case $t in dravik_*) ;; *) continue ;; esac
-  if cmake --build "$build" --target "$t" -j "$jobs" >"$build/$t.log" 2>&1; then
-    built+=("$t")
-  else
-    failed+=("$t")
-    say "target $t does not build for Windows; first errors:"
-    grep -E 'error|Error' "$build/$t.log" | head -n 12 | sed 's/^/    /'
-  fi
-done
-say "libraries built: ${built[*]:-none}"
-
 exe=""
 if has_target dravik; then
   rm -f "$run/dravik.exe"  # never leave an older program in place of one that failed to build
   if cmake --build "$build" --target dravik -j "$jobs" >"$build/dravik.log" 2>&1; then
-    exe=$(find "$build" -name dravik.exe -not -path "$run/*" -newer "$build.configure.log" | head -n 1)
-    [ -n "$exe" ] || exe=$(find "$build" -name dravik.exe -not -path "$run/*" | head -n 1)
+    # The program is built into the run folder, or else beside its sources.
+    for cand in "$run/dravik.exe" "$build/shell/dravik.exe" "$build/dravik.exe"; do
+      if [ -f "$cand" ]; then exe=$cand; break; fi
+    done
+    [ -n "$exe" ] || { failed+=(dravik); say "dravik built, but no dravik.exe found"; }
   else
     failed+=(dravik)
     say "dravik.exe does not build; first errors:"
@@ -120,10 +108,42 @@ else
   say "the configuration has no target 'dravik' yet (shell/ not written): no dravik.exe"
 fi
 
+# The recorder's check against the system's AVI library (run under wine by windows-test.sh).
+if has_target dravik-movie-check; then
+  if ! cmake --build "$build" --target dravik-movie-check -j "$jobs" >"$build/dravik-movie-check.log" 2>&1; then
+    failed+=(dravik-movie-check)
+    say "dravik-movie-check does not build; first errors:"
+    grep -E 'error|Error' "$build/dravik-movie-check.log" | head -n 12 | sed 's/^/    /'
+  fi
+fi
+
+# Every library on its own, so that a file that does not compile under mingw is named by
+# its target. Once the game exists, a library outside it (a tool's core) only warns.
+lib_failed=()
+built=()
+for t in "${targets[@]}"; do
+  case $t in dravik_*) ;; *) continue ;; esac
+  if cmake --build "$build" --target "$t" -j "$jobs" >"$build/$t.log" 2>&1; then
+    built+=("$t")
+  else
+    lib_failed+=("$t")
+    say "target $t does not build for Windows; first errors:"
+    grep -E 'error|Error' "$build/$t.log" | head -n 12 | sed 's/^/    /'
+  fi
+done
+say "libraries built: ${built[*]:-none}"
+if [ ${#lib_failed[@]} -gt 0 ]; then
+  if has_target dravik; then
+    [ -n "$exe" ] && say "warning: libraries outside dravik.exe that do not build for Windows: ${lib_failed[*]}"
+  else
+    failed+=("${lib_failed[@]}")
+  fi
+fi
+
 # --- 4. the run folder -----------------------------------------------------------------
 mkdir -p "$run"
 if [ -n "$exe" ]; then
-  cp -f "$exe" "$run/dravik.exe"
+  [ "$exe" -ef "$run/dravik.exe" ] || cp -f "$exe" "$run/dravik.exe"
   # Copy each non-system DLL the program imports, and the DLLs those import in turn.
   dll_dirs=("$sdl_prefix/bin" "/usr/$triple/bin" "/usr/$triple/lib")
   for d in /usr/lib/gcc/$triple/*-posix; do dll_dirs+=("$d"); done
@@ -140,13 +160,18 @@ if [ -n "$exe" ]; then
   say "run folder: $(cd "$run" && ls | tr '\n' ' ')"
 fi
 
-# The data archive is the same file for both builds; take the Linux build's.
+# The data archive is the same file for both builds; take the Linux build's
+# (DRAVIK_DAT names another).
 dat=""
 for cand in "${DRAVIK_DAT:-}" "$root/build/test/run/dravik.dat" "$root/build/release/run/dravik.dat"; do
   if [ -n "$cand" ] && [ -f "$cand" ]; then dat=$cand; break; fi
 done
 if [ -n "$dat" ]; then
   cp -f "$dat" "$run/dravik.dat"
+  # The splash picture and the configuration made with it have the same formats too.
+  for extra in dravik.bmp dravik.ini; do
+    if [ -f "$(dirname "$dat")/$extra" ]; then cp -f "$(dirname "$dat")/$extra" "$run/$extra"; fi
+  done
   say "dravik.dat from $dat"
 else
   say "no dravik.dat from a Linux build (build/test/run or build/release/run): none copied"

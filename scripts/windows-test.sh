@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Windows x64 program (scripts/windows-build.sh) and tests it:
 #   1. the opt-in Linux build with the movie recorder (DRAVIK_MOVIE=ON) compiles;
-#   2. under wine in a virtual X display, dravik.exe opens its window (a screenshot is
-#      kept in build/windows/artifacts), quits on Esc with status 0 and leaves its save
-#      and random-state files behind.
+#   2. under wine in a virtual X display, the recorder writes a movie through wine's own
+#      AVI library (dravik-movie-check, its compressor dialog answered by xdotool) that
+#      ffprobe and ffmpeg read back frame for frame and sample for sample;
+#   3. under wine, dravik.exe opens its window and shows the title (screenshots are kept
+#      in build/windows/artifacts), plays one game driven by xdotool, records part of it
+#      with F5 and F4, quits on Esc with status 0 and leaves its save and random-state
+#      files behind.
+# DRAVIK_WINDOWS_SKIP_BUILD=1 reuses the last build (for reruns of the wine checks).
 # Prints one line per check and a summary; exits non-zero when any check fails.
 # Everything it starts (Xvfb, the wine server of its own prefix) it stops again.
 set -uo pipefail
@@ -14,6 +19,7 @@ build=$out/windows
 run=$build/run
 artifacts=$build/artifacts
 start_seconds=${DRAVIK_WINE_START_SECONDS:-90}
+play_seconds=${DRAVIK_WINE_PLAY_SECONDS:-25}
 
 results=()
 failures=0
@@ -49,18 +55,21 @@ trap cleanup EXIT
 mkdir -p "$artifacts"
 
 # --- the Windows build ------------------------------------------------------------------
-if "$root/scripts/windows-build.sh"; then
+if [ "${DRAVIK_WINDOWS_SKIP_BUILD:-0}" = 1 ]; then
+  skip "cross-build for Windows x64 (reusing $build)"
+elif "$root/scripts/windows-build.sh"; then
   pass "cross-build for Windows x64"
 else
   fail "cross-build for Windows x64 (see the messages above)"
 fi
 
 # --- the opt-in Linux build with the recorder -------------------------------------------
+if [ "${DRAVIK_WINDOWS_SKIP_BUILD:-0}" != 1 ]; then
 movie_build=$out/linux-movie
 if cmake -S "$root" -B "$movie_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_MOVIE=ON \
       -DDRAVIK_TESTS=OFF -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_CONTENT=OFF >"$artifacts/linux-movie-configure.log" 2>&1; then
   movie_targets=(dravik_movie)
-  if cmake --build "$movie_build" --target help 2>/dev/null | grep -qx '\.\.\. dravik'; then
+  if printf '%s\n' "$(cmake --build "$movie_build" --target help 2>/dev/null)" | grep -qx '\.\.\. dravik'; then
     movie_targets+=(dravik)
   fi
   if cmake --build "$movie_build" --target "${movie_targets[@]}" -j "$jobs" >"$artifacts/linux-movie-build.log" 2>&1; then
@@ -72,22 +81,29 @@ if cmake -S "$root" -B "$movie_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK
 else
   fail "configuring the Linux build with the movie recorder; log: $artifacts/linux-movie-configure.log"
 fi
+fi
 
-# --- dravik.exe under wine --------------------------------------------------------------
-if [ ! -f "$run/dravik.exe" ]; then
-  if cmake --build "$build" --target help 2>/dev/null | grep -qx '\.\.\. dravik'; then
-    fail "dravik.exe under wine: the program was not built"
+# --- what there is to run under wine ----------------------------------------------------
+check_exe=$(find "$build/tests" -name dravik-movie-check.exe 2>/dev/null | head -n 1)
+game_exe=""
+if [ -f "$run/dravik.exe" ]; then
+  if [ -f "$run/dravik.dat" ]; then
+    game_exe=$run/dravik.exe
   else
-    skip "dravik.exe under wine: the build has no program yet"
+    fail "dravik.exe under wine: no dravik.dat in $run (build the Linux game first)"
   fi
+elif printf '%s\n' "$(cmake --build "$build" --target help 2>/dev/null)" | grep -qx '\.\.\. dravik'; then
+  fail "dravik.exe under wine: the program was not built"
+else
+  skip "dravik.exe under wine: the build has no program yet"
+fi
+if [ -z "$check_exe" ]; then
+  fail "movie under wine: dravik-movie-check.exe was not built"
+fi
+if [ -z "$check_exe" ] && [ -z "$game_exe" ]; then
   summary
   [ "$failures" -eq 0 ]
   exit
-fi
-if [ ! -f "$run/dravik.dat" ]; then
-  fail "dravik.exe under wine: no dravik.dat in $run (build the Linux game first)"
-  summary
-  exit 1
 fi
 
 # A virtual display of our own, on the first free display number.
@@ -126,6 +142,92 @@ if ! timeout 300 wineboot -i >"$artifacts/wineboot.log" 2>&1; then
   exit 1
 fi
 
+# The first visible window whose name matches, waiting up to $2 seconds while process $3 runs.
+wait_window() {
+  local pattern=$1 seconds=$2 pid=$3 w=""
+  for _ in $(seq 1 $((seconds * 2))); do
+    w=$(timeout 5 xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  printf '%s' "$w"
+}
+# Keeps a picture of window $1 in $2; import can hang on a window that goes away.
+screenshot() { timeout 20 import -window "$1" "$2" 2>>"$artifacts/import.log"; }
+press() { timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1; timeout 5 xdotool keydown "$2"; sleep 0.3; timeout 5 xdotool keyup "$2"; }
+# Waits up to $2 seconds for process $1; its status, or 124 when it had to be stopped.
+finish() {
+  local pid=$1 seconds=$2
+  for _ in $(seq 1 $((seconds * 2))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 124
+  fi
+  wait "$pid"
+}
+
+# --- a movie through wine's AVI library -------------------------------------------------
+if [ -n "$check_exe" ]; then
+  frames=30
+  movie=$build/wine-movie
+  rm -rf "$movie"
+  mkdir -p "$movie"
+  cp "$check_exe" "$movie/"
+  for dll in "$run"/*.dll "$out"/mingw-sdl/install/bin/SDL.dll; do [ -f "$dll" ] && cp -n "$dll" "$movie/"; done
+  say "recording $frames frames with wine's AVI library"
+  (cd "$movie" && exec timeout 120 wine dravik-movie-check.exe "$frames" >"$artifacts/movie-check.log" 2>&1) &
+  check_pid=$!
+  dialog=$(wait_window . 60 "$check_pid")
+  if [ -n "$dialog" ]; then
+    say "answering the compressor dialog \"$(timeout 5 xdotool getwindowname "$dialog")\""
+    screenshot "$dialog" "$artifacts/compressor-dialog.png"
+    press "$dialog" Return
+  fi
+  finish "$check_pid" 60
+  status=$?
+  if [ -z "$dialog" ]; then
+    fail "movie under wine: no compressor dialog appeared (status $status; log: $artifacts/movie-check.log)"
+  elif [ "$status" -ne 0 ]; then
+    fail "movie under wine: the recording did not complete (status $status; log: $artifacts/movie-check.log)"
+  else
+    probe=$(ffprobe -v error -count_frames -show_streams -of flat=s=_ "$movie/movie.avi" 2>&1)
+    value() { printf '%s\n' "$probe" | sed -n "s/^streams_stream_$1_$2=\"\{0,1\}\([^\"]*\)\"\{0,1\}$/\1/p" | head -n 1; }
+    got="$(value 0 codec_type) $(value 0 width)x$(value 0 height) $(value 0 r_frame_rate) $(value 0 nb_read_frames) | $(value 1 codec_name) $(value 1 sample_rate) $(value 1 channels)"
+    want="video 320x240 60/1 $frames | pcm_s16le 44100 1"
+    if [ "$got" = "$want" ]; then
+      pass "movie under wine: ffprobe sees $want"
+    else
+      fail "movie under wine: ffprobe sees \"$got\", wanted \"$want\""
+    fi
+    ffmpeg -v error -i "$movie/movie.avi" -map 0:a -f s16le -acodec pcm_s16le - >"$movie/decoded-sound.s16" 2>>"$artifacts/movie-check.log"
+    samples=$(( $(stat -c %s "$movie/decoded-sound.s16") / 2 ))
+    if [ "$samples" -eq $((2205 + 735 * frames)) ] && cmp -s "$movie/decoded-sound.s16" "$movie/expected-sound.s16"; then
+      pass "movie under wine: the sound decodes to the 2205 + 735 x $frames samples recorded"
+    else
+      fail "movie under wine: the sound decodes to $samples samples, not the $((2205 + 735 * frames)) recorded"
+    fi
+    ffmpeg -v error -i "$movie/movie.avi" -vf "select=eq(n\\,$((frames / 2)))" -frames:v 1 -f rawvideo -pix_fmt bgr24 - \
+      >"$movie/decoded-frame.bgr" 2>>"$artifacts/movie-check.log"
+    if cmp -s "$movie/decoded-frame.bgr" "$movie/expected-frame.bgr"; then
+      pass "movie under wine: picture $((frames / 2)) decodes pixel for pixel as recorded"
+    else
+      fail "movie under wine: picture $((frames / 2)) differs from the one recorded"
+    fi
+  fi
+fi
+
+# --- dravik.exe under wine --------------------------------------------------------------
+if [ -z "$game_exe" ]; then
+  summary
+  [ "$failures" -eq 0 ]
+  exit
+fi
+
 # A fresh copy of the run folder, so the files the program writes are its own.
 play=$build/wine-play
 rm -rf "$play"
@@ -133,16 +235,10 @@ cp -r "$run" "$play"
 rm -f "$play/dravik.sav" "$play/dravik.nv"
 
 say "starting dravik.exe under wine on $DISPLAY"
-(cd "$play" && exec timeout "$start_seconds" wine dravik.exe >"$artifacts/wine-stdout.log" 2>"$artifacts/wine-stderr.log") &
+(cd "$play" && exec timeout $((start_seconds + play_seconds + 60)) wine dravik.exe >"$artifacts/wine-stdout.log" 2>"$artifacts/wine-stderr.log") &
 game_pid=$!
 
-wid=""
-for _ in $(seq 1 $((start_seconds * 2))); do
-  wid=$(xdotool search --onlyvisible --name '^dravik$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.5
-done
+wid=$(wait_window '^dravik$' "$start_seconds" "$game_pid")
 
 status=""
 if [ -z "$wid" ]; then
@@ -152,32 +248,49 @@ else
   # Let the title come up after the loading, then keep a picture of it.
   sleep "${DRAVIK_WINE_TITLE_SECONDS:-4}"
   shot=$artifacts/title.png
-  if import -window "$wid" "$shot" 2>"$artifacts/import.log"; then
+  if screenshot "$wid" "$shot"; then
     colours=$(convert "$shot" -format '%k' info: 2>/dev/null || echo 0)
     if [ "${colours:-0}" -gt 1 ]; then
-      pass "the window shows a picture ($colours colours; $shot)"
+      pass "the window shows the title ($colours colours; $shot)"
     else
       fail "the window is blank ($shot)"
     fi
   else
     fail "screenshot of the window; log: $artifacts/import.log"
   fi
-  xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
-  xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+
+  # One game with player 1's default keys (M is button A, X is down): start, take the
+  # first mode and level, record a few seconds of it with F5 (the compressor dialog
+  # answered with Return) and F4, and hold down until the well tops out. Its replay
+  # is stored at GAME OVER, so the save archive has something to write at the end.
+  for _ in 1 2 3 4; do press "$wid" m; sleep 1; done
+  sleep 2
+  press "$wid" F5
+  dialog=$(wait_window 'Video Compression' 15 "$game_pid")
+  if [ -n "$dialog" ]; then
+    press "$dialog" Return
+    sleep 1
+  fi
+  timeout 5 xdotool windowfocus --sync "$wid" >/dev/null 2>&1
+  timeout 5 xdotool keydown x
+  sleep 2
+  screenshot "$wid" "$artifacts/recording.png"
+  sleep 3
+  press "$wid" F4
+  sleep "$play_seconds"
+  timeout 5 xdotool keyup x
+  screenshot "$wid" "$artifacts/game-over.png"
+  press "$wid" Escape  # back to the title
+  sleep 2
+  press "$wid" Escape  # and out
 fi
 
 # Esc on the title ends the program.
-for _ in $(seq 1 60); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.5
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  kill "$game_pid" 2>/dev/null
-  wait "$game_pid" 2>/dev/null
+finish "$game_pid" 30
+status=$?
+if [ "$status" -eq 124 ]; then
   fail "dravik.exe quits on Esc (still running 30 s after the key)"
 else
-  wait "$game_pid"
-  status=$?
   if [ -n "$wid" ] && [ "$status" -eq 0 ]; then
     pass "dravik.exe quits on Esc with status 0"
   else
@@ -192,6 +305,25 @@ for f in dravik.sav dravik.nv; do
     fail "dravik.exe wrote $f"
   fi
 done
+# The few seconds recorded in the game: 60 pictures a second and 735 samples each.
+avi=$play/movie.avi
+if [ ! -s "$avi" ]; then
+  fail "dravik.exe recorded movie.avi (F5 in a game, F4)"
+else
+  probe=$(ffprobe -v error -count_frames -show_streams -of flat=s=_ "$avi" 2>&1)
+  value() { printf '%s\n' "$probe" | sed -n "s/^streams_stream_$1_$2=\"\{0,1\}\([^\"]*\)\"\{0,1\}$/\1/p" | head -n 1; }
+  pictures=$(value 0 nb_read_frames)
+  got="$(value 0 width)x$(value 0 height) $(value 0 r_frame_rate) | $(value 1 codec_name) $(value 1 sample_rate) $(value 1 channels)"
+  want="320x240 60/1 | pcm_s16le 44100 1"
+  samples=$(( $(ffmpeg -v error -i "$avi" -map 0:a -f s16le -acodec pcm_s16le - 2>/dev/null | wc -c) / 2 ))
+  if [ "$got" = "$want" ] && [ "${pictures:-0}" -gt 0 ] && [ "$samples" -eq $((2205 + 735 * pictures)) ]; then
+    pass "dravik.exe recorded $pictures pictures and 2205 + 735 x $pictures samples ($want)"
+  else
+    fail "dravik.exe's movie: \"$got\" with ${pictures:-0} pictures and $samples samples, wanted \"$want\" and 2205 + 735 per picture"
+  fi
+  rm -f "$avi"  # uncompressed, 230 kB a picture: not worth keeping
+fi
+
 # SDL's main wrapper leaves the program's standard output and error in these files.
 for f in stdout.txt stderr.txt; do
   [ -f "$play/$f" ] && cp "$play/$f" "$artifacts/dravik-$f"

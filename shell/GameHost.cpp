@@ -1,22 +1,51 @@
-// The game side of the entry routine. Each operation below is the one place where a
-// subsystem joins the start-up, the frame or the shutdown. Without Game::CMain the frame
-// keeps showing the splash picture, and Esc (answered as "at the title") or a
-// window-close request quits.
+// The game side of the entry routine: the sound bank and audio device, the random
+// state, the drawing objects, the key input and Game::CMain (built by
+// Game::CGameAssembly in start-up order), their calls in each frame, the movie
+// recorder where the build has one, and the shutdown in its fixed order.
 #include "shell/GameHost.h"
 
+#include "frontend/GameAssembly.h"
 #include "game/engine/RandomGenerator.h"
-#include "sound/AudioDevice.h"
+#include "graphics/IFontDraw.h"
 #include "shell/Config.h"
 #include "shell/FileNames.h"
 #include "shell/KeyInput.h"
+#include "sound/AudioDevice.h"
+
+#if defined(DRAVIK_MOVIE) && DRAVIK_MOVIE
+#include "platform/windows/MixerMovieSound.h"
+#include "platform/windows/MovieRecorder.h"
+#define DRAVIK_GAME_HAS_MOVIE 1
+#endif
+
+namespace {
+
+// A configured text, or "" when the key is unknown.
+std::string TextSetting(const SDL_Stub::CConfig& config, const char* key) {
+    const char* value = config.GetString(key);
+    return value ? value : "";
+}
+
+}  // namespace
+
+// The movie recorder and its sound source, present only in builds with a recorder.
+struct CGameHost::Movie {
+#ifdef DRAVIK_GAME_HAS_MOVIE
+    CMixerMovieSound sound;
+    CMovieRecorder recorder;
+    explicit Movie(IFontDraw* font) : recorder(&sound, font) {}
+#else
+    explicit Movie(IFontDraw*) {}
+#endif
+};
 
 CGameHost::CGameHost() {}
 
 CGameHost::~CGameHost() { Teardown(); }
 
 void CGameHost::StartSound(int sampleRateHz, int bufferSamples) {
-    // Every SND_ entry into the program's bank, then the device; the game goes on silent
-    // when the device cannot be opened.
+    // Registers every SND_ entry, sets the output rate, opens the device; a device
+    // that cannot be opened leaves the game silent.
     SoundRender::SetUpSound(sampleRateHz, bufferSamples);
 }
 
@@ -26,52 +55,74 @@ void CGameHost::LoadRandomState(const char* path) {
 }
 
 void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config) {
-    (void)names;
-    // Steps 14 to 19: fonts 1, 2 and 3, the background, the end roll and the sprite set
-    // on offscreen.
-    (void)offscreen;
-    // Step 20: the key input.
-    auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
-    input->Init();
-    keys = std::move(input);
-    // Steps 21 to 23: Game::CMain, the player and mode names, the second-music-set flag.
+    Game::GameSettings settings;
+    settings.bgBrightness = config.GetInt("bg_brightness");
+    settings.playerNames[0] = TextSetting(config, "player1_name");
+    settings.playerNames[1] = TextSetting(config, "player2_name");
+    for (int k = 0; k < Game::kConfiguredModeNames; ++k) {
+        const std::string key = "mode" + std::to_string(k + 1);
+        settings.modeNames[k] = TextSetting(config, key.c_str());
+    }
+    settings.saveName = names.save;
+    settings.randomStateName = randomStateName;
+
+    assembly = std::make_unique<Game::CGameAssembly>();
+    assembly->Build(offscreen, settings, &SoundRender::TheMixer(), [&config]() {
+        auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
+        input->Init();
+        return std::unique_ptr<IKeyInput>(std::move(input));
+    });
+    movie = std::make_unique<Movie>(assembly->Font1());
     built = true;
 }
 
-bool CGameHost::OnEscape() { return true; }
+IKeyInput* CGameHost::Keys() { return assembly ? assembly->Keys() : nullptr; }
 
-void CGameHost::Update() {}
+bool CGameHost::OnEscape() { return assembly->Main()->OnEscape() == 1; }
 
-void CGameHost::Draw() {}
-
-bool CGameHost::IsMovieFrame() { return false; }
-
-void CGameHost::DrawFrameRateLine(const char* text) {
-    // Needs font 1.
-    (void)text;
+void CGameHost::Update() {
+    Game::CMain* main = assembly->Main();
+    main->Update();
+    main->UpdateSound();
 }
 
-bool CGameHost::IsRecordingMovie() const { return false; }
+void CGameHost::Draw() { assembly->Main()->Draw(); }
+
+bool CGameHost::IsMovieFrame() { return assembly->Main()->IsMovieFrame(); }
+
+void CGameHost::DrawFrameRateLine(const char* text) { DrawTextRightF(assembly->Font1(), 320, 0, 0, "%s", text); }
+
+#ifdef DRAVIK_GAME_HAS_MOVIE
+bool CGameHost::IsRecordingMovie() const { return movie && movie->recorder.IsRecording(); }
 
 void CGameHost::HandleMovieKeys(int f5Hold, int f4Hold, int screenType) {
-    (void)f5Hold;
-    (void)f4Hold;
-    (void)screenType;
+    if (movie) movie->recorder.HandleMovieKeys(f5Hold, f4Hold, screenType);
 }
 
 void CGameHost::AfterFrameDrawn(SDL_Surface* offscreen, bool movieFrame) {
-    (void)offscreen;
-    (void)movieFrame;
+    if (movie) movie->recorder.AfterFrameDrawn(offscreen, movieFrame);
 }
 
+void CGameHost::StopMovie() {
+    if (movie) movie->recorder.StopMovie();
+}
+#else
+bool CGameHost::IsRecordingMovie() const { return false; }
+
+void CGameHost::HandleMovieKeys(int, int, int) {}
+
+void CGameHost::AfterFrameDrawn(SDL_Surface*, bool) {}
+
 void CGameHost::StopMovie() {}
+#endif
 
 void CGameHost::Teardown() {
     if (!built) return;
     built = false;
-    // Step 2: Game::CMain (writes the save archive).
-    // Step 3: the random state, so the next run continues the same stream.
-    if (!randomStateName.empty()) Game::SaveRandomState(randomStateName.c_str());
-    // Step 4: the key input, then the sprite set, end roll, background, fonts 3, 2, 1.
-    keys.reset();
+    StopMovie();
+    movie.reset();
+    // Game::CMain (writes the save archive), the random state, then the key input,
+    // the sprite set, the end roll, the background and fonts 3, 2 and 1.
+    assembly->Teardown();
+    assembly.reset();
 }

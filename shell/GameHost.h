@@ -15,6 +15,9 @@ struct DataFileNames;
 namespace SDL_Stub {
 class CConfig;
 }
+namespace Game {
+class CGameAssembly;
+}
 
 class CGameHost {
 public:
@@ -34,7 +37,7 @@ public:
     void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config);
 
     // The key input, valid after Build.
-    IKeyInput* Keys() { return keys.get(); }
+    IKeyInput* Keys();
 
     // Per frame, in the loop's order.
     bool OnEscape();         // Esc pressed: true when the program should quit
@@ -55,7 +58,9 @@ public:
     void Teardown();
 
 private:
-    std::unique_ptr<IKeyInput> keys;
+    struct Movie;  // the movie recorder, in builds that have one
+    std::unique_ptr<Game::CGameAssembly> assembly;
+    std::unique_ptr<Movie> movie;
     std::string randomStateName;
     bool built = false;
 };

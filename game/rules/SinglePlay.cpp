@@ -40,6 +40,13 @@ constexpr int kWipeEveryFrames = 8;
 
 bool IsBetween(int v, int low, int high) { return v >= low && v <= high; }
 
+// The end wipes count their steps from row 21, the floor, up to row 1. The
+// floor's step only keeps the rhythm: wiping it would take the floor out of
+// the well, so only the rows above it are emptied.
+void WipeAboveFloor(CWell& well, int row) {
+    if (row < well.height - 1) well.WipeRow(row);
+}
+
 // Record header fields StartReplay reads (layout as written by CReplay).
 constexpr int kRecordMode = 56;
 constexpr int kRecordStartLevel = 60;
@@ -261,15 +268,16 @@ void CSinglePlay::StepLevelMenu() {
     if (input) input->UpdateFromKeys();
     if (!input) return;
     const int n = LevelMenuLength(modeCursor);
-    if (n > 0 && (input->IsPressed(kDirUp) || input->IsPressed(kDirDown))) {
-        // Moving the cursor shows the chosen level and its speed on the HUD.
-        if (input->IsPressed(kDirUp))
-            levelCursor = ((levelCursor + n - 1) % n + n) % n;
-        else
-            levelCursor = ((levelCursor + 1) % n + n) % n;
-        const int level = LevelAt(levelCursor);
-        play.SetGame(level, modeCursor, level == kStartAtRollLevel ? 1 : 0, kSpawnX);
-        Sound("SND_SE_SELECT");
+    // Up and down are separate steps: both pressed in one frame move the
+    // cursor up and then down again. Each move shows the chosen level and its
+    // speed on the HUD.
+    if (n > 0 && input->IsPressed(kDirUp)) {
+        levelCursor = ((levelCursor + n - 1) % n + n) % n;
+        ShowLevelChoice();
+    }
+    if (n > 0 && input->IsPressed(kDirDown)) {
+        levelCursor = ((levelCursor + 1) % n + n) % n;
+        ShowLevelChoice();
     }
     if (modeCursor == 3 && input->IsPressed(kDirLeft)) {
         rollType += 3;
@@ -287,6 +295,12 @@ void CSinglePlay::StepLevelMenu() {
         StartGame(LevelAt(levelCursor));
         Sound("SND_SE_DECISION");
     }
+}
+
+void CSinglePlay::ShowLevelChoice() {
+    const int level = LevelAt(levelCursor);
+    play.SetGame(level, modeCursor, level == kStartAtRollLevel ? 1 : 0, kSpawnX);
+    Sound("SND_SE_SELECT");
 }
 
 void CSinglePlay::StartGame(int startLevel) {
@@ -333,7 +347,7 @@ void CSinglePlay::StepPlaying() {
     ApplyModeRules();
     CountFrame();
     if (wipeTimer > 0) {
-        if (wipeTimer % kWipeEveryFrames == 0) well.WipeRow(wipeTimer / kWipeEveryFrames);
+        if (wipeTimer % kWipeEveryFrames == 0) WipeAboveFloor(well, wipeTimer / kWipeEveryFrames);
         --wipeTimer;
     }
 }
@@ -416,7 +430,7 @@ void CSinglePlay::StepEnding() {
     if (subTimer >= 0 && subTimer % 10 == 1 && subTimer <= kEndingWipeLastStep) {
         well.outlined = 0;
         well.shortClearEffect = 1;
-        well.WipeRow(21 - subTimer / 10);
+        WipeAboveFloor(well, 21 - subTimer / 10);
     }
     if (subTimer > kEndingLastStep) {
         ChangeState(kSingleStateGameOver);

@@ -146,6 +146,7 @@ private:
     void ChangeState(int newState);
     void Sound(const char* name);
     void StartGame(int startLevel);
+    void ShowLevelChoice();
     void StepPressStart();
     int StepModeMenu();
     void StepLevelMenu();

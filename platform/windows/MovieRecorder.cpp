@@ -182,8 +182,14 @@ bool CMovieRecorder::StartMovieAt(const char* path) {
 void CMovieRecorder::WriteSound(const int16_t* samples) {
     Session& s = *session;
     if (!s.writing) return;
-    if (AVIStreamWrite(s.audioStream, s.samplePosition, kMovieSamplesPerFrame, const_cast<int16_t*>(samples),
-                       kChunkBytes, 0, nullptr, nullptr) >= 0) {
+    void* chunk = const_cast<int16_t*>(samples);
+    // Some AVI libraries keep a sound stream's length in chunks rather than samples and
+    // refuse every write after the first at its sample position; they accept the same
+    // chunk as an append (position -1), which lands at the same place in the stream.
+    if (AVIStreamWrite(s.audioStream, s.samplePosition, kMovieSamplesPerFrame, chunk, kChunkBytes, 0, nullptr,
+                       nullptr) >= 0 ||
+        (s.samplePosition > 0 &&
+         AVIStreamWrite(s.audioStream, -1, kMovieSamplesPerFrame, chunk, kChunkBytes, 0, nullptr, nullptr) >= 0)) {
         s.samplePosition += kMovieSamplesPerFrame;
     } else {
         s.writing = false;

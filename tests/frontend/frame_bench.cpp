@@ -61,7 +61,27 @@ void RunFrames(benchmark::State& state, bool fastForward) {
 void BM_FrameDuringPlay(benchmark::State& state) { RunFrames(state, false); }
 void BM_FrameWithF1Held(benchmark::State& state) { RunFrames(state, true); }
 
+// The stretch and update of the screen alone, the part of a frame that depends
+// on the window size.
+void BM_PresentOnly(benchmark::State& state) {
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Surface* screen = SDL_SetVideoMode(640, 480, 16, 0);
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_HWSURFACE, 320, 240, 16, 0, 0, 0, 0);
+    if (!screen || !frame) {
+        state.SkipWithError("no surfaces");
+        return;
+    }
+    SDL_Rect source = {0, 0, 320, 240};
+    SDL_Rect target = {0, 0, 640, 480};
+    for (auto _ : state) {
+        SDL_SoftStretch(frame, &source, screen, &target);
+        SDL_UpdateRect(screen, 0, 0, 640, 480);
+    }
+    SDL_FreeSurface(frame);
+}
+
 BENCHMARK(BM_FrameDuringPlay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithF1Held)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

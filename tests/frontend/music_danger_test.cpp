@@ -69,6 +69,42 @@ TEST_F(FrontendMusicTest, TheMusicFadesSlowlyAheadOfASectionAndTheNextSectionBri
     EXPECT_EQ(h.VolumeOf("SND_M900"), 192);
 }
 
+TEST_F(FrontendMusicTest, EachMusicRowFadesOnlyInsideItsLevelWindows) {
+    Harness h("music-windows");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    RunPastReadyGo(h, 0);
+    Game::CPlay& play = h.Main().players[0].play;
+    struct Case {
+        int mode;  // modes 0, 1, 3 and 4 use music rows 0, 1, 2 and 3
+        int level;
+        bool fades;
+    };
+    const Case cases[] = {
+        {0, 279, false}, {0, 280, true}, {0, 299, true}, {0, 300, false}, {0, 480, false},
+        {1, 479, false}, {1, 480, true}, {1, 499, true}, {1, 500, false},
+        {3, 494, false}, {3, 495, true}, {3, 694, false}, {3, 699, true}, {3, 879, false}, {3, 880, true},
+        {3, 899, true}, {3, 900, false},
+        {4, 279, false}, {4, 280, true}, {4, 300, false}, {4, 480, true}, {4, 499, true}, {4, 500, false},
+    };
+    for (const Case& c : cases) {
+        // The first frame may change the music; the second shows whether it fades.
+        play.mode = c.mode;
+        play.level = c.level;
+        h.Frame();
+        const std::string name = h.Main().music.Name();
+        ASSERT_TRUE(h.IsPlaying(name.c_str())) << "mode " << c.mode << " level " << c.level;
+        const int before = h.VolumeOf(name.c_str());
+        play.mode = c.mode;
+        play.level = c.level;
+        h.Frame();
+        EXPECT_EQ(h.Main().music.Name(), name);
+        EXPECT_EQ(h.VolumeOf(name.c_str()), c.fades ? before - 4 : before)
+            << "mode " << c.mode << " level " << c.level << " " << name;
+        h.Main().music.ClearName();  // the next case starts its music afresh
+    }
+}
+
 TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
     Harness h("music-owner");
     h.Tap(0, kA);

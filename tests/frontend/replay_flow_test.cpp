@@ -125,6 +125,46 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     EXPECT_EQ(StoredItems(h.SavePath()), 1);
 }
 
+TEST(FrontendReplayTest, StoredReplaysSortByModeThenGradeThenLevelsGainedThenTime) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-sort");
+    struct Stored {
+        const char* name;
+        int mode;
+        int startLevel;
+        int finalLevel;
+        int playTime;
+        int grade;
+    };
+    // Stored in this order; listed as PD, PA, PB, PC, PE.
+    const Stored stored[] = {
+        {"PE", 1, 0, 300, 5000, 0},  // the later mode goes last
+        {"PC", 0, 100, 200, 100, 0},  // fewer levels gained than PA and PB
+        {"PB", 0, 0, 200, 9000, 0},   // as many levels as PA, slower
+        {"PD", 0, 0, 100, 100, 5},    // the highest grade of mode 0
+        {"PA", 0, 0, 200, 8000, 0},
+    };
+    auto put32 = [](std::vector<uint8_t>& r, int at, int v) {
+        for (int b = 0; b < 4; ++b) r[at + b] = static_cast<uint8_t>(v >> (8 * b));
+    };
+    for (const Stored& s : stored) {
+        std::vector<uint8_t> record(Game::kReplayBytes, 0);
+        std::memcpy(record.data(), "Replay File V1.7", 17);
+        std::memcpy(record.data() + 40, s.name, 3);
+        put32(record, 56, s.mode);
+        put32(record, 60, s.startLevel);
+        put32(record, 68, s.finalLevel);
+        put32(record, 72, s.playTime);
+        record[78] = static_cast<uint8_t>(s.grade);
+        ASSERT_TRUE(h.Main().saveArchive->AppendItem(record.data(), Game::kReplayBytes));
+    }
+    h.TapSystem(6);
+    const char* expected[] = {"PD", "PA", "PB", "PC", "PE"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::string(Game::CMain::demoList[i]).substr(4, 2), expected[i]) << Game::CMain::demoList[i];
+    }
+}
+
 TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
     ASSERT_TRUE(OpenGeneratedArchive());
     Harness h("replay-empty");

@@ -3,11 +3,10 @@
 // of the picture, scripts/update-screenshots.sh writes them anew.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
 // Writes the frame as <screenshot dir>/name.png and compares it with the reference.
 void ExpectScreenshot(Harness& h, const std::string& name) {
     const std::string dir = EnvOr("DRAVIK_SCREENSHOT_DIR", EnvOr("DRAVIK_BUILD_DIR", ".") + "/frontend-screenshots");
-    mkdir(dir.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
     const std::string actual = dir + "/" + name + ".png";
     ASSERT_TRUE(WriteSurfacePng(actual.c_str(), h.Surface())) << actual;
     const std::string reference = EnvOr("DRAVIK_SOURCE_DIR", ".") + "/tests/frontend/reference/" + name + ".png";
@@ -82,16 +82,16 @@ protected:
 
     // Presses a fixed pattern on one player for some frames, one key every few frames.
     static void PlayPattern(Harness& h, int player, int frames) {
-        const Button pattern[] = {kLeft, kNone, kA, kNone, kRight, kRight, kNone, kB, kDown};
+        const int pattern[] = {kLeft, kNone, kA, kNone, kRight, kRight, kNone, kB, kDown};
         for (int f = 0; f < frames; ++f) {
             for (bool& b : h.Keys().buttonDown[player]) b = false;
-            const Button b = pattern[(f / 4) % 9];
+            const int b = pattern[(f / 4) % 9];
             if (b != kNone && f % 4 < 2) h.Keys().buttonDown[player][b] = true;
             h.Frame();
         }
         for (bool& b : h.Keys().buttonDown[player]) b = false;
     }
-    static constexpr Button kNone = static_cast<Button>(-1);
+    static constexpr int kNone = -1;
 
     static void StartModeOne(Harness& h, int player) {
         h.Tap(player, kA);

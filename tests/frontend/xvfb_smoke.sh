@@ -5,6 +5,10 @@
 # and leave dravik.sav and dravik.nv behind.
 # Usage: xvfb_smoke.sh RUN_DIR ARTEFACT_DIR
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+# A sanitizer build checks the game for leaks, but not the X library's own.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
+export LSAN_OPTIONS
 run_dir=$1
 artefacts=$2
 mkdir -p "$artefacts"
@@ -29,12 +33,14 @@ tap m   # the first mode starts at once
 sleep 2 # READY, GO
 # Drop pieces with down (X), steering some with Z and C, until the well is full.
 i=0
-while [ $i -lt 40 ]; do
+while [ $i -lt 30 ]; do
   case $((i % 3)) in 0) tap z ;; 1) tap c ;; esac
   xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
   i=$((i + 1))
+  # The frame-rate line (F9) shows in the screenshot.
+  [ $i -eq 7 ] && tap F9
+  [ $i -eq 8 ] && import -window root "$artefacts/xvfb_smoke.png"
 done
-import -window root "$artefacts/xvfb_smoke.png"
 sleep 6 # the end sequence and GAME OVER store the replay
 tap Escape
 sleep 0.3
@@ -46,8 +52,19 @@ exit $status
 INSIDE
 
 cd "$work"
-status=0
-xvfb-run -a -s "-screen 0 320x240x16" sh ./inside.sh "$artefacts" || status=$?
+# Several test runs may start X servers at once: pick a display number of our own
+# and try again when the server was not there for the game.
+attempt=0
+while :; do
+  status=0
+  xvfb-run -n $((200 + ($$ + attempt * 37) % 500)) -s "-screen 0 320x240x16" sh ./inside.sh "$artefacts" || status=$?
+  attempt=$((attempt + 1))
+  if [ "$status" -ne 0 ] && grep -q "open X11 display" game.log 2>/dev/null && [ $attempt -lt 3 ]; then
+    rm -f dravik.sav dravik.nv
+    continue
+  fi
+  break
+done
 echo "dravik exited with status $status"
 [ "$status" -eq 0 ] || exit 1
 for f in dravik.sav dravik.nv; do

@@ -20,13 +20,17 @@ test::SingleRig& Recorded() {
     return *rig;
 }
 
-void BM_ReplayPlayback(benchmark::State& state) {
-    test::SingleRig& source = Recorded();
-    test::SingleRig player;
+// Puts the recorded game into the archive of the rig that plays it back.
+void CopyRecordedGame(test::SingleRig& player) {
     uint8_t record[Game::kReplayBytes];
     int length = Game::kReplayBytes;
-    source.archive.GetItem(0, record, length);
+    Recorded().archive.GetItem(0, record, length);
     player.archive.AppendItem(record, length);
+}
+
+void BM_ReplayPlayback(benchmark::State& state) {
+    test::SingleRig player;
+    CopyRecordedGame(player);
     int64_t frames = 0;
     int level = 0;
     for (auto _ : state) {
@@ -48,12 +52,8 @@ BENCHMARK(BM_ReplayPlayback)->Unit(benchmark::kMillisecond);
 
 // One Update of a game being played back, in the middle of the long game.
 void BM_UpdatePerFrame(benchmark::State& state) {
-    test::SingleRig& source = Recorded();
     test::SingleRig player;
-    uint8_t record[Game::kReplayBytes];
-    int length = Game::kReplayBytes;
-    source.archive.GetItem(0, record, length);
-    player.archive.AppendItem(record, length);
+    CopyRecordedGame(player);
     player.game.StartReplay(0);
     for (auto _ : state) {
         if (player.game.state != Game::kSingleStatePlaying &&

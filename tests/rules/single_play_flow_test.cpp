@@ -132,6 +132,22 @@ TEST(GameStart, AfterAGameAtNineNineNineTheCursorStaysPastShorterLists) {
     EXPECT_EQ(rig.game.play.clearState, kClearReachedStop);
 }
 
+TEST(GameStart, UpAndDownInOneFrameBothMoveTheLevelCursor) {
+    test::SingleRig rig;
+    rig.game.levelCursor = 10;  // as left by a mode-3 game started at 999
+    rig.Run(". A . D . A .");   // mode 1, level menu
+    ASSERT_EQ(rig.game.state, kSingleStateLevelMenu);
+    rig.sounds.clear();
+    rig.Frame("UD");
+    // Up wraps 10 to 9, then down takes 9 to 0; each move shows its level
+    // and clicks.
+    EXPECT_EQ(rig.game.levelCursor, 0);
+    EXPECT_EQ(rig.game.play.level, 0);
+    int clicks = 0;
+    for (const auto& s : rig.sounds) clicks += s == "SND_SE_SELECT";
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(GameStart, TakeNextBeforeAnyGameHandsOutNoPiece) {
     test::SingleRig rig;
     EXPECT_EQ(rig.game.TakeNext(0), -1);
@@ -169,6 +185,13 @@ struct RollRig : test::SingleRig {
     }
 };
 
+// The wipes empty the visible rows but leave the floor row under them.
+bool FloorIntact(const CWell& well) {
+    for (int x = 0; x < well.width; ++x)
+        if (well.cells[kWellMaxHeight - 1][x] != kCellWall) return false;
+    return true;
+}
+
 TEST(EndRoll, TopOutInTheRollEndsPlayOnlyOutsideModesZeroFourAndSeven) {
     struct Case {
         int mode;
@@ -192,6 +215,7 @@ TEST(EndRoll, TopOutInTheRollEndsPlayOnlyOutsideModesZeroFourAndSeven) {
             EXPECT_EQ(rig.game.well.outlined, 0);
             rig.Run(".*170");
             EXPECT_EQ(rig.game.well.CountBlocks(), 0);  // wiped row by row
+            EXPECT_TRUE(FloorIntact(rig.game.well));
             EXPECT_EQ(rig.game.state, kSingleStatePlaying);
         } else {
             EXPECT_EQ(rig.game.state, kSingleStateEnding);
@@ -277,6 +301,7 @@ TEST(EndSequence, LastsTwoHundredFortyTwoFramesOrFourHundredEightyTwo) {
         EXPECT_EQ(rig.game.state, kSingleStateGameOver);
         EXPECT_EQ(rig.game.play.block.current.type, kPieceNone);
         EXPECT_EQ(rig.game.well.CountBlocks(), 0);
+        EXPECT_TRUE(FloorIntact(rig.game.well));
     }
 }
 
@@ -337,6 +362,43 @@ TEST(Replay, StartReplayRefusesMissingAndForeignRecords) {
         EXPECT_EQ(rig.game.state, kSingleStatePressStart);
         EXPECT_EQ(rig.game.levelCursor, 3);
         EXPECT_FALSE(rig.game.replay.playing);
+    }
+}
+
+TEST(Replay, StartReplayTakesTheGameSetUpFromTheRecord) {
+    struct Case {
+        int mode, startLevel, startTime, rollType;
+        int levelCursor, frameStyle, clearState;
+    };
+    const Case cases[] = {
+        {3, 999, 0, 2, 9, 3, kClearReachedStop},
+        {7, 300, 1234, 0, 3, 1, kClearPlaying},
+        {1, 0, 0, 0, 0, 1, kClearPlaying},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        test::SingleRig rig;
+        CReplay record;
+        record.SetHeader(c.mode, c.startLevel, c.startTime, c.rollType, "R");
+        std::memcpy(record.data, "Replay File V1.7", 17);
+        int8_t sequence[kSequenceLength];
+        for (int i = 0; i < kSequenceLength; ++i) sequence[i] = int8_t((i * 3) % 7);
+        record.PackSequence(sequence);
+        rig.archive.AppendItem(record.data, kReplayBytes);
+        ASSERT_TRUE(rig.game.StartReplay(0));
+        EXPECT_EQ(rig.game.state, kSingleStatePlaying);
+        EXPECT_TRUE(rig.game.replay.playing);
+        EXPECT_FALSE(rig.game.replay.recording);
+        EXPECT_EQ(rig.game.play.mode, c.mode);
+        EXPECT_EQ(rig.game.play.level, c.startLevel);
+        EXPECT_EQ(rig.game.play.clearState, c.clearState);
+        EXPECT_EQ(rig.game.playTime, c.startTime);
+        EXPECT_EQ(rig.game.rollType, c.rollType);
+        EXPECT_EQ(rig.game.levelCursor, c.levelCursor);
+        EXPECT_EQ(rig.game.well.frameStyle, c.frameStyle);
+        // The queue deals the recorded sequence as the live game dealt it:
+        // the first piece handed out is entry 1.
+        EXPECT_EQ(rig.game.nextPiece, sequence[1]);
     }
 }
 

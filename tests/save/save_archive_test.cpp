@@ -218,6 +218,37 @@ TEST_F(SaveArchiveTest, AWrittenFileReadsBackByteForByte) {
     EXPECT_EQ(io.files.count("one.sav.tmp") + io.files.count("two.sav.tmp"), 0u);
 }
 
+TEST_F(SaveArchiveTest, AFileWrittenAfterRemovalsWithThePoolOutOfOrderReadsBack) {
+    // Pool order X, Y, Z, W; list order Z, X, W, Y. Removing Z and then Y
+    // leaves the pool in an order unlike the list, which a file must keep.
+    const auto x = Noise(3000, 6), y = Noise(5000, 7), z = Noise(700, 8), w = Noise(2000, 9);
+    for (const auto* item : {&x, &y, &z, &w}) archive.AppendItem(item->data(), int(item->size()));
+    ASSERT_TRUE(archive.SwapItems(0, 2));  // Z Y X W
+    ASSERT_TRUE(archive.SwapItems(1, 2));  // Z X Y W
+    ASSERT_TRUE(archive.SwapItems(2, 3));  // Z X W Y
+    archive.RemoveItem(0);                 // X W Y
+    archive.RemoveItem(2);                 // X W
+    ASSERT_TRUE(archive.SwapItems(0, 1));  // W X: W's bytes now lie after X's
+    ASSERT_TRUE(archive.WriteFile("gaps.sav"));
+
+    SaveArchive again;
+    again.SetFileIO(&io);
+    ASSERT_TRUE(again.ReadFile("gaps.sav"));
+    ASSERT_EQ(again.count, 2);
+    EXPECT_EQ(ItemOf(again, 0), w);
+    EXPECT_EQ(ItemOf(again, 1), x);
+
+    // Emptied by removals, the file is the empty archive again.
+    again.RemoveItem(0);
+    again.RemoveItem(0);
+    ASSERT_TRUE(again.WriteFile("gaps.sav"));
+    SaveArchive emptied;
+    emptied.SetFileIO(&io);
+    EXPECT_TRUE(emptied.ReadFile("gaps.sav"));
+    EXPECT_EQ(emptied.count, 0);
+    EXPECT_EQ(emptied.used, 0);
+}
+
 TEST_F(SaveArchiveTest, AnEmptyArchiveIsAHeaderAndAnEmptyTable) {
     archive.dirty = 1;
     ASSERT_TRUE(archive.WriteFile("empty.sav"));

@@ -1,0 +1,89 @@
+// Fuzzes what the front end reads out of stored replays: the sort keys of the
+// demo-file menu, its list lines, and the playback of whatever record the menu
+// starts, over save archives whose items are arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "frontend/Main.h"
+#include "game/engine/Replay.h"
+#include "save/SaveArchive.h"
+#include "save/SaveFileIO.h"
+#include "shell/IKeyInput.h"
+
+namespace {
+
+// Keys that only the fuzzer presses.
+class FuzzKeys : public IKeyInput {
+public:
+    void Update() override {}
+    const int* GetPlayerState(int player) override { return players[player & 1]; }
+    const int* GetSystemKeys() override { return system; }
+    int players[2][kPlayerButtons] = {};
+    int system[kSystemKeys] = {};
+};
+
+// A disk that holds nothing and swallows every write, so the fuzzer never touches files.
+class NoDisk : public ISaveFileIO {
+public:
+    void* Open(const char*, const char* mode) override { return mode[0] == 'w' ? this : nullptr; }
+    size_t Read(void*, void*, size_t) override { return 0; }
+    size_t Write(void*, const void*, size_t bytes) override { return bytes; }
+    bool Flush(void*) override { return true; }
+    bool Close(void*) override { return true; }
+    bool Rename(const char*, const char*) override { return true; }
+    bool Exists(const char*) override { return false; }
+    bool Remove(const char*) override { return true; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    static NoDisk disk;
+    // First byte: item count (1..8) and which items carry the replay magic; the
+    // rest is cut into that many items.
+    const int items = 1 + (data[0] & 7);
+    const int withMagic = data[1];
+    data += 2;
+    size -= 2;
+
+    auto* archive = new SaveArchive();
+    archive->SetFileIO(&disk);
+    const size_t piece = size / items;
+    for (int i = 0; i < items; ++i) {
+        std::vector<uint8_t> item(data + i * piece, data + (i + 1) * piece);
+        if (withMagic & (1 << i)) {
+            if (item.size() < Game::kReplayBytes) item.resize(Game::kReplayBytes, 0);
+            std::memcpy(item.data(), "Replay File V1.7", 17);
+        }
+        if (!item.empty()) archive->AppendItem(item.data(), static_cast<int>(item.size()));
+    }
+
+    FuzzKeys keys;
+    Game::CMain main;
+    main.saveArchive = archive;  // owned by main from here on
+    main.Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
+    // F6: the stored replays are sorted and the menu lists its first page.
+    keys.system[6] = 1;
+    main.Update();
+    keys.system[6] = 0;
+    main.Update();
+    // A on line (withMagic mod 8): play it back for a while if it starts.
+    for (int i = 0; i < (withMagic & 7); ++i) {
+        keys.players[0][Game::kInputDown] = 1;
+        main.Update();
+        keys.players[0][Game::kInputDown] = 0;
+        main.Update();
+    }
+    keys.players[0][Game::kInputA] = 1;
+    main.Update();
+    keys.players[0][Game::kInputA] = 0;
+    for (int frame = 0; frame < 600 && main.state == Game::kMainSinglePlay; ++frame) {
+        // F1 now and then: the replay at 99 updates a frame.
+        keys.system[1] = (frame % 50) < 5 ? frame % 50 + 1 : 0;
+        main.Update();
+    }
+    return 0;
+}
