@@ -75,6 +75,20 @@ void Append(char* line, const char* format, ...) {
 
 }  // namespace
 
+ReplayHeader ReadReplayHeader(const uint8_t record[kReplayBytes]) {
+    ReplayHeader h;
+    h.mode = Get32(record + kModeOffset);
+    h.startLevel = Get32(record + kStartLevelOffset);
+    h.startTime = Get32(record + kStartTimeOffset);
+    h.finalLevel = Get32(record + kFinalLevelOffset);
+    h.playTime = Get32(record + kPlayTimeOffset);
+    h.rollType = Get16(record + kRollTypeOffset);
+    h.grade = Get16(record + kGradeOffset);
+    h.rollFrames = Get32(record + kRollFramesOffset);
+    h.score = Get32(record + kScoreOffset);
+    return h;
+}
+
 const char* ReplayGradeName(int grade) {
     return grade >= 0 && grade < 20 ? kListGradeNames[grade] : "";
 }
@@ -161,9 +175,10 @@ void CReplay::ListLine(int n, char line[kReplayLineBytes], const char (*modeName
     char name[kListNameChars + 1] = {};
     std::memcpy(name, data + kNameOffset, kListNameChars);
     Append(line, " %-9s", name);
-    const int mode = Get32(data + kModeOffset);
+    const ReplayHeader header = ReadReplayHeader(data);
+    const int mode = header.mode;
     if (mode == 3)
-        Append(line, " %2s", ReplayGradeName(Get16(data + kGradeOffset)));
+        Append(line, " %2s", ReplayGradeName(header.grade));
     else
         Append(line, "   ");
     char modeName[kModeNameChars + 1] = {};
@@ -172,9 +187,8 @@ void CReplay::ListLine(int n, char line[kReplayLineBytes], const char (*modeName
         std::strncpy(modeName, source, kModeNameChars);
     }
     Append(line, " %-7s", modeName);
-    Append(line, " %3d-%3d", int(Get32(data + kStartLevelOffset)),
-           int(Get32(data + kFinalLevelOffset)));
-    const long t = Get32(data + kPlayTimeOffset);
+    Append(line, " %3d-%3d", header.startLevel, header.finalLevel);
+    const long t = header.playTime;
     Append(line, " %.2ld:%.2ld:%.2ld", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
     Append(line, " 20%.2d/%.2d/%.2d", int(data[kDateOffset]), int(data[kDateOffset + 1]),
            int(data[kDateOffset + 2]));

@@ -24,6 +24,21 @@ public:
     uint8_t record[kReplayBytes];
 };
 
+// The game fields of a record's header, as they are read back for playback,
+// the demo list and checks of stored games.
+struct ReplayHeader {
+    int mode;
+    int startLevel;
+    int startTime;
+    int finalLevel;
+    int playTime;
+    int rollType;
+    int grade;
+    int rollFrames;
+    int score;
+};
+ReplayHeader ReadReplayHeader(const uint8_t record[kReplayBytes]);
+
 // Grade names of the demo list, two characters each, by grade index 0..19.
 const char* ReplayGradeName(int grade);
 // Default names of modes 0..5 when no configured table is given; "" for 6, 7

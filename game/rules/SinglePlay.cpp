@@ -29,8 +29,8 @@ constexpr int kSpawnX = 4;
 constexpr int kStartAtRollLevel = 999;
 constexpr int kEndMarkerFlags[kInputCount] = {1, 1, 1, 1, 1, 1, 1};
 constexpr int kNoKeys[kInputCount] = {};
-// The end sequence wipes one row every 10 frames from row 21 up, and a
-// survived mode-3 or mode-4 roll waits another 240 frames first.
+// The end sequence steps one row every 10 frames from the floor (row 21) up,
+// and a survived mode-3 or mode-4 roll waits another 240 frames first.
 constexpr int kEndingExtraFrames = 240;
 constexpr int kEndingWipeLastStep = 210;
 constexpr int kEndingLastStep = 240;
@@ -45,20 +45,6 @@ bool IsBetween(int v, int low, int high) { return v >= low && v <= high; }
 // the well, so only the rows above it are emptied.
 void WipeAboveFloor(CWell& well, int row) {
     if (row < well.height - 1) well.WipeRow(row);
-}
-
-// Record header fields StartReplay reads (layout as written by CReplay).
-constexpr int kRecordMode = 56;
-constexpr int kRecordStartLevel = 60;
-constexpr int kRecordStartTime = 64;
-constexpr int kRecordRollType = 76;
-int32_t RecordInt32(const uint8_t* data, int offset) {
-    const uint8_t* p = data + offset;
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
-}
-int RecordInt16(const uint8_t* data, int offset) {
-    return int16_t(uint16_t(data[offset] | data[offset + 1] << 8));
 }
 
 }  // namespace
@@ -452,8 +438,12 @@ void CSinglePlay::StepGameOver() {
 }
 
 void CSinglePlay::FinishRecord() {
-    // The end marker stores the last real run of the stream.
-    replay.Record(kEndMarkerFlags);
+    // The end marker stores the last real run of the stream, which only
+    // happens when its flags differ from that run's. A player who ends the
+    // game holding all seven buttons gets the marker with none instead; the
+    // marker's own frame is never stored, so the record is the same either way.
+    constexpr int kAllFlags = (1 << kInputCount) - 1;
+    replay.Record(replay.runValue == kAllFlags ? kNoKeys : kEndMarkerFlags);
     replay.SetResults(playTime, play.level, rollFrames, score, grade);
     replay.PackSequence(nextQueue.sequence);
     replay.Save();
@@ -466,8 +456,9 @@ bool CSinglePlay::StartReplay(int n) {
     uint8_t previous[kReplayBytes];
     std::memcpy(previous, replay.data, kReplayBytes);
     if (!replay.Load(n)) return false;
-    const int mode = RecordInt32(replay.data, kRecordMode);
-    const int startLevel = RecordInt32(replay.data, kRecordStartLevel);
+    const ReplayHeader header = ReadReplayHeader(replay.data);
+    const int mode = header.mode;
+    const int startLevel = header.startLevel;
     if (!IsBetween(mode, 0, 7) || !IsBetween(startLevel, 0, kMaxLevel)) {
         std::memcpy(replay.data, previous, kReplayBytes);
         return false;
@@ -477,8 +468,8 @@ bool CSinglePlay::StartReplay(int n) {
     ClearRecord();
     replay.playing = true;
     replay.recording = false;
-    playTime = RecordInt32(replay.data, kRecordStartTime);
-    rollType = RecordInt16(replay.data, kRecordRollType);
+    playTime = header.startTime;
+    rollType = header.rollType;
     play.SetGame(startLevel, mode, startLevel == kStartAtRollLevel ? 1 : 0, kSpawnX);
     levelCursor = startLevel / 100;
     well.frameStyle = std::abs(mode) % kModeMenuEntries;

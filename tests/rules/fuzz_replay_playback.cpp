@@ -1,5 +1,8 @@
-// Fuzzes the playback of replay records: any bytes, given the magic text, are
-// loaded by StartReplay and played for a while through the single-play rules.
+// Fuzzes the playback of replay records through the single-play rules. A
+// whole record's worth of bytes is played as it stands (with the magic text);
+// a shorter input chooses the game from its first bytes (mode, start level,
+// roll type, start time, a piece pattern) and gives the rest as input runs,
+// so even short inputs reach every mode and both ends of the level range.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +11,36 @@
 #include "game/rules/SinglePlay.h"
 #include "save/SaveArchive.h"
 #include "sound/SoundEffectInterface.h"
+
+namespace {
+
+constexpr int kChoiceBytes = 6;
+constexpr int kMaxFrames = 2000;
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// Builds a record from a short input. Modes 8 and 9 and levels past 999 are
+// in range on purpose: StartReplay must refuse them.
+void ChosenRecord(const uint8_t* data, size_t size, uint8_t* record) {
+    uint8_t choice[kChoiceBytes] = {};
+    std::memcpy(choice, data, size < sizeof(choice) ? size : sizeof(choice));
+    Put32(record + 56, choice[0] % 10);
+    Put32(record + 60, (choice[1] | choice[2] << 8) % 1100);
+    Put32(record + 64, choice[3] & 1 ? choice[3] * 100u : 0u);
+    record[76] = uint8_t(choice[4] % 5);
+    for (int k = 0; k < 500; ++k) record[128 + k] = uint8_t((k * 37 + choice[5]) & 0x66);
+    if (size > sizeof(choice)) {
+        const size_t runs = size - sizeof(choice);
+        std::memcpy(record + Game::kReplayRunOffset, data + sizeof(choice),
+                    runs < size_t(Game::kReplayBytes - Game::kReplayRunOffset)
+                        ? runs
+                        : size_t(Game::kReplayBytes - Game::kReplayRunOffset));
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SaveArchive* archive = new SaveArchive();
@@ -20,13 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return g;
     }();
     while (archive->count > 0) archive->RemoveItem(0);
-    uint8_t record[Game::kReplayBytes] = {};
-    std::memcpy(record, data, size < sizeof(record) ? size : sizeof(record));
+    static uint8_t record[Game::kReplayBytes];
+    std::memset(record, 0, sizeof(record));
+    if (size >= sizeof(record))
+        std::memcpy(record, data, sizeof(record));
+    else
+        ChosenRecord(data, size, record);
     std::memcpy(record, "Replay File V1.7", 17);
-    // Short inputs still reach the header fields of a record.
-    archive->AppendItem(record, size < 128 ? 128 : int(sizeof(record)));
+    archive->AppendItem(record, int(sizeof(record)));
     if (game->StartReplay(0)) {
-        for (int frame = 0; frame < 2000 && game->state != Game::kSingleStatePressStart; ++frame) {
+        for (int frame = 0; frame < kMaxFrames && game->state != Game::kSingleStatePressStart;
+             ++frame) {
             game->Update();
             sound->Clear();
         }

@@ -115,6 +115,33 @@ INSTANTIATE_TEST_SUITE_P(EveryMenuMode, RecordedModes,
                                            MenuGame{3, 5, 15}, MenuGame{4, 0, 16},
                                            MenuGame{4, 3, 17}));
 
+// The extra frame that finishes a record must store the run before it, even
+// when the player ends the game holding every button, which is the usual
+// end marker's own value.
+TEST(RecordEnd, AGameEndingWithEveryButtonHeldKeepsItsLastRun) {
+    test::SingleRig rig;
+    rig.StartFromMenus(1);
+    int playingFrames = 0;
+    while (rig.game.state == Game::kSingleStatePlaying && playingFrames < 100000) {
+        rig.Frame("UDLRABC");
+        ++playingFrames;
+    }
+    ASSERT_TRUE(rig.RunUntilState(Game::kSingleStateGameOver));
+    rig.Frame(".");  // the first GAME OVER frame stores the record
+    ASSERT_EQ(rig.archive.count, 1);
+    Game::CReplay stored;
+    stored.store = &rig.archive;
+    ASSERT_TRUE(stored.Load(0));
+    // The first run's byte is its length, every later run's its length - 1.
+    int frames = 0;
+    for (int run = 0; run < rig.game.replay.runIndex; ++run) {
+        const uint8_t* bytes = stored.data + Game::kReplayRunOffset + 2 * run;
+        EXPECT_EQ(bytes[0], 127) << run;
+        frames += bytes[1] + (run == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(frames, playingFrames);
+}
+
 // Modes 5, 6 and 7 have no menu entry: a record that names them is made from
 // a recorded game's input, played once to learn its results, stored with
 // them, and then must play back identically from disk.

@@ -54,6 +54,19 @@ TEST(ReplayRecord, HeaderAndResultsLandAtTheirOffsets) {
     EXPECT_EQ(Get32(r.data + 80), 3690);
     EXPECT_EQ(Get32(r.data + 84), 123456);
     EXPECT_EQ(Get16(r.data + 78), 19);
+
+    // Read back field by field, with a negative roll type kept as stored.
+    r.SetHeader(7, 999, 0, -1, "");
+    const Game::ReplayHeader h = Game::ReadReplayHeader(r.data);
+    EXPECT_EQ(h.mode, 7);
+    EXPECT_EQ(h.startLevel, 999);
+    EXPECT_EQ(h.startTime, 0);
+    EXPECT_EQ(h.rollType, -1);
+    EXPECT_EQ(h.playTime, 31500);
+    EXPECT_EQ(h.finalLevel, 999);
+    EXPECT_EQ(h.rollFrames, 3690);
+    EXPECT_EQ(h.score, 123456);
+    EXPECT_EQ(h.grade, 19);
 }
 
 TEST(ReplayRecord, NamesKeepTenCharactersAndAnEmptyNameIsOneNul) {

@@ -32,17 +32,6 @@ const char kUsage[] =
     "       dravik-replay export FILE.sav N OUT\n"
     "       dravik-replay import FILE.sav IN...\n";
 
-int32_t Field32(const uint8_t* data, int offset) {
-    int32_t v;
-    std::memcpy(&v, data + offset, 4);
-    return v;
-}
-int Field16(const uint8_t* data, int offset) {
-    int16_t v;
-    std::memcpy(&v, data + offset, 2);
-    return v;
-}
-
 std::string TimeText(long t) {
     char text[32];
     std::snprintf(text, sizeof(text), "%.2ld:%.2ld:%.2ld", t / 3600, (t / 60) % 60,
@@ -178,12 +167,12 @@ int Verify(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
             if (!all) status = kExitError;
             continue;
         }
-        const Outcome recorded = {Field32(record.data, 68), Field32(record.data, 84),
-                                  Field32(record.data, 72), Field16(record.data, 78)};
+        const Game::ReplayHeader header = Game::ReadReplayHeader(record.data);
+        const Outcome recorded = {header.finalLevel, header.score, header.playTime, header.grade};
         Outcome replayed{};
         if (!PlayBack(archive, n, replayed)) {
             std::fprintf(out, "%3d  cannot be played back (mode %d, start level %d)  MISMATCH\n", n,
-                         Field32(record.data, 56), Field32(record.data, 60));
+                         header.mode, header.startLevel);
             status = status == kExitError ? status : kExitMismatch;
             continue;
         }
@@ -192,7 +181,7 @@ int Verify(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                           recorded.grade == replayed.grade;
         std::fprintf(out,
                      "%3d  mode %d  level %3d %3d  score %7d %7d  time %s %s  grade %-2s %-2s  %s\n",
-                     n, Field32(record.data, 56), recorded.level, replayed.level, recorded.score,
+                     n, header.mode, recorded.level, replayed.level, recorded.score,
                      replayed.score, TimeText(recorded.playTime).c_str(),
                      TimeText(replayed.playTime).c_str(), Game::GradeName(recorded.grade),
                      Game::GradeName(replayed.grade), same ? "OK" : "MISMATCH");
