@@ -69,7 +69,7 @@ movie_build=$out/linux-movie
 if cmake -S "$root" -B "$movie_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_MOVIE=ON \
       -DDRAVIK_TESTS=OFF -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_CONTENT=OFF >"$artifacts/linux-movie-configure.log" 2>&1; then
   movie_targets=(dravik_movie)
-  if printf '%s\n' "$(cmake --build "$movie_build" --target help 2>/dev/null)" | grep -qx '\.\.\. dravik'; then
+  if grep -qx '\.\.\. dravik' <<<"$(cmake --build "$movie_build" --target help 2>/dev/null)"; then
     movie_targets+=(dravik)
   fi
   if cmake --build "$movie_build" --target "${movie_targets[@]}" -j "$jobs" >"$artifacts/linux-movie-build.log" 2>&1; then
@@ -92,7 +92,7 @@ if [ -f "$run/dravik.exe" ]; then
   else
     fail "dravik.exe under wine: no dravik.dat in $run (build the Linux game first)"
   fi
-elif printf '%s\n' "$(cmake --build "$build" --target help 2>/dev/null)" | grep -qx '\.\.\. dravik'; then
+elif grep -qx '\.\.\. dravik' <<<"$(cmake --build "$build" --target help 2>/dev/null)"; then
   fail "dravik.exe under wine: the program was not built"
 else
   skip "dravik.exe under wine: the build has no program yet"

@@ -1,0 +1,39 @@
+// The replay renderer's speed: one stored game turned into a movie, as a multiple of the
+// movie's own length (60 pictures a second).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/windows/ReplayMovie.h"
+#include "tests/windows/MovieTestSupport.h"
+#include "tests/windows/ReplayTestSupport.h"
+
+namespace {
+
+void BM_RenderReplay(benchmark::State& state) {
+    if (!ReplayTest::OpenGeneratedArchive()) {
+        state.SkipWithError("no generated archive (DRAVIK_BUILD_DIR/run/dravik.dat)");
+        return;
+    }
+    ScratchDirectory dir;
+    const std::string save = dir.Path() + "/game.sav", out = dir.Path() + "/replay.avi";
+    if (!ReplayTest::RecordScriptedGame(save)) {
+        state.SkipWithError("the scripted game did not end");
+        return;
+    }
+    int64_t frames = 0;
+    for (auto _ : state) {
+        ReplayMovieStats stats;
+        if (RenderReplayMovie(save.c_str(), 0, out.c_str(), stderr, &stats) != 0) {
+            state.SkipWithError("the render failed");
+            return;
+        }
+        frames += stats.frames;
+    }
+    state.counters["movie_frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
