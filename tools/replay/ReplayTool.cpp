@@ -2,6 +2,10 @@
 // same single-play rules the game runs, headless and at full speed.
 #include "tools/replay/ReplayTool.h"
 
+#if DRAVIK_REPLAY_RENDER
+#include "platform/windows/ReplayMovie.h"
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +34,11 @@ const char kUsage[] =
     "usage: dravik-replay list FILE.sav [--modes INI]\n"
     "       dravik-replay verify FILE.sav [N...]\n"
     "       dravik-replay export FILE.sav N OUT\n"
-    "       dravik-replay import FILE.sav IN...\n";
+    "       dravik-replay import FILE.sav IN...\n"
+#if DRAVIK_REPLAY_RENDER
+    "       dravik-replay render FILE.sav N OUT.avi\n"
+#endif
+    ;
 
 std::string TimeText(long t) {
     char text[32];
@@ -265,6 +273,9 @@ int RunReplayTool(int argc, const char* const* argv, std::FILE* out, std::FILE* 
         if (command == "verify") return Verify(argc, argv, out, err);
         if (command == "export") return Export(argc, argv, out, err);
         if (command == "import") return Import(argc, argv, out, err);
+#if DRAVIK_REPLAY_RENDER
+        if (command == "render") return RunReplayRenderCommand(argc - 1, argv + 1, out, err);
+#endif
     }
     std::fputs(kUsage, err);
     return kExitError;
