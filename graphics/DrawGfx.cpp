@@ -47,6 +47,8 @@ constexpr int kDividerSlice = 12;
 constexpr int kReadyWidth = 110;
 constexpr int kGoSourceX = 111;
 constexpr int kGoWidth = 43;
+constexpr int kReadyFirstCounter = 1;
+constexpr int kGoFirstCounter = 52;
 constexpr int kTimeGlyphs = 8;
 constexpr int kTimeSeparator = 10;
 // x offsets of the eight time glyphs: mm:ss:hh with 8-pixel separators
@@ -198,32 +200,34 @@ int CDrawGfx::FrameLookOf(int frameStyle) {
     return kFrameLookOfStyle[frameStyle];
 }
 
-int CDrawGfx::ReadyEntryOf(int counter) {
+namespace {
+
+// READY and GO run the same animation, GO starting at counter 52: the first
+// 11 frames grow in (entries 0..10), entry 10 holds for 31 counters, then the
+// animation resumes at entry 12 and runs out at the end of the table.
+int AnimationEntryOf(int counter, int firstCounter) {
+    if (counter < firstCounter) return -1;
+    const int n = counter - firstCounter;
     int entry;
-    if (counter <= 0) return -1;
-    if (counter <= 11) {
-        entry = counter - 1;
-    } else if (counter <= 42) {
+    if (n <= 10) {
+        entry = n;
+    } else if (n <= 41) {
         entry = 10;
     } else {
-        entry = counter - 31;
+        entry = n - 30;
     }
-    // Past the last frame (counter 51 on) READY is gone.
+    // Past the last frame (READY from counter 51, GO from 102) nothing shows.
     return entry < kReadyGoEntries ? entry : -1;
 }
 
+}  // namespace
+
+int CDrawGfx::ReadyEntryOf(int counter) {
+    return AnimationEntryOf(counter, kReadyFirstCounter);
+}
+
 int CDrawGfx::GoEntryOf(int counter) {
-    int entry;
-    if (counter < 52) return -1;
-    if (counter <= 62) {
-        entry = counter - 52;
-    } else if (counter <= 93) {
-        entry = 10;
-    } else {
-        entry = counter - 82;
-    }
-    // Past the last frame (counter 102 on) GO is gone.
-    return entry < kReadyGoEntries ? entry : -1;
+    return AnimationEntryOf(counter, kGoFirstCounter);
 }
 
 const ReadyGoFrame& CDrawGfx::ReadyGoFrameAt(int entry) {

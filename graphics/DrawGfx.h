@@ -44,7 +44,7 @@ public:
                    SDL_Surface* title, const uint8_t* dust, SDL_Surface* readyGo,
                    uint32_t dustSizeBytes = kDustTableBytes);
 
-    // Start-up as the shell does it: target the frame surface, load the eleven
+    // Start-up as the shell does it: target the frame surface, load the ten
     // images and ETC_DUST through lookup (the resource archive when null) and
     // SetSheets them. Absent required sheets make their operations draw nothing.
     void SetupFromArchive(SDL_Surface* frameSurface, SpriteEntryLookup lookup = nullptr);

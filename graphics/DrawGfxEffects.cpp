@@ -17,14 +17,6 @@ constexpr int kTitleTop = 104;
 constexpr int kGlowFull = 65025;  // 255 x 255
 constexpr Uint16 kLockBarGreen = 0x07E0;
 
-// Source rectangle of one 8 x 8 block pixel, or one tile, of the block sheet.
-void BlitFromSheet(SDL_Surface* sheet, SDL_Surface* target, int sx, int sy, int w, int h, int dx, int dy) {
-    if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) return;
-    SDL_Rect src = {Sint16(sx), Sint16(sy), Uint16(w), Uint16(h)};
-    SDL_Rect dst = {Sint16(dx), Sint16(dy), 0, 0};
-    SDL_UpperBlit(sheet, &src, target, &dst);
-}
-
 }  // namespace
 
 void CDrawGfx::DrawClearEffect(int x, int y, const Game::CWell& well) {
@@ -52,8 +44,7 @@ void CDrawGfx::DrawClearEffect(int x, int y, const Game::CWell& well) {
                         const int dx = path[2 * (8 * g + k)];
                         const int dy = path[2 * (8 * g + k) + 1];
                         if (dy < kDustHiddenBelowY) continue;
-                        BlitFromSheet(blockSheet, target, (v - 2) * 8 + k, g + tileY, 1, 1, x + 8 * c + dx,
-                                      y + 8 * r + dy);
+                        BlitTile(blockSheet, (v - 2) * 8 + k, g + tileY, 1, 1, x + 8 * c + dx, y + 8 * r + dy);
                     }
                 }
             }
@@ -67,7 +58,7 @@ void CDrawGfx::DrawClearEffect(int x, int y, const Game::CWell& well) {
             for (int c = 1; c <= w - 2; ++c) {
                 const int v = well.clearedCells[r][c - 1];
                 if (v <= 1) continue;
-                BlitFromSheet(blockSheet, target, (v - 2) * 8, tileY, 8, 8, x + 8 * c, y + 8 * r);
+                BlitTile(blockSheet, (v - 2) * 8, tileY, 8, 8, x + 8 * c, y + 8 * r);
             }
         }
     }

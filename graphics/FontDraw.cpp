@@ -146,39 +146,43 @@ int SDL_FontDraw::TextWidth(const char* text) const {
 
 namespace {
 
-void FormatInto(char (&buffer)[kFormatBufferBytes], const char* format, va_list args) {
+// Where the formatted text stands relative to the x of a helper.
+enum class TextAnchor { kLeft, kCentre, kRight };
+
+void DrawFormatted(IFontDraw* font, int x, int y, int colour, TextAnchor anchor, const char* format, va_list args)
+    DRAVIK_PRINTF_FORMAT(6, 0);
+
+void DrawFormatted(IFontDraw* font, int x, int y, int colour, TextAnchor anchor, const char* format, va_list args) {
+    char buffer[kFormatBufferBytes];
     // Bounded: output past 255 characters is cut rather than overrunning.
     vsnprintf(buffer, sizeof(buffer), format, args);
+    if (anchor == TextAnchor::kCentre) x -= font->TextWidth(buffer) / 2;
+    if (anchor == TextAnchor::kRight) x -= font->TextWidth(buffer);
+    font->DrawText(x, y, colour, buffer);
 }
 
 }  // namespace
 
 void DrawTextF(IFontDraw* font, int x, int y, int colour, const char* format, ...) {
     if (font == nullptr || format == nullptr) return;
-    char buffer[kFormatBufferBytes];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    DrawFormatted(font, x, y, colour, TextAnchor::kLeft, format, args);
     va_end(args);
-    font->DrawText(x, y, colour, buffer);
 }
 
 void DrawTextCenteredF(IFontDraw* font, int x, int y, int colour, const char* format, ...) {
     if (font == nullptr || format == nullptr) return;
-    char buffer[kFormatBufferBytes];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    DrawFormatted(font, x, y, colour, TextAnchor::kCentre, format, args);
     va_end(args);
-    font->DrawText(x - font->TextWidth(buffer) / 2, y, colour, buffer);
 }
 
 void DrawTextRightF(IFontDraw* font, int x, int y, int colour, const char* format, ...) {
     if (font == nullptr || format == nullptr) return;
-    char buffer[kFormatBufferBytes];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    DrawFormatted(font, x, y, colour, TextAnchor::kRight, format, args);
     va_end(args);
-    font->DrawText(x - font->TextWidth(buffer), y, colour, buffer);
 }

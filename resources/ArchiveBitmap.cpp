@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,17 +21,47 @@ uint32_t ReadU32LE(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Inflates packedBytes of zlib stream with room for at most roomBytes of
+// output, as a one-shot inflate of that capacity would: true when the stream
+// ends within the room, false when it is damaged, cut short or needs more.
+// The buffer grows with the output, so a header claiming far more room than
+// its picture needs costs no more memory than the picture.
+bool InflateWithin(const uint8_t* packed, uint32_t packedBytes, uint32_t roomBytes, std::vector<uint8_t>& out) {
+    constexpr uint32_t kFirstChunkBytes = 64u << 10;
+    z_stream zs = {};
+    if (inflateInit(&zs) != Z_OK) return false;
+    zs.next_in = const_cast<Bytef*>(packed);
+    zs.avail_in = packedBytes;
+    // One byte at least so that the output pointer is valid even for no room.
+    out.resize(std::max<uint32_t>(std::min(roomBytes, kFirstChunkBytes), 1));
+    int rc;
+    for (;;) {
+        const size_t usableBytes = std::min<size_t>(out.size(), roomBytes);
+        zs.next_out = out.data() + zs.total_out;
+        zs.avail_out = uInt(usableBytes - zs.total_out);
+        rc = inflate(&zs, Z_FINISH);
+        // Grow only when the output filled the buffer and the room allows more.
+        if (rc != Z_BUF_ERROR || zs.avail_out != 0 || usableBytes >= roomBytes) break;
+        out.resize(std::min<size_t>(2 * out.size(), roomBytes));
+    }
+    out.resize(zs.total_out);
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END;
+}
+
 SDL_Surface* InflateAndLoad(const uint8_t* blob, uint32_t inflatedBytes, uint32_t packedBytes) {
-    std::vector<uint8_t> bmp(inflatedBytes > 0 ? inflatedBytes : 1);
-    uLongf producedBytes = inflatedBytes;
-    // One-shot inflate with exactly S bytes of room: a stream that holds more
-    // than S bytes fails here instead of loading a truncated picture.
-    if (inflatedBytes == 0 ||
-        uncompress(bmp.data(), &producedBytes, blob + kArchiveBitmapHeaderBytes, packedBytes) != Z_OK) {
+    // Room for S bytes: a stream that holds more than S bytes fails here
+    // instead of loading a truncated picture, and one that holds fewer loads
+    // from the bytes it produced. S = 0 only succeeds for an empty stream,
+    // which the BMP reader then refuses. An absurd S (a damaged header) gets
+    // no more room than any sheet could need.
+    std::vector<uint8_t> bmp;
+    const uint32_t roomBytes = std::min(inflatedBytes, kArchiveBitmapMaxInflatedBytes);
+    if (!InflateWithin(blob + kArchiveBitmapHeaderBytes, packedBytes, roomBytes, bmp)) {
         fputs("uncompress failed.\n", stderr);
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromMem(bmp.data(), int(producedBytes));
+    SDL_RWops* stream = SDL_RWFromMem(bmp.data(), int(bmp.size()));
     if (stream == nullptr) return nullptr;
     return SDL_LoadBMP_RW(stream, 1);
 }
@@ -70,22 +101,17 @@ SDL_Surface* LoadArchiveBitmap(const uint8_t* blob) {
     size_t entryBytes = 0;
     if (ArchiveEntryBytes(blob, &entryBytes)) return LoadArchiveBitmapChecked(blob, entryBytes);
 #endif
-    const uint32_t inflatedBytes = ReadU32LE(blob);
-    const uint32_t packedBytes = ReadU32LE(blob + 4);
-    if (inflatedBytes > kArchiveBitmapMaxInflatedBytes) {
-        fputs("uncompress failed.\n", stderr);
-        return nullptr;
-    }
-    return InflateAndLoad(blob, inflatedBytes, packedBytes);
+    return InflateAndLoad(blob, ReadU32LE(blob), ReadU32LE(blob + 4));
 }
 
 SDL_Surface* LoadArchiveBitmapChecked(const uint8_t* blob, size_t blobSizeBytes) {
     if (blob == nullptr || blobSizeBytes < kArchiveBitmapHeaderBytes) return nullptr;
-    const uint32_t inflatedBytes = ReadU32LE(blob);
-    const uint32_t packedBytes = ReadU32LE(blob + 4);
-    if (packedBytes > blobSizeBytes - kArchiveBitmapHeaderBytes) return nullptr;
-    if (inflatedBytes > kArchiveBitmapMaxInflatedBytes) return nullptr;
-    return InflateAndLoad(blob, inflatedBytes, packedBytes);
+    // The inflate stops at the end of the stream, so a packed size that runs
+    // past the entry only matters when the stream does: the inflate is given
+    // the entry's bytes and fails on a stream cut short.
+    const size_t entryPackedBytes = blobSizeBytes - kArchiveBitmapHeaderBytes;
+    const uint32_t packedBytes = uint32_t(std::min<size_t>(ReadU32LE(blob + 4), entryPackedBytes));
+    return InflateAndLoad(blob, ReadU32LE(blob), packedBytes);
 }
 
 SDL_Surface* MakeKeyedCopy16(SDL_Surface* sheet, int width, int height) {

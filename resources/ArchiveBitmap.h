@@ -12,7 +12,8 @@ constexpr int kMedalCopyHeight = 48;
 constexpr int kGradeCopyWidth = 40;
 constexpr int kGradeCopyHeight = 960;
 constexpr uint32_t kArchiveBitmapHeaderBytes = 8;  // u32 LE inflated size, u32 LE packed size
-// No sheet of the game comes near this; a larger claimed size is a damaged entry.
+// No sheet of the game comes near this: a larger claimed size is a damaged
+// header, and the inflate gets only this much room.
 constexpr uint32_t kArchiveBitmapMaxInflatedBytes = 16u << 20;
 
 // Inflates blob (u32 LE inflated size S, u32 LE compressed size C, C bytes of
@@ -23,8 +24,10 @@ constexpr uint32_t kArchiveBitmapMaxInflatedBytes = 16u << 20;
 // any other blob is trusted to hold its C bytes.
 SDL_Surface* LoadArchiveBitmap(const uint8_t* blob);
 
-// As LoadArchiveBitmap, but rejects (null, no message) a blob shorter than its
-// header, one whose C runs past blobSizeBytes, or whose S exceeds the limit.
+// As LoadArchiveBitmap, but bounded by the entry's size: null (no message) for
+// a blob shorter than its header; a C that runs past blobSizeBytes inflates
+// only the entry's bytes, so it loads when the stream ends inside the entry
+// and fails with the message when the stream is cut.
 SDL_Surface* LoadArchiveBitmapChecked(const uint8_t* blob, size_t blobSizeBytes);
 
 // A new width x height 16-bit RGB565 software surface holding sheet blitted

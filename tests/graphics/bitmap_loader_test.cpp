@@ -43,7 +43,8 @@ TEST(ArchiveBitmap, NullOrDamagedBlobsGiveNoSurface) {
     EXPECT_EQ(LoadArchiveBitmap(nullptr), nullptr);
     EXPECT_EQ(LoadArchiveBitmapChecked(nullptr, 100), nullptr);
 
-    const std::vector<uint8_t> good = PalettisedBlob(8, 8);
+    // Larger than the inflate's first chunk, so a short S is met while growing.
+    const std::vector<uint8_t> good = PalettisedBlob(400, 200);
     struct Case {
         const char* what;
         uint32_t inflatedBytes;  // 0: keep
@@ -55,9 +56,8 @@ TEST(ArchiveBitmap, NullOrDamagedBlobsGiveNoSurface) {
     const Case cases[] = {
         {"inflated size one byte short", realInflated - 1, 0, good.size(), true},
         {"inflated size zero", 0xFFFFFFFFu, 0, good.size(), true},
-        {"packed size past the entry", 0, uint32_t(good.size()), good.size(), false},
+        {"packed size past an entry that cuts the stream", 0, uint32_t(good.size()), good.size() - 10, true},
         {"entry shorter than its header", 0, 0, 7, false},
-        {"absurd inflated size", 0x7FFFFFFFu, 0, good.size(), false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> blob = good;
@@ -73,12 +73,46 @@ TEST(ArchiveBitmap, NullOrDamagedBlobsGiveNoSurface) {
     }
 }
 
+TEST(ArchiveBitmap, HeaderSizesThatOverstateAWholeStreamStillLoadIt) {
+    // The one-shot inflate stops at the end of the stream and reports what it
+    // produced, so more claimed room or more claimed packed bytes than the
+    // stream needs still give the picture; nothing is read past the entry.
+    const std::vector<uint8_t> good = PalettisedBlob(400, 200);
+    const struct {
+        const char* what;
+        uint32_t inflatedBytes;  // 0: keep
+        uint32_t packedBytes;    // 0: keep
+        bool unchecked;          // also load through the unchecked form
+    } cases[] = {
+        {"packed size past the entry", 0, uint32_t(good.size()), false},
+        {"absurd inflated size", 0x7FFFFFFFu, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> blob = good;
+        if (c.inflatedBytes != 0) PutU32(blob, 0, c.inflatedBytes);
+        if (c.packedBytes != 0) PutU32(blob, 4, c.packedBytes);
+        std::vector<SurfacePtr> loaded;
+        testing::internal::CaptureStderr();
+        loaded.emplace_back(LoadArchiveBitmapChecked(blob.data(), blob.size()));
+        if (c.unchecked) loaded.emplace_back(LoadArchiveBitmap(blob.data()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        for (const SurfacePtr& s : loaded) {
+            ASSERT_NE(s, nullptr) << c.what;
+            EXPECT_EQ(s->w, 400);
+            EXPECT_EQ(sheets::Pixel8(s.get(), 399, 199), uint8_t(399 * 16 + 199)) << c.what;
+        }
+    }
+}
+
 TEST(ArchiveBitmap, InflatedBytesThatAreNoBmpGiveNoSurfaceAndNoMessage) {
-    const std::vector<uint8_t> notBmp(300, 'x');
-    const std::vector<uint8_t> blob = sheets::PackBlob(notBmp);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadArchiveBitmapChecked(blob.data(), blob.size()), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // An empty file inflates fine (S = 0 and an empty stream agree); only the
+    // BMP reader refuses it.
+    for (const std::vector<uint8_t>& notBmp : {std::vector<uint8_t>(300, 'x'), std::vector<uint8_t>()}) {
+        const std::vector<uint8_t> blob = sheets::PackBlob(notBmp);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadArchiveBitmapChecked(blob.data(), blob.size()), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << notBmp.size() << " bytes";
+    }
 }
 
 TEST(ArchiveBitmap, KeyedCopyIsCutOrPaddedToItsFixedSizeAndKeyedPixelsStayBlack) {
