@@ -132,8 +132,10 @@ def build_image(items):
     return struct.pack("<I", len(items)) + directory + b"\x00" * 4 + area
 
 
-def build_bytes(items, path_string, level=9):
-    image = build_image(items)
+def build_bytes(items, path_string, level=9, image=None):
+    """The enciphered file of the items, or of a ready-made inflated image."""
+    if image is None:
+        image = build_image(items)
     stream = zlib.compress(image, level)
     plain = struct.pack("<II", len(image), len(stream)) + stream
     plain += b"\x00" * (-len(plain) % 8)
