@@ -79,6 +79,15 @@ CImage MakeFixedFont() {
     return img;
 }
 
+// The proportional font's design rows stretched to half again their height and
+// set low in the cell: the figure rows of the play screen stand 12 pixels apart
+// and their labels sit 2 pixels above them, so a glyph may only fill rows 4..15.
+// Row pixel tops and heights (the seven body rows 2,1,2,1,2,1,2, the descender 1).
+constexpr int kProportionalRowTop[kLargeGlyphRows] = {4, 6, 7, 9, 10, 12, 13, 15};
+constexpr int kProportionalRowHeight[kLargeGlyphRows] = {2, 1, 2, 1, 2, 1, 2, 1};
+static_assert(kProportionalRowTop[kLargeGlyphRows - 1] + kProportionalRowHeight[kLargeGlyphRows - 1] == 16,
+              "the last row ends at the foot of the 16-pixel cell");
+
 CImage MakeProportionalFont() {
     constexpr int kCell = 16;
     CImage img(kCell * kGlyphCount, kCell * kRows);
@@ -106,7 +115,8 @@ CImage MakeProportionalFont() {
             for (int r = 0; r < kLargeGlyphRows; ++r)
                 for (int c = c0; c <= c1; ++c)
                     if (g[r][c] == '#')
-                        img.Fill(cx + left + (c - c0), cy + 2 * r, 1 + bold, 2, Shaded(kTextColours[row], r, 8));
+                        img.Fill(cx + left + (c - c0), cy + kProportionalRowTop[r], 1 + bold,
+                                 kProportionalRowHeight[r], Shaded(kTextColours[row], r, 8));
             if (!shadow) continue;
             for (int y = cy + kCell - 1; y > cy; --y)
                 for (int x = cx + width - 1; x > cx; --x) {
