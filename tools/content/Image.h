@@ -62,6 +62,10 @@ std::vector<uint8_t> CompressBlob(const std::vector<uint8_t>& file);
 // 24-bit RGB PNG of the picture (transparent pixels shown as a dark checkerboard).
 std::vector<uint8_t> WritePng(const CImage& img);
 
+// Little-endian words appended to a file image (BMP, WAV and blob headers).
+void Put16(std::vector<uint8_t>& v, uint32_t x);
+void Put32(std::vector<uint8_t>& v, uint32_t x);
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
 

@@ -9,6 +9,7 @@
 
 #include "sound/Adpcm.h"
 #include "tools/content/Music.h"
+#include "tools/content/Image.h"
 #include "tools/content/Score.h"
 
 namespace Content {
@@ -64,14 +65,6 @@ std::vector<uint8_t> EncodeClip(const std::vector<int16_t>& pcm) {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
