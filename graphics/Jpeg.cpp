@@ -766,26 +766,33 @@ void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
 // 9. Colour conversion
 // ---------------------------------------------------------------------------
 
-// The conversion, per pixel, with Y, Cb, Cr around 0:
-//   R = Y + 128 + 5742 Cr / 4096
-//   G = Y + 128 - (1410 Cb + 2925 Cr) / 4096
-//   B = Y + 128 + (7257 Cb - 4 Cr) / 4096
+// The conversion, per pixel, with Y, Cb, Cr around 0 and "/" truncating
+// toward zero:
+//   R = (4096 Y + 5742 Cr) / 4096 + 128
+//   G = (4096 Y - 1410 Cb - 2925 Cr) / 4096 + 128
+//   B = (4096 Y + 7257 Cb - 4 Cr) / 4096 + 128
 // Red and blue are the game's fixed-point rows; green is the standard one with
 // its Cb term (G = Y - 0.344136 Cb - 0.714136 Cr), which keeps greys, skin
-// tones and strong blues true where a Cr-only green would tint them. The
-// chroma terms are rounded to nearest: Y is whole, so each colour is Y plus an
-// offset that depends on the chroma alone, and a chroma sample shared by
-// several pixels is converted once.
+// tones and strong blues true where a Cr-only green would tint them.
+// A chroma sample shared by several pixels is converted once: its term X
+// splits as 4096 q + r (q = floor(X / 4096), 0 <= r < 4096), so the sum is
+// 4096 (Y + q) + r, which is negative exactly when Y + q is; the truncated
+// quotient is then Y + q, plus 1 when that is negative and r is not 0. Each
+// term is kept packed as 2q + (r != 0).
+inline int PackedTerm(int x)
+{
+    return (x >> 12) * 2 + ((x & 4095) != 0 ? 1 : 0);
+}
+
 struct ChromaOffsets {
-    int red;
+    int red;     // packed terms (PackedTerm)
     int green;
     int blue;
 };
 
 inline ChromaOffsets OffsetsOf(int cb, int cr)
 {
-    return {((5742 * cr + 2048) >> 12) + 128, ((-1410 * cb - 2925 * cr + 2048) >> 12) + 128,
-            ((7257 * cb - 4 * cr + 2048) >> 12) + 128};
+    return {PackedTerm(5742 * cr), PackedTerm(-1410 * cb - 2925 * cr), PackedTerm(7257 * cb - 4 * cr)};
 }
 
 inline uint8_t ClampByte(int v)
@@ -796,40 +803,52 @@ inline uint8_t ClampByte(int v)
     return static_cast<uint8_t>(v);
 }
 
+// One colour of one pixel: luma plus a packed chroma term. With t = Y + q,
+// (2 Y + packed) / 2 = (2 t + (r != 0)) / 2 truncates to t, or to t + 1 when t
+// is negative and r is not 0: the quotient above.
+inline uint8_t Channel(int y, int packed)
+{
+    return ClampByte((2 * y + packed) / 2 + 128);
+}
+
 // One row of a picture whose three planes share one layout: pixels c0..end.
 void ConvertRowSameLayout(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst, int c0, int end)
 {
     for (int c = c0; c < end; ++c) {
         const int y = yRow[c];
         const ChromaOffsets o = OffsetsOf(cbRow[c], crRow[c]);
-        dst[3 * c] = ClampByte(y + o.red);
-        dst[3 * c + 1] = ClampByte(y + o.green);
-        dst[3 * c + 2] = ClampByte(y + o.blue);
+        dst[3 * c] = Channel(y, o.red);
+        dst[3 * c + 1] = Channel(y, o.green);
+        dst[3 * c + 2] = Channel(y, o.blue);
     }
 }
 
 #if defined(DRAVIK_JPEG_AVX2)
-// The same row, eight pixels per step with the arithmetic of OffsetsOf in
+// Channel in each lane, as the formula stands: (4096 Y + x) / 4096 + 128, the
+// division truncating (a negative sum gets 4095 added before the shift),
+// clamped to a byte; y4096 is 4096 Y.
+DRAVIK_AVX2 inline __m256i ChannelAvx2(__m256i y4096, __m256i x)
+{
+    const __m256i sum = _mm256_add_epi32(y4096, x);
+    const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(sum, 31), 20);
+    const __m256i t = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(sum, bias), 12), _mm256_set1_epi32(128));
+    return _mm256_max_epi32(_mm256_min_epi32(t, _mm256_set1_epi32(255)), _mm256_setzero_si256());
+}
+
+// The same row, eight pixels per step with the arithmetic of Channel in
 // each lane; the remainder goes through the plain loop.
 DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst,
                                           int columns)
 {
-    const __m256i half = _mm256_set1_epi32(2048);
-    const __m256i offset = _mm256_set1_epi32(128);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i top = _mm256_set1_epi32(255);
     alignas(32) int red[8], green[8], blue[8];
     int c = 0;
     for (; c + 8 <= columns; c += 8) {
-        const __m256i y = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), offset);
+        const __m256i y = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 12);
         const __m256i cb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cbRow + c));
         const __m256i cr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crRow + c));
-        __m256i r = _mm256_srai_epi32(_mm256_add_epi32(Times(cr, 5742), half), 12);
-        __m256i g = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)), half), 12);
-        __m256i b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)), half), 12);
-        r = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(y, r), top), zero);
-        g = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(y, g), top), zero);
-        b = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(y, b), top), zero);
+        const __m256i r = ChannelAvx2(y, Times(cr, 5742));
+        const __m256i g = ChannelAvx2(y, _mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)));
+        const __m256i b = ChannelAvx2(y, _mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)));
         _mm256_store_si256(reinterpret_cast<__m256i*>(red), r);
         _mm256_store_si256(reinterpret_cast<__m256i*>(green), g);
         _mm256_store_si256(reinterpret_cast<__m256i*>(blue), b);
@@ -841,6 +860,83 @@ DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, con
         }
     }
     ConvertRowSameLayout(yRow, cbRow, crRow, dst, c, columns);
+}
+#endif
+
+// The packed chroma terms of each chroma sample of an MCU, when Cb and Cr
+// share one layout.
+struct ChromaTerms {
+    const int* red;
+    const int* green;
+    const int* blue;
+};
+
+// One row of pixels c0..end whose chroma comes from the shared terms: pixel c
+// reads luma yRow[yColumn[c]] and the terms at chromaRow + chromaColumn[c].
+void ConvertRowSharedChroma(const int* yRow, const int* yColumn, const ChromaTerms& terms, int chromaRow,
+                            const int* chromaColumn, uint8_t* dst, int c0, int end)
+{
+    for (int c = c0; c < end; ++c) {
+        const int y = yRow[yColumn[c]];
+        const int k = chromaRow + chromaColumn[c];
+        dst[3 * c] = Channel(y, terms.red[k]);
+        dst[3 * c + 1] = Channel(y, terms.green[k]);
+        dst[3 * c + 2] = Channel(y, terms.blue[k]);
+    }
+}
+
+#if defined(DRAVIK_JPEG_AVX2)
+// Channel in each lane: (2 Y + packed) / 2 + 128, the division truncating
+// (a negative numerator gets 1 added before the shift), clamped to a byte.
+DRAVIK_AVX2 inline __m256i PackedChannelAvx2(__m256i doubleY, __m256i packed)
+{
+    const __m256i n = _mm256_add_epi32(doubleY, packed);
+    const __m256i q = _mm256_srai_epi32(_mm256_add_epi32(n, _mm256_srli_epi32(n, 31)), 1);
+    const __m256i t = _mm256_add_epi32(q, _mm256_set1_epi32(128));
+    return _mm256_max_epi32(_mm256_min_epi32(t, _mm256_set1_epi32(255)), _mm256_setzero_si256());
+}
+
+// Four terms from t, each twice: t[0], t[0], t[1], t[1], ..., t[3], t[3].
+DRAVIK_AVX2 inline __m256i Doubled(const int* t)
+{
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+}
+
+// True when pixel c reads luma sample c and chroma sample c / 2 for every
+// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
+bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        if (yColumn[c] != c || chromaColumn[c] != c / 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same row for half-width chroma, eight pixels per step: eight luma
+// samples and four terms of each colour, each term doubled across its two
+// pixels; the remainder goes through the plain loop.
+DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
+                                          int chromaRow, const int* chromaColumn, uint8_t* dst, int columns)
+{
+    alignas(32) int red[8], green[8], blue[8];
+    int c = 0;
+    for (; c + 8 <= columns; c += 8) {
+        const __m256i doubleY = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 1);
+        const int k = chromaRow + c / 2;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(red), PackedChannelAvx2(doubleY, Doubled(terms.red + k)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(green), PackedChannelAvx2(doubleY, Doubled(terms.green + k)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blue), PackedChannelAvx2(doubleY, Doubled(terms.blue + k)));
+        uint8_t* p = dst + 3 * c;
+        for (int j = 0; j < 8; ++j) {
+            p[3 * j] = static_cast<uint8_t>(red[j]);
+            p[3 * j + 1] = static_cast<uint8_t>(green[j]);
+            p[3 * j + 2] = static_cast<uint8_t>(blue[j]);
+        }
+    }
+    ConvertRowSharedChroma(yRow, yColumn, terms, chromaRow, chromaColumn, dst, c, columns);
 }
 #endif
 
@@ -879,18 +975,21 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
             green[i] = o.green;
             blue[i] = o.blue;
         }
+        const ChromaTerms terms = {red, green, blue};
+#if defined(DRAVIK_JPEG_AVX2)
+        const bool halfWidth = VectorPathEnabled() && IsHalfWidthChroma(yColumn, cbColumn, columns);
+#endif
         for (int r = 0; r < rows; ++r) {
             uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
             const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
             const int chromaRow = d.planeRowOffset[1][r];
-            for (int c = 0; c < columns; ++c) {
-                const int y = yRow[yColumn[c]];
-                const int k = chromaRow + cbColumn[c];
-                dst[0] = ClampByte(y + red[k]);
-                dst[1] = ClampByte(y + green[k]);
-                dst[2] = ClampByte(y + blue[k]);
-                dst += 3;
+#if defined(DRAVIK_JPEG_AVX2)
+            if (halfWidth) {
+                ConvertRowHalfChromaAvx2(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns);
+                continue;
             }
+#endif
+            ConvertRowSharedChroma(yRow, yColumn, terms, chromaRow, cbColumn, dst, 0, columns);
         }
         return;
     }
@@ -902,9 +1001,9 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         for (int c = 0; c < columns; ++c) {
             const int y = yRow[yColumn[c]];
             const ChromaOffsets o = OffsetsOf(cbRow[cbColumn[c]], crRow[crColumn[c]]);
-            dst[0] = ClampByte(y + o.red);
-            dst[1] = ClampByte(y + o.green);
-            dst[2] = ClampByte(y + o.blue);
+            dst[0] = Channel(y, o.red);
+            dst[1] = Channel(y, o.green);
+            dst[2] = Channel(y, o.blue);
             dst += 3;
         }
     }

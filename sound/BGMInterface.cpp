@@ -40,20 +40,17 @@ bool CBGMInterface::TakeStart() {
     return true;
 }
 
-bool CBGMInterface::TakeFadeSlow() {
-    const bool v = fadeSlowRequest != 0;
-    fadeSlowRequest = 0;
+namespace {
+
+// A one-shot request: its value, and cleared.
+bool TakeFlag(uint8_t& flag) {
+    const bool v = flag != 0;
+    flag = 0;
     return v;
 }
 
-bool CBGMInterface::TakeFadeFast() {
-    const bool v = fadeFastRequest != 0;
-    fadeFastRequest = 0;
-    return v;
-}
+}  // namespace
 
-bool CBGMInterface::TakeRestore() {
-    const bool v = restoreRequest != 0;
-    restoreRequest = 0;
-    return v;
-}
+bool CBGMInterface::TakeFadeSlow() { return TakeFlag(fadeSlowRequest); }
+bool CBGMInterface::TakeFadeFast() { return TakeFlag(fadeFastRequest); }
+bool CBGMInterface::TakeRestore() { return TakeFlag(restoreRequest); }

@@ -92,6 +92,33 @@ TEST(DarkenRect, IgnoresSurfacesThatAreNotSixteenBit)
     DarkenRect(0, 0, 4, 4, nullptr, 239, false);
 }
 
+// Bitmap mode on a frame of its own, with a sheet of flat pictures (picture 0
+// white) and brightness 239 (bg_brightness 7).
+struct LayoutRig {
+    explicit LayoutRig(int pictures) : frame(MakeSurface565(320, 240)), sheet(MakeSheet(pictures))
+    {
+        bg.target = frame;
+        bg.Init(sheet);
+        bg.SetBrightness(7);
+    }
+    ~LayoutRig()
+    {
+        SDL_FreeSurface(sheet);
+        SDL_FreeSurface(frame);
+    }
+    // Sets the layout and draws past its fade-in, so the frame shows the panels as they stay.
+    void Show(int layout)
+    {
+        bg.SetLayout(layout);
+        for (int i = 0; i < 8; ++i) {
+            bg.Draw();
+        }
+    }
+    SDL_Surface* frame;
+    SDL_Surface* sheet;
+    CBackGround bg;
+};
+
 // Bitmap mode, picture 0 white: sample points of each layout and the level
 // they must show (239 = brightness of bg_brightness 7; 0 = untouched).
 TEST(BitmapLayouts, DarkenTheirPanelsAtTheBrightness)
@@ -107,31 +134,77 @@ TEST(BitmapLayouts, DarkenTheirPanelsAtTheBrightness)
         {5, 136, 20, 239}, {5, 188, 20, 239},  {5, 160, 100, 239}, {5, 160, 224, 239}, {5, 100, 100, 0},
         {0, 0, 0, 239 / 4}, {1, 319, 239, 239 / 4}, {7, 160, 120, 239 / 4},
     };
-    SDL_Surface* frame = MakeSurface565(320, 240);
-    SDL_Surface* sheet = MakeSheet(10);
-    CBackGround bg;
-    bg.target = frame;
-    bg.Init(sheet);
-    bg.SetBrightness(7);
+    LayoutRig rig(10);
     for (const Sample& s : samples) {
-        bg.SetLayout(s.layout);
-        for (int i = 0; i < 8; ++i) {
-            bg.Draw();
-        }
+        rig.Show(s.layout);
         const std::string where = "layout " + std::to_string(s.layout) + " at (" + std::to_string(s.x) + ", " +
                                   std::to_string(s.y) + ")";
-        EXPECT_EQ(Pixel(frame, s.x, s.y), Darkened(0xFFFF, s.level)) << where;
+        EXPECT_EQ(Pixel(rig.frame, s.x, s.y), Darkened(0xFFFF, s.level)) << where;
     }
     // Every picture of the sheet carries the panels.
-    bg.SetLayout(2);
-    bg.SetPicture(9);
+    rig.bg.SetLayout(2);
+    rig.bg.SetPicture(9);
     for (int i = 0; i < 8; ++i) {
-        bg.Draw();
+        rig.bg.Draw();
     }
-    EXPECT_EQ(Pixel(frame, 130, 100), Darkened(PictureColour(9), 239));
-    EXPECT_EQ(Pixel(frame, 0, 0), PictureColour(9));
-    SDL_FreeSurface(sheet);
-    SDL_FreeSurface(frame);
+    EXPECT_EQ(Pixel(rig.frame, 130, 100), Darkened(PictureColour(9), 239));
+    EXPECT_EQ(Pixel(rig.frame, 0, 0), PictureColour(9));
+}
+
+// The edges of every panel, on a white picture at brightness 239: the rows
+// just outside stay white, the first and last rows are darkened; plain panels
+// are fully dark from their first to their last column, soft-edged ones ramp
+// by L x i / 24 from column 0 and back down to L / 24 in their last column.
+TEST(BitmapLayouts, DarkenEveryPanelExactlyToItsEdges)
+{
+    struct Panel {
+        int layout, x, y, width, height;
+        bool soft;
+    };
+    const Panel panels[] = {
+        {2, 96, 8, 72, 24, true},    {2, 96, 40, 80, 160, false},  {2, 72, 212, 144, 24, true},
+        {3, 16, 8, 72, 24, true},    {3, 16, 40, 80, 160, false},  {3, -8, 212, 144, 24, true},
+        {4, 16, 8, 72, 24, true},    {4, 176, 8, 72, 24, true},    {4, 16, 40, 80, 160, false},
+        {4, 176, 40, 80, 160, false}, {4, -8, 212, 144, 24, true}, {4, 152, 212, 144, 24, true},
+        {5, 112, 8, 48, 24, true},   {5, 164, 8, 48, 24, true},    {5, 104, 40, 112, 160, false},
+        {5, 88, 212, 144, 24, true},
+    };
+    const int full = 239 * 256;
+    // White darkened by L: each component x (65025 - L) / 65025.
+    auto white = [](int l) {
+        const int f = 65025 - l;
+        return Rgb565(31 * f / 65025, 63 * f / 65025, 31 * f / 65025);
+    };
+    LayoutRig rig(1);
+    for (const Panel& p : panels) {
+        rig.Show(p.layout);
+        const int midX = p.x + p.width / 2, midY = p.y + p.height / 2;
+        // (column, row) inside or next to the panel and the L it must show.
+        struct Probe {
+            int x, y, l;
+        };
+        const Probe probes[] = {
+            {midX, p.y - 1, 0},
+            {midX, p.y, full},
+            {midX, p.y + p.height - 1, full},
+            {midX, p.y + p.height, 0},
+            {p.x - 1, midY, 0},
+            {p.x, midY, p.soft ? 0 : full},
+            {p.x + 1, midY, p.soft ? full / 24 : full},
+            {p.x + 23, midY, p.soft ? full * 23 / 24 : full},
+            {p.x + 24, midY, full},
+            {p.x + p.width - 1, midY, p.soft ? full / 24 : full},
+            {p.x + p.width, midY, 0},
+        };
+        for (const Probe& q : probes) {
+            if (q.x < 0 || q.x >= 320 || q.y < 0 || q.y >= 240) {
+                continue;
+            }
+            EXPECT_EQ(Pixel(rig.frame, q.x, q.y), white(q.l))
+                << "layout " << p.layout << " panel at (" << p.x << ", " << p.y << "), pixel (" << q.x << ", " << q.y
+                << ")";
+        }
+    }
 }
 
 TEST(BitmapLayouts, BrightnessComesFromTheLowThreeBitsOfTheLevel)

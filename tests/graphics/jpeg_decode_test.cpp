@@ -139,6 +139,98 @@ TEST(JpegDecoder, KeepsTheGreenOfStrongBlueAndYellowTrue)
     }
 }
 
+// A hand-made baseline picture of flat, DC-only blocks, so that the exact
+// colour arithmetic shows in every pixel: all quantisers 1, a DC table with the
+// categories 0 and 5 (codes 0 and 1), an AC table holding only the end of block
+// (code 0). A DC value must be 0 or of magnitude 16..31. lumaFactor 1 gives an
+// 8 x 8 4:4:4 picture, 2 a 16 x 16 4:2:0 one.
+std::vector<uint8_t> FlatDcPicture(int dcY, int dcCb, int dcCr, int lumaFactor)
+{
+    const int size = 8 * lumaFactor;
+    const uint8_t factors = static_cast<uint8_t>(lumaFactor * 16 + lumaFactor);
+    std::vector<uint8_t> f = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    f.insert(f.end(), 64, 1);
+    const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, uint8_t(size), 0x00, uint8_t(size), 0x03,
+                                        0x01, factors, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00};
+    f.insert(f.end(), frame.begin(), frame.end());
+    std::vector<uint8_t> dht = {0xFF, 0xC4, 0x00, 0x27, 0x00, 2};
+    dht.insert(dht.end(), 15, 0);
+    dht.insert(dht.end(), {0, 5, 0x10, 1});
+    dht.insert(dht.end(), 15, 0);
+    dht.push_back(0x00);
+    f.insert(f.end(), dht.begin(), dht.end());
+    f.insert(f.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x3F, 0x00});
+
+    uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](uint32_t value, int n) {
+        bits = (bits << n) | value;
+        count += n;
+        while (count >= 8) {
+            const uint8_t byte = uint8_t(bits >> (count - 8));
+            f.push_back(byte);
+            if (byte == 0xFF) {
+                f.push_back(0x00);
+            }
+            count -= 8;
+        }
+    };
+    auto block = [&](int difference) {
+        if (difference == 0) {
+            put(0, 1);
+        } else {
+            put(1, 1);
+            put(uint32_t(difference > 0 ? difference : difference + 31), 5);
+        }
+        put(0, 1);   // end of block
+    };
+    for (int i = 0; i < lumaFactor * lumaFactor; ++i) {
+        block(i == 0 ? dcY : 0);
+    }
+    block(dcCb);
+    block(dcCr);
+    if (count > 0) {
+        put((1u << (8 - count)) - 1, 8 - count);
+    }
+    f.insert(f.end(), {0xFF, 0xD9});
+    return f;
+}
+
+// Each colour is (4096 Y + chroma terms) / 4096 + 128 with the division
+// truncating toward zero, Y, Cb and Cr being the samples around 0 that the
+// inverse DCT gives (a DC of 16 gives 2, -16 gives -2, -24 gives -3).
+TEST(JpegDecoder, ConvertsColourWithTheTruncatingFixedPointRows)
+{
+    struct ColourCase {
+        int dcY, dcCb, dcCr;
+        int r, g, b;
+    };
+    const ColourCase cases[] = {
+        {0, -16, 16, 130, 128, 125},    // Y 0, Cb -2, Cr 2: 2.80, -0.74, -3.55
+        {-24, 0, 16, 128, 124, 125},    // Y -3, Cb 0, Cr 2: -0.20, -4.43, -3.00
+        {16, 16, 0, 130, 129, 133},     // Y 2, Cb 2, Cr 0: 2, 1.31, 5.54
+    };
+    const bool previous = SetJpegVectorPath(false);
+    for (const bool vector : {false, true}) {
+        SetJpegVectorPath(vector);
+        for (const int lumaFactor : {1, 2}) {
+            for (const ColourCase& c : cases) {
+                SCOPED_TRACE(::testing::Message() << "DC " << c.dcY << " " << c.dcCb << " " << c.dcCr << ", factor "
+                                                  << lumaFactor << (vector ? ", vector" : ""));
+                const int size = 8 * lumaFactor;
+                const std::vector<uint8_t> ours = DecodeOurs(FlatDcPicture(c.dcY, c.dcCb, c.dcCr, lumaFactor), size, size);
+                ASSERT_EQ(ours.size(), size_t(size) * size * 3);
+                for (size_t i = 0; i < ours.size(); i += 3) {
+                    ASSERT_EQ(ours[i], c.r) << "pixel " << i / 3;
+                    ASSERT_EQ(ours[i + 1], c.g) << "pixel " << i / 3;
+                    ASSERT_EQ(ours[i + 2], c.b) << "pixel " << i / 3;
+                }
+            }
+        }
+    }
+    SetJpegVectorPath(previous);
+}
+
 TEST(JpegDecoder, UsesSixteenBitQuantisationTablesWhole)
 {
     const std::vector<uint8_t> narrow = jpegtest::EncodePattern(Options(48, 32, 3, 2, 2));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,10 +58,12 @@ TEST(MixerThreads, RenderingWhileTheMainThreadChangesVoicesIsRaceFree) {
         if (round % 500 == 499) mixer.StopAll();
         if (round % 64 == 0) std::this_thread::yield();
     }
-    // Keep going until the audio thread has mixed sound at least a few times.
-    for (int i = 0; i < 2000 && loudBuffers.load() < 3; ++i) {
+    // Keep going until the audio thread has mixed sound at least a few times. On a
+    // busy machine that thread may wait long for its turn, so this waits in sleeps of
+    // a millisecond, for up to ten seconds, rather than a fixed number of yields.
+    for (int i = 0; i < 10000 && loudBuffers.load() < 3; ++i) {
         mixer.Play("SND_1");
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     mixer.StopAll();
     done.store(true);
