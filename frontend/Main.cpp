@@ -114,6 +114,10 @@ void CMain::Update() {
         previousState = state;
         state = nextState;
         framesInState = 0;
+        // The alarm loops and belongs to single play: it must not follow the
+        // player onto the title or the menus. Back in a game that is still in
+        // danger, the warning starts it again.
+        if (previousState == kMainSinglePlay) StopDanger();
     }
     ++framesInState;
     if (framesInState == 1) EnterState();

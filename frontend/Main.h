@@ -113,6 +113,7 @@ private:
     void ChooseSinglePlayMusic();
     void ChooseDoublesMusic();
     void UpdateDanger();
+    void StopDanger();
     const char* MusicName(int slot) const;
 
     // MainDemoMenu.cpp

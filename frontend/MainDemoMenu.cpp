@@ -118,15 +118,18 @@ void CMain::UpdateDemoMenu() {
         soundEffects.Request("SND_SE_SELECT");
     }
 
+    // A plays on side 1 and B on side 2; pressed together, both sides play it.
+    // Both presses are read first: starting side 1 feeds input 1 from the replay,
+    // and the replay's first frame must not pass for the player's B.
+    const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
     for (int side = 0; side < 2; ++side) {
-        if (!input.IsButtonPressed(side == 0 ? kButtonA : kButtonB)) continue;
+        if (!playOn[side]) continue;
         if (players[side].StartReplay(DemoNumber())) {
             // The replay starts at once, not at the next frame.
             state = nextState = kMainSinglePlay;
             framesInState = 0;
             if (background) background->SetLayout(1);
             soundEffects.Request("SND_SE_DECISION");
-            return;
         }
     }
 

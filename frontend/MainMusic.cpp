@@ -126,10 +126,7 @@ void CMain::UpdateDanger() {
         if (side.well.CountTopCells() > kDangerCells) inDanger = true;
     }
     if (danger) {
-        if (!inDanger) {
-            danger = 0;
-            if (mixer) mixer->Stop("SND_SE_DANGER");
-        }
+        if (!inDanger) StopDanger();
     } else if (inDanger) {
         danger = 1;
         if (mixer) {
@@ -137,6 +134,12 @@ void CMain::UpdateDanger() {
             mixer->SetVolume("SND_SE_DANGER", kDangerVolume);
         }
     }
+}
+
+void CMain::StopDanger() {
+    if (!danger) return;
+    danger = 0;
+    if (mixer) mixer->Stop("SND_SE_DANGER");
 }
 
 }  // namespace Game

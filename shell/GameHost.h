@@ -47,7 +47,8 @@ public:
     // Draws the frame-rate line with font 1, right-aligned at x = 320, y = 0, colour 0.
     void DrawFrameRateLine(const char* text);
 
-    // The movie recorder (Windows build; never recording elsewhere).
+    // The movie recorder, in builds made with DRAVIK_MOVIE (always the Windows build);
+    // without it these do nothing and IsRecordingMovie is false.
     bool IsRecordingMovie() const;
     void HandleMovieKeys(int f5Hold, int f4Hold, int screenType);
     void AfterFrameDrawn(SDL_Surface* offscreen, bool movieFrame);

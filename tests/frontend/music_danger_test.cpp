@@ -25,6 +25,13 @@ protected:
         const Game::CPlay& play = h.Main().players[player].play;
         ASSERT_TRUE(h.RunUntil([&] { return play.previousPhase >= Game::kPhaseActive; }, 400));
     }
+    // Twelve blocks in rows 2 to 5, enough for the danger warning. They sit away
+    // from the spawn columns, so the piece in play stays free.
+    static void FillTopRows(Game::CWell& well) {
+        for (int y = 2; y <= 5; ++y) {
+            for (int x : {1, 2, 9}) well.cells[y][x] = 2;
+        }
+    }
 };
 
 TEST_F(FrontendMusicTest, MenuMusicFadesFastDuringReadyAndGoThenTheModeMusicStarts) {
@@ -157,14 +164,7 @@ TEST_F(FrontendMusicTest, DangerSoundsWhileMoreThanTenCellsFillTheTopRowsAndStop
     StartModeOne(h, 0);
     RunPastReadyGo(h, 0);
     Game::CWell& well = h.Main().players[0].well;
-    // Away from the spawn columns, so the piece in play stays free: 4 x 3 = 12 cells.
-    const int columns[] = {1, 2, 9};
-    auto fill = [&](int value) {
-        for (int y = 2; y <= 5; ++y) {
-            for (int x : columns) well.cells[y][x] = value;
-        }
-    };
-    fill(2);
+    FillTopRows(well);
     h.Frame();
     EXPECT_EQ(h.Main().danger, 1);
     EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
@@ -174,6 +174,31 @@ TEST_F(FrontendMusicTest, DangerSoundsWhileMoreThanTenCellsFillTheTopRowsAndStop
     h.Frame();
     EXPECT_EQ(h.Main().danger, 0);
     EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER"));
+}
+
+TEST_F(FrontendMusicTest, TheDangerAlarmStopsWhenSinglePlayIsLeftAndReturnsWithIt) {
+    // The alarm loops: leaving single play with it on must not carry it onto
+    // the title or the menu screens.
+    const int leaveWith[] = {kSysKeyEscape, 7, 6};
+    for (int key : leaveWith) {
+        Harness h("music-danger-leave");
+        h.Tap(0, kA);
+        StartModeOne(h, 0);
+        RunPastReadyGo(h, 0);
+        FillTopRows(h.Main().players[0].well);
+        h.Frame();
+        ASSERT_TRUE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
+        h.TapSystem(key);
+        ASSERT_NE(h.Main().state, Game::kMainSinglePlay) << "key " << key;
+        EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
+        EXPECT_EQ(h.Main().danger, 0) << "key " << key;
+        if (key == 7) {
+            // Back in the game, whose well is still full: the alarm sounds again.
+            h.TapSystem(7);
+            ASSERT_EQ(h.Main().state, Game::kMainSinglePlay);
+            EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
+        }
+    }
 }
 
 TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {

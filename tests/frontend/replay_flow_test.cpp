@@ -165,6 +165,57 @@ TEST(FrontendReplayTest, StoredReplaysSortByModeThenGradeThenLevelsGainedThenTim
     }
 }
 
+TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-both");
+    const std::vector<uint8_t> foreign = ForeignReplay();
+    ASSERT_TRUE(h.Main().saveArchive->AppendItem(foreign.data(), static_cast<int>(foreign.size())));
+    h.TapSystem(6);
+    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    // Starting side 1 does not swallow the B of the same frame.
+    h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = true;
+    h.Frame();
+    h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = false;
+    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_TRUE(h.Main().players[0].replay.playing);
+    EXPECT_TRUE(h.Main().players[1].replay.playing);
+}
+
+TEST(FrontendReplayTest, AHeldKeyStepsOnceThenAfterTwentyFramesEveryThirdFrame) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    // The repeat steps on every third frame of the menu once the key has been held
+    // for more than 20 frames, so when it first steps depends on the frame the
+    // hold began in: the two phases below pin both the 20 and the "more than".
+    struct Case {
+        Button button;
+        int* moved;      // the cursor for down, the page for right
+        int waitFrames;  // menu frames before the hold begins
+        int expected[31];  // position after each frame of holding
+    };
+    const Case cases[] = {
+        {kDown, &Game::CMain::demoCursor, 0,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5}},
+        {kDown, &Game::CMain::demoCursor, 1,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}},
+        {kRight, &Game::CMain::demoPage, 0,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        Harness h("replay-repeat");
+        h.TapSystem(6);  // the menu's first frame has passed
+        ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+        h.Frames(c.waitFrames);
+        ASSERT_EQ(*c.moved, 0);
+        h.Keys().buttonDown[0][c.button] = true;
+        for (int frame = 0; frame < 31; ++frame) {
+            h.Frame();
+            EXPECT_EQ(*c.moved, c.expected[frame])
+                << "button " << c.button << ", wait " << c.waitFrames << ", frame " << frame + 1;
+        }
+        h.Keys().buttonDown[0][c.button] = false;
+    }
+}
+
 TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
     ASSERT_TRUE(OpenGeneratedArchive());
     Harness h("replay-empty");

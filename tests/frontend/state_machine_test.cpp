@@ -3,7 +3,15 @@
 // doubles through the mode menu and back.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "frontend/Main.h"
+#include "game/engine/RandomGenerator.h"
+#include "save/ISaveArchive.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
 
@@ -158,6 +166,45 @@ TEST_F(FrontendStateTest, MovieFramesEndAfterTwoSecondsWithoutAPlayer) {
     EXPECT_FALSE(h.Main().IsMovieFrame());
     h.Tap(1, kA);
     EXPECT_TRUE(h.Main().IsMovieFrame());
+}
+
+bool FileExists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string stem = std::string(tmp ? tmp : "/tmp") + "/dravik-frontend-shutdown";
+    Game::GameSettings settings;
+    settings.saveName = stem + ".sav";
+    settings.randomStateName = stem + ".nv";
+    std::remove(settings.saveName.c_str());
+    std::remove(settings.randomStateName.c_str());
+    uint32_t seedBefore[4];
+    Game::GetRandomState(seedBefore);
+
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_HWSURFACE, 320, 240, 16, 0, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    {
+        Game::CGameAssembly assembly;
+        assembly.Build(frame, settings, nullptr, [] { return std::unique_ptr<IKeyInput>(new ScriptedKeys()); });
+        const uint8_t item[4] = {1, 2, 3, 4};  // an unsaved change, so there is something to write
+        ASSERT_TRUE(assembly.Main()->saveArchive->AppendItem(item, sizeof(item)));
+        assembly.Teardown();
+        EXPECT_TRUE(FileExists(settings.saveName)) << "destroying Game::CMain writes the save archive";
+        EXPECT_TRUE(FileExists(settings.randomStateName));
+        EXPECT_EQ(assembly.Main(), nullptr);
+        // A second teardown, and the destructor after it, write nothing more.
+        std::remove(settings.saveName.c_str());
+        std::remove(settings.randomStateName.c_str());
+        assembly.Teardown();
+    }
+    EXPECT_FALSE(FileExists(settings.saveName));
+    EXPECT_FALSE(FileExists(settings.randomStateName));
+    SDL_FreeSurface(frame);
+    Game::SeedRandom(seedBefore);
 }
 
 }  // namespace

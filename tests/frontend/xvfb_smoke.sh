@@ -2,8 +2,10 @@
 # Smoke test of the real game in a real X window (Xvfb): start it from a copy of
 # the run folder, start a game with the default keys of player 1 and drop pieces
 # until it is over, take a screenshot, then Esc twice must quit with status 0
-# and leave dravik.sav and dravik.nv behind.
-# Usage: xvfb_smoke.sh RUN_DIR ARTEFACT_DIR
+# and leave dravik.sav and dravik.nv behind. F5 and F4 on the title start and
+# stop a movie: a game built with the recorder (MOVIE 1) leaves movie.avi behind,
+# one without it (MOVIE 0) ignores the keys.
+# Usage: xvfb_smoke.sh RUN_DIR ARTEFACT_DIR MOVIE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 # A sanitizer build checks the game for leaks, but not the X library's own.
@@ -11,6 +13,7 @@ LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
 export LSAN_OPTIONS
 run_dir=$1
 artefacts=$2
+movie=${3:-0}
 mkdir -p "$artefacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +30,10 @@ pid=$!
 sleep 2
 xdotool mousemove 160 120
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.15; }
+# A movie of the title only: no game frames, so the loop keeps its pace.
+tap F5
+sleep 0.3
+tap F4
 tap m   # leave the title (player 1's A)
 tap m   # join: mode menu
 tap m   # the first mode starts at once
@@ -60,7 +67,7 @@ while :; do
   xvfb-run -n $((200 + ($$ + attempt * 37) % 500)) -s "-screen 0 320x240x16" sh ./inside.sh "$artefacts" || status=$?
   attempt=$((attempt + 1))
   if [ "$status" -ne 0 ] && grep -q "open X11 display" game.log 2>/dev/null && [ $attempt -lt 3 ]; then
-    rm -f dravik.sav dravik.nv
+    rm -f dravik.sav dravik.nv movie.avi
     continue
   fi
   break
@@ -70,5 +77,7 @@ echo "dravik exited with status $status"
 for f in dravik.sav dravik.nv; do
   if [ ! -s "$f" ]; then echo "$f was not written"; exit 1; fi
 done
+if [ "$movie" -eq 1 ] && [ ! -s movie.avi ]; then echo "F5 and F4 did not leave a movie.avi"; exit 1; fi
+if [ "$movie" -eq 0 ] && [ -e movie.avi ]; then echo "a build without the recorder wrote movie.avi"; exit 1; fi
 cp dravik.sav "$artefacts/"
 echo "dravik.sav ($(wc -c < dravik.sav) bytes) and dravik.nv written; screenshot in $artefacts/xvfb_smoke.png"
