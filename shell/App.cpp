@@ -7,6 +7,7 @@
 
 #include "resources/ResourceArchive.h"
 #include "shell/Config.h"
+#include "shell/FastStretch.h"
 #include "shell/Messages.h"
 
 namespace {
@@ -135,7 +136,8 @@ void CApp::FrameLoop() {
         // SDL turns SIGINT and SIGTERM into this request too: they end the run cleanly.
         if (event.type == SDL_QUIT) running = false;
         if (system[kSysKeyF1 + 8] == 1) overlay = !overlay;  // F9
-        if (kWindowsBuild) game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screenType);
+        // F5 / F4: the movie keys of a build with the recorder; without one they do nothing.
+        game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screenType);
 
         game.Update();
 
@@ -174,7 +176,7 @@ void CApp::Present() {
     } else {
         SDL_Rect from = {0, 0, Uint16(kPictureWidth), Uint16(kPictureHeight)};
         SDL_Rect to = {0, Sint16(geometry.top), Uint16(width), Uint16(geometry.scaledHeight)};
-        if (SDL_SoftStretch(offscreen, &from, screen, &to) < 0) {
+        if (FastStretch(offscreen, &from, screen, &to) < 0) {
             std::fprintf(stderr, ShellMessages::kStretchFailed, SDL_GetError());
         }
     }
@@ -184,7 +186,7 @@ void CApp::Present() {
 }
 
 void CApp::ShutDown() {
-    if (kWindowsBuild && game.IsRecordingMovie()) game.StopMovie();
+    if (game.IsRecordingMovie()) game.StopMovie();  // only a build with the recorder records
     game.Teardown();  // Game::CMain, random state, key input, drawing objects
     timer.reset();
     // SDL_Quit runs at exit.

@@ -9,6 +9,7 @@
 
 #include "frontend/Main.h"
 #include "game/rules/SinglePlay.h"
+#include "shell/FastStretch.h"
 #include "tests/frontend/FrontendHarness.h"
 
 using namespace FrontendTest;
@@ -51,7 +52,7 @@ void RunFrames(benchmark::State& state, bool fastForward) {
         MakeWellBusy(side.well);
         state.ResumeTiming();
         h->Frame();
-        SDL_SoftStretch(h->Surface(), &source, screen, &target);
+        FastStretch(h->Surface(), &source, screen, &target);
         SDL_UpdateRect(screen, 0, 0, 640, 480);
     }
     if (side.state != Game::kSingleStatePlaying) state.SkipWithError("the game ended during the run");
