@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resources/ResourceArchive.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +24,8 @@ struct Result {
     std::string err;
 };
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using TestFiles::Slurp;
+using TestFiles::Write;
 
 class PackTool : public testing::Test {
 protected:

@@ -16,19 +16,14 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/FileBytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using TestFiles::Slurp;
+using TestFiles::Write;
 
 class GameBinary : public testing::Test {
 protected:
