@@ -50,7 +50,7 @@ bool OpenAudio(int rateHz, int samples) {
     desired.samples = static_cast<Uint16>(samples);
     desired.callback = AudioCallback;
     desired.userdata = nullptr;
-    // No obtained spec: SDL then converts whatever the hardware grants to this format,
+    // No obtained format: SDL then converts whatever the hardware grants to this format,
     // which is what the mixer produces.
     if (SDL_OpenAudio(&desired, nullptr) < 0) {
         std::fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());

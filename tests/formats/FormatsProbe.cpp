@@ -95,30 +95,30 @@ int Pieces(const char* nvPath, const char* kind, int startLevel, int count, cons
     return 0;
 }
 
-// The spec file: the name on the first line ("-" for none); then mode, start level, start
+// The game script: the name on the first line ("-" for none); then mode, start level, start
 // time, roll type, play time, final level, roll frames, score and grade; 1000 piece ids; a
 // frame count and one flag value per frame (bit i = flag i; every bit is passed on, so a
 // value above 127 shows that only bit 0 of each flag is recorded).
-int RecordGame(const char* savePath, const char* specPath) {
-    std::ifstream spec(specPath);
+int RecordGame(const char* savePath, const char* scriptPath) {
+    std::ifstream script(scriptPath);
     std::string name;
-    std::getline(spec, name);
+    std::getline(script, name);
     if (name == "-") {
         name.clear();
     }
     int mode, startLevel, startTime, rollType, playTime, finalLevel, rollFrames, score, grade;
-    spec >> mode >> startLevel >> startTime >> rollType >> playTime >> finalLevel >> rollFrames >>
+    script >> mode >> startLevel >> startTime >> rollType >> playTime >> finalLevel >> rollFrames >>
         score >> grade;
     int8_t sequence[Game::kSequenceLength];
     for (int8_t& piece : sequence) {
         int id = 0;
-        spec >> id;
+        script >> id;
         piece = static_cast<int8_t>(id);
     }
     int frames = 0;
-    spec >> frames;
-    if (!spec) {
-        std::printf("bad spec\n");
+    script >> frames;
+    if (!script) {
+        std::printf("bad game script\n");
         return 2;
     }
     SaveArchive store;
@@ -131,7 +131,7 @@ int RecordGame(const char* savePath, const char* specPath) {
     replay.SetHeader(mode, startLevel, startTime, rollType, name.c_str());
     for (int f = 0; f < frames; ++f) {
         int value = 0;
-        spec >> value;
+        script >> value;
         int flags[Game::kInputCount];
         for (int i = 0; i < Game::kInputCount; ++i) {
             flags[i] = value >> i;

@@ -68,11 +68,11 @@ class SaveFilesTheGameWrites(Workspace):
     """Save files written by the game's SaveArchive and CReplay, read independently."""
 
     def record_game(self, save, name, header, sequence, frames):
-        spec = "%s\n%s\n%s\n%d %s\n" % (name or "-", " ".join(map(str, header)),
+        script = "%s\n%s\n%s\n%d %s\n" % (name or "-", " ".join(map(str, header)),
                                          " ".join(map(str, sequence)), len(frames),
                                          " ".join(map(str, frames)))
-        self.write("spec.txt", spec.encode("ascii"))
-        env.run([env.need(env.PROBE, "formats-probe"), "record", save, "spec.txt"], cwd=self.dir)
+        self.write("game.txt", script.encode("ascii"))
+        env.run([env.need(env.PROBE, "formats-probe"), "record", save, "game.txt"], cwd=self.dir)
 
     def test_a_recorded_game_lands_field_by_field_where_the_record_says(self):
         # mode, start level, start time, roll type, play time, final level, roll frames,
