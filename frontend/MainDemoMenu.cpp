@@ -11,6 +11,7 @@
 #include "game/engine/Replay.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/ISaveArchive.h"
+#include "save/SingleReplay.h"
 #include "shell/IKeyInput.h"
 
 namespace Game {
@@ -19,12 +20,6 @@ namespace {
 constexpr int kRepeatDelayFrames = 20;  // a held key repeats after this many frames
 constexpr int kRepeatEveryFrames = 3;
 constexpr int kSortedItems = 1024;
-
-int32_t ReadInt32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-int16_t ReadInt16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
 
 // The four sort keys of a stored replay; -1 in all of them for a missing item.
 struct ReplayKeys {
@@ -62,11 +57,11 @@ void CMain::SortReplays() {
         if (saveArchive->GetItem(n, record.data(), length)) {
             // A short item reads as zero beyond its end, as the record loader does.
             if (length < kReplayBytes) std::memset(record.data() + length, 0, kReplayBytes - length);
-            const uint8_t* r = record.data();
-            keys[n].key[0] = ReadInt32(r + 72);
-            keys[n].key[1] = ReadInt32(r + 68) - ReadInt32(r + 60);
-            keys[n].key[2] = ReadInt16(r + 78);
-            keys[n].key[3] = ReadInt32(r + 56);
+            const ReplayHeader header = ReadReplayHeader(record.data());
+            keys[n].key[0] = header.playTime;
+            keys[n].key[1] = header.finalLevel - header.startLevel;
+            keys[n].key[2] = header.grade;
+            keys[n].key[3] = header.mode;
             ++count;
         } else {
             for (int& k : keys[n].key) k = -1;

@@ -143,8 +143,6 @@ int CPlay::Step() {
     case kPhaseFieldWipe: StepFieldWipe(); break;
     default: break;  // GAME OVER and anything past it: nothing more happens
     }
-    // The landing preview follows the piece every frame, so drawing only reads it.
-    block.UpdateGhost();
     return result;
 }
 

@@ -279,7 +279,7 @@ TEST(SonicDrop, DropsWithoutLockingExceptInModeOne) {
         EXPECT_EQ(run.play.phase, kPhaseActive) << mode;
         EXPECT_EQ(run.play.block.current.y, mode == 1 ? 0 : 18) << mode;
         EXPECT_EQ(run.play.sonicDropRows, mode == 1 ? 1 : 19) << mode;
-        EXPECT_EQ(run.play.block.ghost.y, 18);
+        EXPECT_EQ(run.play.block.UpdateGhost().y, 18);  // the preview the screen draws
     }
 }
 
