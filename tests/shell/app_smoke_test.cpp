@@ -171,6 +171,8 @@ TEST_F(GameBinary, RunsOnAPackedArchiveAndEndsCleanlyOnSigterm) {
         // Let it run a few frames, then ask it to stop as a service manager would.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "still running before the signal";
+        // Start-up may set signal handling up more than once: look again right before signalling.
+        ASSERT_TRUE(WaitForTermHandler(20000)) << "the game no longer handles SIGTERM";
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
         const int status = WaitForExit(20000);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal or hung: " << status;
