@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> input(data, data + size);
     int width = 0, height = 0;
     if (ReadJpegSize(input.data(), input.size(), &width, &height) && width > 0 && height > 0 &&
-        width * height <= 512 * 512) {
+        int64_t(width) * height <= 512 * 512) {
         std::vector<uint8_t> pixels(size_t(width) * height * 3);
         DecodeJpegIntoPixels(input.data(), input.size(), JpegPixels{pixels.data(), width, height, width * 3});
     }
