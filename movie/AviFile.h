@@ -3,10 +3,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#include <windows.h>
-#include <vfw.h>
-// windows.h renames DrawText to its ANSI or wide form, which would rename IFontDraw's.
-#undef DrawText
+#include "platform/windows/WindowsAvi.h"
 #else
-#include "platform/windows/AviStandIn.h"
+#include "movie/AviStandIn.h"
 #endif

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/windows/MovieRecorder.h"
-#include "tests/windows/MovieTestSupport.h"
+#include "movie/MovieRecorder.h"
+#include "tests/movie/MovieTestSupport.h"
 
 namespace {
 

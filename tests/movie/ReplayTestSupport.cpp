@@ -1,5 +1,5 @@
 // Test support for the replay renderer.
-#include "tests/windows/ReplayTestSupport.h"
+#include "tests/movie/ReplayTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/IFontDraw.h"
-#include "platform/windows/MovieSound.h"
+#include "movie/MovieSound.h"
 
 // Each rendered sample is the next value of a counter from 1, so the movie's sound
 // shows whether any sample was lost, repeated or moved.

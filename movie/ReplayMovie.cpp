@@ -1,6 +1,6 @@
 // The headless replay renderer: the front end built as the game builds it, the replay
 // started as the demo-file menu starts it, and one recorded frame per game frame.
-#include "platform/windows/ReplayMovie.h"
+#include "movie/ReplayMovie.h"
 
 #include <SDL.h>
 
@@ -10,8 +10,8 @@
 
 #include "frontend/GameAssembly.h"
 #include "frontend/Main.h"
-#include "platform/windows/MovieRecorder.h"
-#include "platform/windows/MovieSound.h"
+#include "movie/MovieRecorder.h"
+#include "movie/MovieSound.h"
 #include "resources/ResourceArchive.h"
 #include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/windows/MovieRecorder.h"
+#include "movie/MovieRecorder.h"
 
 namespace {
 

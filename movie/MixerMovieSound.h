@@ -2,7 +2,7 @@
 // audio device's callback silenced while a movie records.
 #pragma once
 
-#include "platform/windows/MovieSound.h"
+#include "movie/MovieSound.h"
 
 class CMixerMovieSound : public IMovieSound {
 public:

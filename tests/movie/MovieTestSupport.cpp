@@ -1,5 +1,5 @@
 // Test support for the movie recorder.
-#include "tests/windows/MovieTestSupport.h"
+#include "tests/movie/MovieTestSupport.h"
 
 #include <unistd.h>
 

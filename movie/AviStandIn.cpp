@@ -6,7 +6,7 @@
 //     LIST 'hdrl'  avih (56 bytes), then per stream LIST 'strl' { strh (56), strf (format) }
 //     LIST 'movi'  'NNdb' picture chunks, 'NNwb' sound chunks (NN = stream number)
 //     idx1         16 bytes per chunk: id, flags, offset from the 'movi' tag, size
-#include "platform/windows/AviStandIn.h"
+#include "movie/AviStandIn.h"
 
 #include <cstdio>
 #include <cstring>

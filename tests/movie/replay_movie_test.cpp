@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "frontend/Main.h"
-#include "platform/windows/ReplayMovie.h"
-#include "tests/windows/AviReader.h"
-#include "tests/windows/MovieTestSupport.h"
-#include "tests/windows/ReplayTestSupport.h"
+#include "movie/ReplayMovie.h"
+#include "tests/movie/AviReader.h"
+#include "tests/movie/MovieTestSupport.h"
+#include "tests/movie/ReplayTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The movie recorder: the start-up of the AVI file and its streams, the per-frame picture
 // conversion and sound cycle, the status lines and the completion of the file.
-#include "platform/windows/MovieRecorder.h"
+#include "movie/MovieRecorder.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "graphics/IFontDraw.h"
-#include "platform/windows/AviFile.h"
-#include "platform/windows/MovieSound.h"
+#include "movie/AviFile.h"
+#include "movie/MovieSound.h"
 
 // Everything that lives from a successful start to the stop.
 struct CMovieRecorder::Session {

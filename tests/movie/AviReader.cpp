@@ -1,5 +1,5 @@
 // Test support: a strict reader of the RIFF layout that the stand-in writes.
-#include "tests/windows/AviReader.h"
+#include "tests/movie/AviReader.h"
 
 #include <cstring>
 #include <fstream>

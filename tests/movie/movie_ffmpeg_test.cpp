@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/AviStandIn.h"
-#include "platform/windows/MovieRecorder.h"
-#include "tests/windows/MovieTestSupport.h"
+#include "movie/AviStandIn.h"
+#include "movie/MovieRecorder.h"
+#include "tests/movie/MovieTestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/windows/ReplayMovie.h"
-#include "tests/windows/MovieTestSupport.h"
-#include "tests/windows/ReplayTestSupport.h"
+#include "movie/ReplayMovie.h"
+#include "tests/movie/MovieTestSupport.h"
+#include "tests/movie/ReplayTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The recorder's sound source in the game: SoundRender's bank and its audio device.
-#include "platform/windows/MixerMovieSound.h"
+#include "movie/MixerMovieSound.h"
 
 #include "sound/AudioDevice.h"
 

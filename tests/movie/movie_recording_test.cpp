@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "platform/windows/AviStandIn.h"
-#include "platform/windows/MovieRecorder.h"
-#include "tests/windows/AviReader.h"
-#include "tests/windows/MovieTestSupport.h"
+#include "movie/AviStandIn.h"
+#include "movie/MovieRecorder.h"
+#include "tests/movie/AviReader.h"
+#include "tests/movie/MovieTestSupport.h"
 
 namespace {
 
