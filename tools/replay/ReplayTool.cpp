@@ -3,7 +3,7 @@
 #include "tools/replay/ReplayTool.h"
 
 #if DRAVIK_REPLAY_RENDER
-#include "platform/windows/ReplayMovie.h"
+#include "movie/ReplayMovie.h"
 #endif
 
 #include <cstdint>
