@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "save/SaveFileIO.h"
+#include "save/SaveSalvage.h"
 
 const char kSaveMsgWriteOpen[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76"
@@ -236,16 +237,31 @@ bool SaveArchive::ReadFile(const char* path) {
     }
     io->Close(file);
     if (!ok) {
-        // Nothing of a file we cannot trust is used; it stays on disk until
-        // the first write, which first moves it aside.
+        // The file itself stays on disk untouched until the first write, which first
+        // moves it aside. What it still holds whole is taken into the archive, marked
+        // changed, so that the next write keeps those records.
         Message(kSaveMsgReadInflate);
         Clear();
         damagedPath = path;
+        TakeSalvagedRecords(path);
         return false;
     }
     dirty = 0;
     damagedPath.clear();
     return true;
+}
+
+void SaveArchive::TakeSalvagedRecords(const char* path) {
+    void* file = io->Open(path, "rb");
+    if (!file) return;
+    std::vector<uint8_t> image(MaxSaveFileBytes());
+    size_t got = 0;
+    for (size_t n; got < image.size() && (n = io->Read(file, image.data() + got, image.size() - got)) > 0;) got += n;
+    io->Close(file);
+    const SalvageReport report = SalvageSaveImage(image.data(), got);
+    for (const SalvagedItem& item : report.items)
+        if (item.recovered && !AppendItem(item.record.data(), int(item.record.size()))) break;
+    dirty = count > 0 ? 1 : 0;
 }
 
 bool SaveArchive::SwapItems(int a, int b) {

@@ -69,6 +69,8 @@ private:
     void Clear();
     bool KeepDamagedFileAside(const char* path);
     bool EntriesFitPool() const;
+    // After a rejected read: appends every whole record the file at path still holds.
+    void TakeSalvagedRecords(const char* path);
 
     void Message(const char* text) const;
 

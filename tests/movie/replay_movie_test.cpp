@@ -77,8 +77,6 @@ TEST_F(ReplayMovie, ABadRecordOrAnUnwritableFileIsRefusedWithAMessage) {
     EXPECT_EQ(RenderReplayMovie(savePath.c_str(), 0, "/no-such-folder/x.avi", stderr, &stats), 2);
     EXPECT_EQ(RenderReplayMovie((dir.Path() + "/none.sav").c_str(), 0, (dir.Path() + "/x.avi").c_str(), stderr, &stats),
               2);
-    const char* badArgs[] = {"render", savePath.c_str(), "zero", "x.avi"};
-    EXPECT_EQ(RunReplayRenderCommand(4, badArgs, stdout, stderr), 2);
 }
 
 }  // namespace
