@@ -135,19 +135,3 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
     SDL_FreeSurface(frame);
     return status;
 }
-
-int RunReplayRenderCommand(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
-    char* end = nullptr;
-    const long n = argc == 4 ? std::strtol(argv[2], &end, 10) : -1;
-    if (argc != 4 || !end || *end != '\0' || n < 0 || n > 1023) {
-        std::fputs("usage: dravik-replay render FILE.sav N OUT.avi\n", err);
-        return 2;
-    }
-    // The archive's key is the name it is opened under, so it is opened by its bare name.
-    if (!ResourceArchive::Open("dravik.dat")) {
-        std::fputs("dravik-replay: cannot open the resource archive dravik.dat\n", err);
-        return 2;
-    }
-    ReplayMovieStats stats;
-    return RenderReplayMovie(argv[1], static_cast<int>(n), argv[3], err, &stats);
-}

@@ -16,8 +16,3 @@ struct ReplayMovieStats {
 // record or the output file cannot be used, or a write fails.
 int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath, std::FILE* err,
                       ReplayMovieStats* stats);
-
-// The command "render FILE.sav N OUT.avi" (argv[0] is "render"): opens the archive
-// "dravik.dat" of the current directory, as the game does, and renders; the exit status
-// of RenderReplayMovie, or 2 with the usage line for bad arguments or no archive.
-int RunReplayRenderCommand(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
