@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/IFontDraw.h"
 #include "movie/AviFile.h"
@@ -42,7 +45,24 @@ constexpr int kStatusColourPlain = 0;
 constexpr int kStatusColourWriting = 1;
 constexpr int kStatusColourPause = 4;
 
+bool IsRegularFile(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+}
+
 }  // namespace
+
+std::string KeepPreviousMovie(const char* path) {
+    if (!IsRegularFile(path)) return "";
+    for (int n = 0; n < 10000; ++n) {
+        std::string aside = std::string(path) + ".old";
+        if (n > 0) aside += std::to_string(n);
+        struct stat st;
+        if (::stat(aside.c_str(), &st) == 0) continue;
+        return std::rename(path, aside.c_str()) == 0 ? aside : std::string();
+    }
+    return "";
+}
 
 void ConvertMovieFrame(const void* pixels, int bitsPerPixel, int pitchBytes, uint8_t* frame) {
     const auto* rows = static_cast<const uint8_t*>(pixels);
@@ -93,9 +113,11 @@ CMovieRecorder::CMovieRecorder(IMovieSound* sound, IFontDraw* font)
 
 CMovieRecorder::~CMovieRecorder() { StopMovie(); }
 
-bool CMovieRecorder::StartMovie() { return StartMovieAt(kMovieFileName); }
+bool CMovieRecorder::StartMovie() { return StartRecording(kMovieFileName, true); }
 
-bool CMovieRecorder::StartMovieAt(const char* path) {
+bool CMovieRecorder::StartMovieAt(const char* path) { return StartRecording(path, false); }
+
+bool CMovieRecorder::StartRecording(const char* path, bool keepPrevious) {
     if (recording || !path) return false;
     session.reset(new Session());
     Session& s = *session;
@@ -122,8 +144,12 @@ bool CMovieRecorder::StartMovieAt(const char* path) {
     s.audioFormat.cbSize = 0;
 
     bool ok = true;
+    // The file is created (or truncated) before the compressor is chosen, so a movie
+    // already there is first moved aside: a cancelled choice must not cost it.
+    if (keepPrevious && IsRegularFile(path) && KeepPreviousMovie(path).empty()) ok = false;
     // The C library must be able to create the file, or the AVI library is not asked.
-    if (FILE* probe = std::fopen(path, "wb")) {
+    if (!ok) {
+    } else if (FILE* probe = std::fopen(path, "wb")) {
         std::fclose(probe);
     } else {
         ok = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class IFontDraw;
@@ -40,6 +41,10 @@ constexpr const char* kMovieFileName = "movie.avi";
 // as they were (and still turns them over).
 void ConvertMovieFrame(const void* pixels, int bitsPerPixel, int pitchBytes, uint8_t* frame);
 
+// Moves the regular file at path aside to path.old (or path.old1, .old2, ... when taken)
+// and returns the new name; "" when there is no such file or it cannot be moved.
+std::string KeepPreviousMovie(const char* path);
+
 class CMovieRecorder {
 public:
     // sound supplies the movie's samples and silences the live output; font (font 1)
@@ -50,11 +55,12 @@ public:
     CMovieRecorder(const CMovieRecorder&) = delete;
     CMovieRecorder& operator=(const CMovieRecorder&) = delete;
 
-    // Starts recording into "movie.avi" after the compressor choice. False, with no
-    // recording and no message, when the file, the library or a stream fails or the
-    // choice is cancelled.
+    // Starts recording into "movie.avi" after the compressor choice. A "movie.avi"
+    // already there is first moved aside (KeepPreviousMovie). False, with no recording
+    // and no message, when the file, the library or a stream fails or the choice is
+    // cancelled.
     bool StartMovie();
-    // The same into another file (the replay renderer writes its own).
+    // The same into another file, which is replaced (the replay renderer writes its own).
     bool StartMovieAt(const char* path);
     // Writes the drawn off-screen picture and one frame of sound. Only while recording.
     void CaptureMovieFrame(SDL_Surface* offscreen);
@@ -86,6 +92,7 @@ public:
 private:
     struct Session;  // the file, its streams and positions; exists while recording
 
+    bool StartRecording(const char* path, bool keepPrevious);
     void WriteSound(const int16_t* samples);
     void ReleaseSession();
 

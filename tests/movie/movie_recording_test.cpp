@@ -2,6 +2,8 @@
 // keys start and stop it, and what becomes of it when the file or a write fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -258,6 +260,34 @@ TEST_F(MovieRecording, ACancelledCompressorChoiceGivesNoRecordingAndNoStatusLine
     EXPECT_TRUE(recorder.IsRecording());
 }
 
+TEST_F(MovieRecording, AnEarlierMovieIsMovedAsideBeforeTheFileIsCreated) {
+    auto text = [](const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::ofstream("movie.avi", std::ios::binary) << "the first movie";
+    std::ofstream("movie.avi.old", std::ios::binary) << "kept earlier";
+    // F5, then Cancel in the compressor choice: the earlier movie is still whole.
+    AviStandIn::SetCompressorDialogAnswer(false);
+    CMovieRecorder recorder(&sound, &font);
+    recorder.HandleMovieKeys(1, 0, 0);
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_EQ(text("movie.avi.old1"), "the first movie");
+    EXPECT_EQ(text("movie.avi.old"), "kept earlier");
+    // A recording that starts moves the (now empty) file of the cancelled start aside too.
+    AviStandIn::SetCompressorDialogAnswer(true);
+    ASSERT_TRUE(recorder.StartMovie());
+    recorder.StopMovie();
+    EXPECT_TRUE(std::filesystem::exists("movie.avi.old2"));
+    EXPECT_EQ(text("movie.avi.old1"), "the first movie");
+    EXPECT_EQ(ReadMovie().ChunksOf("db").size(), 0u);
+    // The renderer's own output is simply replaced.
+    std::ofstream("out.avi", std::ios::binary) << "old";
+    ASSERT_TRUE(recorder.StartMovieAt("out.avi"));
+    recorder.StopMovie();
+    EXPECT_FALSE(std::filesystem::exists("out.avi.old"));
+}
+
 TEST_F(MovieRecording, AFileThatCannotBeCreatedGivesNoRecording) {
     std::filesystem::create_directory("movie.avi");  // a folder in the file's place
     CMovieRecorder recorder(&sound, &font);
@@ -308,7 +338,7 @@ TEST_F(MovieRecording, AFullDiskStopsTheWritingWithoutHarm) {
     recorder.StopMovie();
 }
 
-TEST_F(MovieRecording, ANewRecordingOverwritesTheLastAndTheDestructorCompletesTheFile) {
+TEST_F(MovieRecording, ANewRecordingKeepsTheLastAsideAndTheDestructorCompletesTheFile) {
     {
         CMovieRecorder recorder(&sound, &font);
         ASSERT_TRUE(recorder.StartMovie());
@@ -318,6 +348,7 @@ TEST_F(MovieRecording, ANewRecordingOverwritesTheLastAndTheDestructorCompletesTh
         Frame(recorder, true);
     }
     EXPECT_EQ(ReadMovie().ChunksOf("db").size(), 1u);
+    EXPECT_EQ(ReadMovie("movie.avi.old").ChunksOf("db").size(), 5u);
 }
 
 }  // namespace
