@@ -1,15 +1,12 @@
-// Headless playback of one replay record through the single-play rules, on a game object
-// of its own, so that several records can play at once on different threads.
+// What the tool's commands need around the shared re-simulation of a record
+// (frontend/ReplayResim.h): a store holding one record, so that every thread can run a
+// game of its own, and the results a record stores.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "game/engine/Replay.h"
-
-namespace Game {
-class CSinglePlay;
-}
+#include "save/ISaveArchive.h"
 
 namespace ReplayTool {
 
@@ -31,31 +28,26 @@ struct GameResults {
 // The results stored in a record's header.
 GameResults StoredResults(const uint8_t record[Game::kReplayBytes]);
 
-// Plays one record to its GAME OVER, a frame at a time.
-class CHeadlessPlayback {
+// A store whose only item 0 is one record (the rules load their record from a store).
+class OneRecordStore : public ISaveArchive {
 public:
-    CHeadlessPlayback();
-    ~CHeadlessPlayback();
-    CHeadlessPlayback(const CHeadlessPlayback&) = delete;
-    CHeadlessPlayback& operator=(const CHeadlessPlayback&) = delete;
+    explicit OneRecordStore(const uint8_t record[Game::kReplayBytes]);
 
-    // Starts the record as the demo-file menu does; false for a record the rules refuse.
-    bool Start(const uint8_t record[Game::kReplayBytes]);
-    // One Update of the rules; false once GAME OVER has begun (or the game never ends).
-    bool Step();
-    // Steps to GAME OVER; false when it is never reached.
-    bool PlayToEnd(GameResults& results);
-
-    bool Ended() const { return ended; }
-    long Frames() const { return frames; }
-    const Game::CSinglePlay& Rules() const;
-    GameResults Results() const;
+    bool AppendItem(const void*, int) override { return false; }
+    bool RemoveItem(int) override { return false; }
+    bool GetItem(int index, void* buffer, int& length) override;
+    bool WriteFile(const char*) override { return false; }
+    bool ReadFile(const char*) override { return false; }
+    bool SwapItems(int, int) override { return false; }
+    void DescribeItem(int index, int& offset, int& storedSize, int& plainSize) override;
+    bool RemoveDuplicates() override { return false; }
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts;
-    long frames = 0;
-    bool ended = false;
+    uint8_t record[Game::kReplayBytes];
 };
+
+// Plays the record through the rules to its GAME OVER on a game object of its own; false
+// when it cannot be started or never ends.
+bool ReplayToEnd(const uint8_t record[Game::kReplayBytes], GameResults& results);
 
 }  // namespace ReplayTool

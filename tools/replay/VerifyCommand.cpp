@@ -39,8 +39,7 @@ void Check(Job& job) {
         job.verdict = Verdict::kNotARecord;
         return;
     }
-    CHeadlessPlayback playback;
-    if (!playback.Start(job.bytes) || !playback.PlayToEnd(job.replayed)) {
+    if (!ReplayToEnd(job.bytes, job.replayed)) {
         job.verdict = Verdict::kUnplayable;
         return;
     }
