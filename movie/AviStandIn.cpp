@@ -41,6 +41,9 @@ int g_libraryUsers = 0;
 int g_openHandles = 0;
 bool g_dialogChooses = true;
 int g_writesBeforeFailure = -1;
+// The plain AVI headers hold 32-bit sizes: the RIFF size counts the whole file less 8.
+constexpr uint64_t kPlainAviMaxBytes = 0xFFFFFFFFull;
+uint64_t g_fileLimitBytes = kPlainAviMaxBytes;
 
 }  // namespace
 
@@ -269,6 +272,13 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffe
         f->headerWritten = true;
     }
     const long at = std::ftell(f->out);
+    // A chunk that would carry the file, with its index and the index entries still to
+    // come, past what the 32-bit sizes can say is refused: the movie stays a valid file
+    // of the chunks before it, never one whose sizes have wrapped.
+    const uint64_t after = uint64_t(at) + 8 + ((uint64_t(bytes) + 1) & ~uint64_t{1}) + 8 + 16 * (f->index.size() + 1);
+    if (after > g_fileLimitBytes) {
+        return AVIERR_FILEWRITE;
+    }
     std::vector<uint8_t> chunkHeader;
     Put32(chunkHeader, ChunkId(*s));
     Put32(chunkHeader, static_cast<uint32_t>(bytes));
@@ -348,6 +358,7 @@ namespace AviStandIn {
 
 void SetCompressorDialogAnswer(bool choose) { g_dialogChooses = choose; }
 void FailStreamWritesAfter(int writes) { g_writesBeforeFailure = writes < 0 ? -1 : writes; }
+void SetFileLimitBytes(uint64_t bytes) { g_fileLimitBytes = bytes < kPlainAviMaxBytes ? bytes : kPlainAviMaxBytes; }
 int LibraryUsers() { return g_libraryUsers; }
 int OpenHandles() { return g_openHandles; }
 

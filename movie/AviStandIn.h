@@ -118,7 +118,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICO
 // Stores the stream's format (the strf chunk); only position 0, before the first write.
 HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatBytes);
 // Appends one chunk of samples (frames for video) starting at start, which must be the
-// stream's current length. A chunk that cannot be written fails with AVIERR_FILEWRITE.
+// stream's current length. A chunk that cannot be written, or that would take the file
+// past 4 GiB (SetFileLimitBytes), fails with AVIERR_FILEWRITE.
 HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bytes, DWORD flags,
                        LONG* samplesWritten, LONG* bytesWritten);
 // A stream handle belongs to its file: releasing it ends its use, the file frees it.
@@ -133,6 +134,9 @@ namespace AviStandIn {
 void SetCompressorDialogAnswer(bool choose);
 // After this many more successful AVIStreamWrite calls every further one fails; -1 never.
 void FailStreamWritesAfter(int writes);
+// The largest file a movie may grow to; a write that would pass it fails. At most (and by
+// default) 4 GiB less one byte, all that the plain AVI headers can describe.
+void SetFileLimitBytes(uint64_t bytes);
 // AVIFileInit calls not yet matched by AVIFileExit.
 int LibraryUsers();
 // Files and stream handles opened and not yet released.

@@ -12,6 +12,7 @@
 
 #include "graphics/IFontDraw.h"
 #include "movie/AviFile.h"
+#include "movie/MovieSink.h"
 #include "movie/MovieSound.h"
 
 // Everything that lives from a successful start to the stop.
@@ -28,6 +29,7 @@ struct CMovieRecorder::Session {
     AVICOMPRESSOPTIONS options;
     LONG frameIndex;      // next video frame
     LONG samplePosition;  // next audio sample
+    IMovieSink* sink;     // set: everything goes there instead of the AVI file
 };
 
 namespace {
@@ -117,6 +119,25 @@ bool CMovieRecorder::StartMovie() { return StartRecording(kMovieFileName, true);
 
 bool CMovieRecorder::StartMovieAt(const char* path) { return StartRecording(path, false); }
 
+bool CMovieRecorder::StartMovieInto(IMovieSink* sink) {
+    if (recording || !sink) return false;
+    session.reset(new Session());
+    session->sink = sink;
+    session->writing = true;
+    BeginRecording();
+    return true;
+}
+
+void CMovieRecorder::BeginRecording() {
+    soundPhase = 0;
+    discarding = false;
+    recording = true;
+    if (sound) sound->SetLiveSoundSilenced(true);
+    // The sound of each frame lies three frames behind its picture in the movie.
+    std::memset(soundBuffer.data(), 0, soundBuffer.size() * sizeof soundBuffer[0]);
+    for (int i = 0; i < kMovieLeadInFrames; ++i) WriteSound(soundBuffer.data());
+}
+
 bool CMovieRecorder::StartRecording(const char* path, bool keepPrevious) {
     if (recording || !path) return false;
     session.reset(new Session());
@@ -196,18 +217,20 @@ bool CMovieRecorder::StartRecording(const char* path, bool keepPrevious) {
         return false;
     }
 
-    soundPhase = 0;
-    recording = true;
-    if (sound) sound->SetLiveSoundSilenced(true);
-    // The sound of each frame lies three frames behind its picture in the movie.
-    std::memset(soundBuffer.data(), 0, soundBuffer.size() * sizeof soundBuffer[0]);
-    for (int i = 0; i < kMovieLeadInFrames; ++i) WriteSound(soundBuffer.data());
+    BeginRecording();
     return true;
 }
 
 void CMovieRecorder::WriteSound(const int16_t* samples) {
     Session& s = *session;
-    if (!s.writing) return;
+    if (!s.writing || discarding) return;
+    if (s.sink) {
+        if (s.sink->WriteSound(samples, kMovieSamplesPerFrame))
+            s.samplePosition += kMovieSamplesPerFrame;
+        else
+            s.writing = false;
+        return;
+    }
     void* chunk = const_cast<int16_t*>(samples);
     // Some AVI libraries keep a sound stream's length in chunks rather than samples and
     // refuse every write after the first at its sample position; they accept the same
@@ -243,9 +266,10 @@ void CMovieRecorder::CaptureMovieFrame(SDL_Surface* offscreen) {
     // and a frame with two or three carried samples reaches past 736 samples.
     std::memset(soundBuffer.data(), 0, soundBuffer.size() * sizeof soundBuffer[0]);
 
-    if (s.writing) {
-        if (AVIStreamWrite(s.compressedStream, s.frameIndex, 1, frameBuffer.data(), kMovieFrameBytes, AVIIF_KEYFRAME,
-                           nullptr, nullptr) >= 0) {
+    if (s.writing && !discarding) {
+        if (s.sink ? s.sink->WritePicture(frameBuffer.data())
+                   : AVIStreamWrite(s.compressedStream, s.frameIndex, 1, frameBuffer.data(), kMovieFrameBytes,
+                                    AVIIF_KEYFRAME, nullptr, nullptr) >= 0) {
             s.frameIndex += 1;
         } else {
             s.writing = false;
@@ -279,6 +303,10 @@ void CMovieRecorder::StopMovie() {
 
 void CMovieRecorder::ReleaseSession() {
     Session& s = *session;
+    if (s.sink) {
+        session.reset();
+        return;
+    }
     if (s.audioStream) AVIStreamRelease(s.audioStream);
     if (s.compressedStream) AVIStreamRelease(s.compressedStream);
     if (s.videoStream) AVIStreamRelease(s.videoStream);

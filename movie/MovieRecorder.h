@@ -9,6 +9,7 @@
 #include <vector>
 
 class IFontDraw;
+class IMovieSink;
 class IMovieSound;
 struct SDL_Surface;
 
@@ -62,8 +63,14 @@ public:
     bool StartMovie();
     // The same into another file, which is replaced (the replay renderer writes its own).
     bool StartMovieAt(const char* path);
+    // The same frames and sound into sink (not owned, outliving the recording) instead of
+    // an AVI file; the AVI file functions are not used.
+    bool StartMovieInto(IMovieSink* sink);
     // Writes the drawn off-screen picture and one frame of sound. Only while recording.
     void CaptureMovieFrame(SDL_Surface* offscreen);
+    // While discarding, captured frames and their sound are made but not written: the
+    // mixer runs on, so that a part of a game starts with the sound it has there.
+    void SetDiscarding(bool discard) { discarding = discard; }
     // Draws "AVI FILE MODE", "WRITIING" or "PAUSE" and the stop key with font 1.
     void DrawMovieStatus(bool movieFrame);
     // Ends the recording and completes the file; nothing when not recording.
@@ -93,6 +100,7 @@ private:
     struct Session;  // the file, its streams and positions; exists while recording
 
     bool StartRecording(const char* path, bool keepPrevious);
+    void BeginRecording();
     void WriteSound(const int16_t* samples);
     void ReleaseSession();
 
@@ -104,4 +112,5 @@ private:
     int16_t carry[kMovieCarrySamples];
     int soundPhase;                     // 0..3, the frame's place in the sound cycle
     bool recording;
+    bool discarding = false;
 };

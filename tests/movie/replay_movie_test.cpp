@@ -56,13 +56,16 @@ TEST_F(ReplayMovie, RendersEveryMovieFrameWithItsSoundAndEqualsTheMenuPlayback) 
     menu.keys->down[kButtonA] = false;
     Game::CMain& main = *menu.assembly->Main();
     ASSERT_EQ(main.state, Game::kMainSinglePlay) << "the menu did not start the replay";
-    // The replay's first picture is the game's, pixel for pixel. (Later ones are not
-    // compared: the animated background has run on through the menu's frames.)
+    // The frame on which the menu starts the replay is the movie's first; the first
+    // frame of single play then sets the screen layout afresh, and from there the
+    // replay's picture is the game's, pixel for pixel. (Later ones are not compared: the
+    // animated background has run on through the menu's frames.)
+    ASSERT_TRUE(main.IsMovieFrame());
     menu.Frame();
     ASSERT_TRUE(main.IsMovieFrame());
-    EXPECT_TRUE(pictures[0]->data == ExpectedMovieFrame(menu.surface));
+    EXPECT_TRUE(pictures[1]->data == ExpectedMovieFrame(menu.surface));
     // And the movie ends where the game stops counting movie frames.
-    int movieFrames = 1;
+    int movieFrames = 2;
     while (movieFrames < 2 * stats.frames) {
         menu.Frame();
         if (!main.IsMovieFrame()) break;

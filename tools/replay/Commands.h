@@ -13,6 +13,7 @@ int RunImport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 #if DRAVIK_REPLAY_RENDER
 int RunRender(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 #endif
 
 }  // namespace ReplayTool

@@ -24,6 +24,7 @@ int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     if (command == "salvage") return RunSalvage(n, v, out, err);
 #if DRAVIK_REPLAY_RENDER
     if (command == "render") return RunRender(n, v, out, err);
+    if (command == "frame") return RunFrame(n, v, out, err);
 #endif
     return Usage(err);
 }

@@ -97,6 +97,19 @@ bool ParseCount(const std::string& text, long limit, long& value) {
     return true;
 }
 
+bool ParseReplayTime(const std::string& text, long& frames) {
+    const size_t a = text.find(':');
+    if (a == std::string::npos) return ParseCount(text, 100000000, frames);
+    const size_t b = text.find(':', a + 1);
+    long minutes, seconds, hundredths;
+    if (b == std::string::npos || !ParseCount(text.substr(0, a), 100000, minutes) ||
+        !ParseCount(text.substr(a + 1, b - a - 1), 59, seconds) || !ParseCount(text.substr(b + 1), 99, hundredths))
+        return false;
+    // Hundredths are shown as (frame % 60) * 100 / 60: the first frame that shows h.
+    frames = minutes * 3600 + seconds * 60 + (hundredths * 60 + 99) / 100;
+    return true;
+}
+
 bool IsExistingPath(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

@@ -41,6 +41,9 @@ int Usage(std::FILE* err, const std::string& command = "");
 
 // mm:ss:hh of a frame count, minutes not wrapped, as the demo list shows it.
 std::string TimeText(long frames);
+// A time of a replay as a frame count: "mm:ss:hh" (the first frame showing that time)
+// or a plain frame number.
+bool ParseReplayTime(const std::string& text, long& frames);
 // A non-negative whole number up to limit.
 bool ParseCount(const std::string& text, long limit, long& value);
 
