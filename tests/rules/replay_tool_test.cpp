@@ -22,6 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string TimeText(int t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
+    return text;
+}
+
 struct ToolRun {
     int status;
     std::string out, err;
@@ -376,6 +382,64 @@ TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
     EXPECT_NE(r.err.find("already exists"), std::string::npos);
     r = Tool("salvage " + save + " " + Path("j.sav") + " --json");
     EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false}"), std::string::npos) << r.out;
+}
+
+TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
+    test::SingleRig rig;
+    RecordGame(rig, 3, 8);  // mode 3 from level 800: grades, ends before 999
+    RecordGame(rig, 1, 0);  // mode 1: no grades
+    RecordGame(rig, 4, 0);  // mode 4 from level 0: marks, ends before 500
+    const std::string save = Path("explain.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    const ToolRun list = Tool("list " + save);
+    ASSERT_EQ(list.status, 0);
+    std::istringstream listed(list.out);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        std::string listLine;
+        ASSERT_TRUE(std::getline(listed, listLine));
+        const ToolRun r = Tool("explain " + save + " " + std::to_string(n));
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The last line is the list's line of the record.
+        const std::string last = r.out.substr(r.out.rfind("result: ") + 8);
+        EXPECT_EQ(last, listLine + "\n");
+        // The section times are the rules' own, as a playback of the record ends with them.
+        Game::CReplay record;
+        record.store = &rig.archive;
+        ASSERT_TRUE(record.Load(n));
+        test::SingleRig again;
+        again.archive.AppendItem(record.data, Game::kReplayBytes);
+        ASSERT_TRUE(again.game.StartReplay(0));
+        std::vector<test::FrameState> frames;
+        ASSERT_TRUE(test::PlayToGameOver(again, frames, [] { return std::string("."); }));
+        const Game::CSinglePlay& g = again.game;
+        int sectionsShown = 0, clears[4] = {};
+        std::istringstream lines(r.out);
+        std::string text;
+        while (std::getline(lines, text)) {
+            int section, first, last, m, sec, h, c1, c2, c3, c4;
+            if (std::sscanf(text.c_str(), "%d %d-%d %d:%d:%d %d %d %d %d", &section, &first, &last, &m, &sec, &h, &c1,
+                            &c2, &c3, &c4) != 10)
+                continue;
+            ++sectionsShown;
+            EXPECT_EQ(TimeText(g.sectionTime[section]), text.substr(text.find(':') - 2, 8)) << text;
+            clears[0] += c1, clears[1] += c2, clears[2] += c3, clears[3] += c4;
+        }
+        EXPECT_GT(sectionsShown, 0) << r.out;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(clears[i], g.clearsBySize[i]) << "clears of " << i + 1;
+    }
+    ToolRun r = Tool("explain " + save + " 0");
+    EXPECT_NE(r.out.find("not judged: the game ended at level"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("points internal grade"), std::string::npos) << r.out;
+    r = Tool("explain " + save + " 1");
+    EXPECT_EQ(r.out.find("top grade"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("points"), std::string::npos) << r.out;
+    r = Tool("explain " + save + " 2");
+    EXPECT_NE(r.out.find("level 500 not reached"), std::string::npos) << r.out;
+    r = Tool("explain " + save + " 0 --json");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"topGrade\": {\"judged\": false"), std::string::npos) << r.out;
+    EXPECT_EQ(Tool("explain " + save + " 7").status, 2);
 }
 
 }  // namespace

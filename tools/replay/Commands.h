@@ -11,6 +11,7 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 int RunExport(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 int RunImport(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 #if DRAVIK_REPLAY_RENDER
 int RunRender(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err);

@@ -22,6 +22,7 @@ int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     if (command == "export") return RunExport(n, v, out, err);
     if (command == "import") return RunImport(n, v, out, err);
     if (command == "salvage") return RunSalvage(n, v, out, err);
+    if (command == "explain") return RunExplain(n, v, out, err);
 #if DRAVIK_REPLAY_RENDER
     if (command == "render") return RunRender(n, v, out, err);
     if (command == "frame") return RunFrame(n, v, out, err);
