@@ -2,7 +2,9 @@
 // the streams they see, and a picture and the sound they decode.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -126,6 +128,77 @@ TEST_F(MovieReadByFfmpeg, DecodedSoundIsTheLeadInThenTheMixInOrder) {
         const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) | static_cast<uint8_t>(raw[2 * i + 1]) << 8);
         ASSERT_EQ(sample, i < kLeadInSamples ? 0 : i - kLeadInSamples + 1) << "sample " << i;
     }
+}
+
+// A movie that reaches the 4 GiB the plain AVI headers can describe: the writer refuses
+// the chunk that would pass it, the recording stops writing, and the file is a whole
+// movie of every frame before it (never one whose sizes have wrapped).
+class LongMovie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+        AviStandIn::SetCompressorDialogAnswer(true);
+        AviStandIn::FailStreamWritesAfter(-1);
+    }
+    void TearDown() override { AviStandIn::SetFileLimitBytes(UINT64_MAX); }
+
+    // Records frames until the writer stops; the frames written.
+    int RecordUntilFull(int maxFrames) {
+        SDL_Surface* surface = MakeOffscreen();
+        EXPECT_NE(surface, nullptr);
+        CMovieRecorder recorder(&sound, nullptr);
+        EXPECT_TRUE(recorder.StartMovie());
+        for (int i = 0; i < maxFrames && recorder.IsWriting(); ++i) {
+            if (i < 8) PaintFrame(surface, i);  // a few different pictures are enough
+            recorder.AfterFrameDrawn(surface, true);
+        }
+        const int frames = recorder.FramesWritten();
+        recorder.StopMovie();
+        SDL_FreeSurface(surface);
+        return frames;
+    }
+
+    std::map<std::string, std::string> Probe() {
+        std::map<std::string, std::string> keys;
+        std::istringstream lines(RunCommand("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
+                                            "stream=nb_read_packets,duration -of default=noprint_wrappers=1 " +
+                                            dir.Path() + "/movie.avi"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return keys;
+    }
+
+    ScratchDirectory dir;
+    CountingMovieSound sound;
+};
+
+TEST_F(LongMovie, AMovieThatReachesTheLimitEndsWholeBeforeIt) {
+    AviStandIn::SetFileLimitBytes(50 * 1000 * 1000);
+    const int frames = RecordUntilFull(1000);
+    ASSERT_GT(frames, 100);
+    ASSERT_LT(frames, 1000);
+    EXPECT_LE(std::filesystem::file_size(dir.Path() + "/movie.avi"), 50u * 1000 * 1000);
+    const auto keys = Probe();
+    EXPECT_EQ(keys.at("nb_read_packets"), std::to_string(frames));
+    EXPECT_NEAR(std::stod(keys.at("duration")), frames / 60.0, 1.0 / 60);
+}
+
+TEST_F(LongMovie, AFourGigabyteMovieIsReadWhole) {
+    constexpr uint64_t kNeeded = 4600ull * 1024 * 1024;
+    const auto space = std::filesystem::space(dir.Path());
+    if (space.available < kNeeded) GTEST_SKIP() << "needs 4.6 GiB free in " << dir.Path() << " for a 4 GiB movie";
+    const int frames = RecordUntilFull(40000);
+    // Every frame takes its picture, its sound and their index entries.
+    const uint64_t size = std::filesystem::file_size(dir.Path() + "/movie.avi");
+    EXPECT_LE(size, 0xFFFFFFFFull);
+    EXPECT_GT(size, 0xFFFFFFFFull - 2 * (kMovieFrameBytes + 1600));
+    const auto keys = Probe();
+    EXPECT_EQ(keys.at("nb_read_packets"), std::to_string(frames));
+    EXPECT_NEAR(std::stod(keys.at("duration")), frames / 60.0, 1.0 / 60);
+    std::filesystem::remove(dir.Path() + "/movie.avi");
 }
 
 }  // namespace
