@@ -1,6 +1,7 @@
 // The ffmpeg child: started with posix_spawn, its standard input taking the pictures
-// (raw BGR, bottom row first, flipped and enlarged by its filter) and descriptor 3 the
-// sound (raw signed 16-bit mono at 44100 Hz). The sound runs at most three frames ahead
+// (raw 4:2:0 YUV at the final size, converted and enlarged here: ffmpeg's own scaler
+// runs on one core and would set the pace) and descriptor 3 the sound (raw signed
+// 16-bit mono at 44100 Hz). The sound runs at most three frames ahead
 // of the pictures, far less than a pipe holds, so neither pipe can stall the other.
 #include "movie/FfmpegOutput.h"
 
@@ -30,22 +31,22 @@ bool IsExecutable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Codec settings by kind. H.264 at "veryfast" keeps a 10-minute game at 960 x 720 well
-// under 50 MB while encoding many times faster than real time; the game's flat colours
-// and still backgrounds compress well.
+// Codec settings by kind. H.264 at "veryfast" and quality 32 keeps a 10-minute game at
+// 960 x 720 well under 50 MB (the faster presets double the size); the enlarged pixels
+// hide the loss, which stays above 30 dB of PSNR.
 std::vector<std::string> CodecArguments(VideoKind kind) {
     switch (kind) {
         case VideoKind::kMp4:
-            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                    "-b:a", "96k", "-movflags", "+faststart"};
+            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                    "-b:a", "64k", "-movflags", "+faststart"};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.
-            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-c:a", "libopus",
-                    "-b:a", "96k"};
+            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "libopus",
+                    "-b:a", "64k"};
         case VideoKind::kWebm:
             return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
-                    "-b:v", "0", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "96k"};
+                    "-b:v", "0", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "64k"};
         default:
             return {};
     }
@@ -111,18 +112,18 @@ bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std
     // A dead ffmpeg must show as a failed write, not end this program.
     ::signal(SIGPIPE, SIG_IGN);
 
-    const std::string size = std::to_string(kMovieWidth) + "x" + std::to_string(kMovieHeight);
-    const std::string filter = "vflip,scale=iw*" + std::to_string(scale) + ":ih*" + std::to_string(scale) +
-                               ":flags=neighbor";
+    this->scale = scale;
+    yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
+    const std::string size = std::to_string(kMovieWidth * scale) + "x" + std::to_string(kMovieHeight * scale);
     std::vector<std::string> args = {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                     "-f", "rawvideo", "-pixel_format", "bgr24", "-video_size", size,
+                                     "-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv",
+                                     "-colorspace", "smpte170m", "-video_size", size,
                                      "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
                                      "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0",
                                      "-f", "s16le", "-sample_rate", std::to_string(kMovieSampleRate),
                                      "-channels", "1", "-thread_queue_size", "1024",
                                      "-probesize", "32", "-analyzeduration", "0",
-                                     "-i", "pipe:" + std::to_string(kSoundDescriptor),
-                                     "-vf", filter};
+                                     "-i", "pipe:" + std::to_string(kSoundDescriptor)};
     args.insert(args.end(), codec.begin(), codec.end());
     args.push_back(path);
     std::vector<char*> argv;
@@ -170,7 +171,44 @@ bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
     return true;
 }
 
-bool CFfmpegOutput::WritePicture(const uint8_t* frame) { return WriteAll(videoFd, frame, kMovieFrameBytes); }
+// Studio-range BT.601 (what players assume for video of this size): luma per pixel,
+// chroma per 2 x 2 pixels from their sums; then every sample repeated scale times across
+// and down, so each game pixel stays a sharp square.
+bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
+    const int w = kMovieWidth, h = kMovieHeight, k = scale, bigW = w * k, bigH = h * k;
+    uint8_t* bigY = yuv.data();
+    uint8_t* bigU = bigY + size_t(bigW) * bigH;
+    uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);
+    // One enlarged row is made, then copied down k times.
+    auto putRow = [k](uint8_t* to, const uint8_t* from, int count, int rowBytes) {
+        uint8_t* first = to;
+        for (int x = 0; x < count; ++x)
+            for (int kx = 0; kx < k; ++kx) *to++ = from[x];
+        for (int ky = 1; ky < k; ++ky) std::memcpy(first + size_t(ky) * rowBytes, first, size_t(rowBytes));
+    };
+    uint8_t luma[kMovieWidth], u[kMovieWidth / 2], v[kMovieWidth / 2];
+    for (int y = 0; y < h; y += 2) {
+        int sumB[kMovieWidth / 2] = {}, sumG[kMovieWidth / 2] = {}, sumR[kMovieWidth / 2] = {};
+        for (int dy = 0; dy < 2; ++dy) {
+            // Bottom row first in the frame.
+            const uint8_t* row = frame + size_t(h - 1 - (y + dy)) * kMovieRowBytes;
+            for (int x = 0; x < w; ++x) {
+                const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+                luma[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+                sumB[x / 2] += b, sumG[x / 2] += g, sumR[x / 2] += r;
+            }
+            putRow(bigY + size_t((y + dy) * k) * bigW, luma, w, bigW);
+        }
+        for (int x = 0; x < w / 2; ++x) {
+            const int b = sumB[x], g = sumG[x], r = sumR[x];  // four pixels each
+            u[x] = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            v[x] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        }
+        putRow(bigU + size_t((y / 2) * k) * (bigW / 2), u, w / 2, bigW / 2);
+        putRow(bigV + size_t((y / 2) * k) * (bigW / 2), v, w / 2, bigW / 2);
+    }
+    return WriteAll(videoFd, yuv.data(), yuv.size());
+}
 
 bool CFfmpegOutput::WriteSound(const int16_t* samples, int count) {
     return count >= 0 && WriteAll(soundFd, samples, size_t(count) * sizeof(int16_t));

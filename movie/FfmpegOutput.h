@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "movie/MovieSink.h"
 
@@ -40,4 +42,6 @@ private:
     int videoFd = -1;
     int soundFd = -1;
     bool failed = false;
+    int scale = 1;
+    std::vector<uint8_t> yuv;  // one picture at the final size, 4:2:0
 };
