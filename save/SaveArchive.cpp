@@ -184,6 +184,10 @@ bool SaveArchive::WriteFile(const char* path) {
         Message(kSaveMsgWriteOpen);
         return false;
     }
+    // The new file is whole and in place; the folder sync makes the rename survive a
+    // power cut. Should it fail, the disk still holds one whole file, the old or the
+    // new, so the save stands.
+    io->SyncFolder(path);
     dirty = 0;
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "save/SaveArchive.h"
+#include "save/SaveFileIO.h"
 #include "tests/save/MemoryFileIO.h"
 
 namespace {
@@ -371,7 +372,49 @@ TEST_F(SaveArchiveTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(again.count, 2);
 }
 
-// Real files: the damaged save is renamed aside before the first write and an
+TEST_F(SaveArchiveTest, TheFolderIsSyncedAfterTheRenameSoTheNewFileLasts) {
+    archive.AppendItem("replay", 6);
+    ASSERT_TRUE(archive.WriteFile("run/game.sav"));
+    EXPECT_EQ(io.renamesAndSyncs, (std::vector<std::string>{"rename run/game.sav.tmp run/game.sav", "sync run/game.sav"}));
+
+    // A rename that fails leaves the old file: there is nothing to sync.
+    io.renamesAndSyncs.clear();
+    archive.AppendItem("more", 4);
+    io.failRename = true;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(archive.WriteFile("run/game.sav"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(io.renamesAndSyncs, std::vector<std::string>{});
+
+    // A folder that cannot be synced still holds one whole file, the new one: the save stands.
+    io.failRename = false;
+    io.failSyncFolder = true;
+    EXPECT_TRUE(archive.WriteFile("run/game.sav"));
+    EXPECT_EQ(io.renamesAndSyncs, (std::vector<std::string>{"rename run/game.sav.tmp run/game.sav", "sync run/game.sav"}));
+    EXPECT_EQ(archive.dirty, 0);
+    SaveArchive again;
+    again.SetFileIO(&io);
+    ASSERT_TRUE(again.ReadFile("run/game.sav"));
+    EXPECT_EQ(again.count, 2);
+}
+
+TEST(SaveArchiveFiles, TheFolderOfTheSaveIsFoundAndSynced) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"dravik.sav", "."}, {"run/dravik.sav", "run"}, {"/tmp/a/dravik.sav", "/tmp/a"}, {"/dravik.sav", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+
+    const fs::path dir = fs::temp_directory_path() / ("dravik-sync-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    EXPECT_TRUE(StdSaveFileIO::Instance().SyncFolder((dir / "dravik.sav").string().c_str()));
+    EXPECT_FALSE(StdSaveFileIO::Instance().SyncFolder((dir / "missing" / "dravik.sav").string().c_str()));
+    fs::remove_all(dir);
+}
+
+
 // earlier kept file is never overwritten.
 TEST(SaveArchiveFiles, ADamagedFileIsKeptAsideBeforeTheFirstWrite) {
     const fs::path dir = fs::temp_directory_path() / ("dravik-save-" + std::to_string(::getpid()));
