@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,10 +274,48 @@ TEST_F(SaveArchiveTest, WritingAnUnchangedArchiveWritesNothing) {
 TEST_F(SaveArchiveTest, AMissingFileLeavesAnEmptyArchiveAndSaysSo) {
     archive.AppendItem("x", 1);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(archive.ReadFile("missing.sav"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), ToShiftJis("ファイル読み込みオープンに失敗\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not open the save archive missing.sav in " + fs::current_path().string() +
+                  " (there is none before the first game is saved): starting with no replays; the next "
+                  "save writes a new one.\n");
     EXPECT_EQ(archive.count, 0);
     EXPECT_EQ(archive.used, 0);
+}
+
+// Under a UTF-8 terminal the game prints the same four texts in UTF-8, each followed
+// by an English line that names the file.
+TEST_F(SaveArchiveTest, UnderAUtf8TerminalTheMessagesAreUtf8WithTheSameText) {
+    ConsoleText::SetEncoding(ConsoleText::Encoding::kUtf8);
+    archive.AppendItem("x", 1);
+    io.files["bad.sav"] = Bytes("damaged");
+    io.failOpenForWrite = true;
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+        const char* japanese;
+        const char* english;
+    } cases[] = {
+        {"a missing file", [&] { return archive.ReadFile("none.sav"); }, "ファイル読み込みオープンに失敗\n",
+         "Could not open the save archive none.sav in "},
+        {"a damaged file", [&] { return archive.ReadFile("bad.sav"); }, "ファイル読み込み展開失敗\n",
+         "The save archive bad.sav in "},
+        {"a file that cannot be written", [&] { archive.AppendItem("y", 1); return archive.WriteFile("new.sav"); },
+         "ファイル書き込みオープンに失敗\n", "Could not write the save archive new.sav in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.japanese);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(c.english, 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one English line";
+    }
+    ConsoleText::SetEncoding(ConsoleText::Encoding::kStored);
 }
 
 struct BadFile {
