@@ -66,7 +66,7 @@ cd "$work"
 attempt=0
 while :; do
   status=0
-  timeout 150 xvfb-run -n "$(free_display $attempt)" -s "-screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
+  timeout 150 xvfb-run -n "$(free_display $attempt)" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
   attempt=$((attempt + 1))
   if [ "$status" -ne 0 ] && [ $attempt -lt 3 ] &&
      { [ "$status" -eq 124 ] || grep -q "open X11 display" game.log 2>/dev/null; }; then
