@@ -132,10 +132,11 @@ void CApp::ShowSplash() {
 //           quit signals, F9, movie keys, Update/UpdateSound, Draw (unless late),
 //           frame-rate line, movie capture, present, wait.
 // Game logic runs every pass; only drawing and presenting are skipped when late, so the
-// game's speed never depends on the drawing speed. The keys are read from SDL's key
-// state, which the pump brings up to date; the queue only carries mouse motion and
-// the window's close request, and it is emptied every pass, so a close request is
-// seen in the pass after it arrives however many motions came before it.
+// game's speed never depends on the drawing speed. The keys and joysticks are read
+// from SDL's state, which the pump brings up to date; of the queued events only mouse
+// motion and the window's close request matter, and the queue is emptied every pass,
+// so a close request is seen in the pass after it arrives however many motions came
+// before it.
 void CApp::FrameLoop() {
     IKeyInput* keys = game.Keys();
     do {
