@@ -4,7 +4,8 @@
 # printed about failed copies, and 640 x 480, 640 x 480 with an offset and 640 x 512
 # show exactly the picture a 320 x 240 window shows, doubled. Then a burst of several
 # hundred mouse motions is queued and SIGTERM must still end the game at once, with
-# the save archive and the random state written.
+# the save archive and the random state written; and so must a request to close the
+# window (the one a window manager's close button sends) behind such a burst.
 # The archive is packed with the still background picture, so the title screen settles
 # on one picture that every size can be compared with; the run folder's splash is shown
 # while it loads (it must not stay in the bands).
@@ -173,13 +174,17 @@ xdotool keydown x
 sleep 12
 xdotool keyup x
 sleep 6 # the end sequence, then GAME OVER stores the replay
-motions=""
-i=0
-while [ $i -lt 400 ]; do
-  motions="$motions mousemove $((i % 600 + 10)) $((i % 400 + 10))"
-  i=$((i + 1))
-done
-xdotool $motions
+# burst: queues several hundred mouse motions at once.
+burst() {
+  motions=""
+  i=0
+  while [ $i -lt 400 ]; do
+    motions="$motions mousemove $((i % 600 + 10)) $((i % 400 + 10))"
+    i=$((i + 1))
+  done
+  xdotool $motions
+}
+burst
 start=$(date +%s%N)
 kill -TERM "$game_pid"
 status=0
@@ -195,4 +200,20 @@ echo "SIGTERM after 400 queued mouse motions: ended in $elapsed ms with status $
 [ -s dravik.sav ] || fail "dravik.sav was not written"
 [ "$(wc -c < dravik.nv)" -eq 16 ] || fail "dravik.nv was not written"
 no_copy_errors
+
+start_x 640x480
+start_game "width=640\nheight=480\n"
+settled_shot before-close.png 640x480+0+0
+window=$(xdotool search --name '^dravik$' | head -1)
+[ -n "$window" ] || fail "no window captioned dravik"
+burst
+elapsed=$(python3 "$here/close_window.py" "$window" "$game_pid")
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+stop_x
+echo "window closed after 400 queued mouse motions: ended in $elapsed ms with status $status"
+[ "$status" -eq 0 ] || fail "dravik ended with status $status"
+[ "$elapsed" -lt 1000 ] || fail "the close request waited $elapsed ms behind the queued motions"
+[ "$(wc -c < dravik.nv)" -eq 16 ] || fail "dravik.nv was not written"
 echo "all window sizes show the title; quit at once"
