@@ -76,12 +76,18 @@ TEST(AudioDevice, TheDiskDriverCapturesExactlyWhatRenderProduces) {
 
     // 22050 first: factor 1 leaves the interpolation's last sample at 0 for the 44100 run.
     // The first run goes through the whole start-up step, archive registration included.
-    for (int rate : {22050, 44100}) {
-        SCOPED_TRACE(rate);
+    // The last asks for an odd buffer (sound_buffer=257), which must not garble the sound.
+    const struct {
+        int rate;
+        int bufferSamples;
+    } runs[] = {{22050, kBufferSamples}, {44100, kBufferSamples}, {22050, 257}};
+    for (const auto& run : runs) {
+        const int rate = run.rate;
+        SCOPED_TRACE(testing::Message() << rate << " Hz, buffer " << run.bufferSamples);
         const long wantBytes = rate * 2L / 2;  // half a second
         std::vector<int16_t> captured = Capture(output, rate, wantBytes, [&] {
-            const bool opened = rate == 22050 ? output.SetUpSound(rate, kBufferSamples)
-                                              : output.Start(rate, kBufferSamples);
+            const bool opened = &run == &runs[0] ? output.SetUpSound(rate, run.bufferSamples)
+                                                 : output.Start(rate, run.bufferSamples);
             mixer.SetVolume("SND_MENU", 1024);
             mixer.Play("SND_MENU");
             return opened;
@@ -112,6 +118,17 @@ TEST(AudioDevice, TheDiskDriverCapturesExactlyWhatRenderProduces) {
         ASSERT_NE(expected.front(), 0);
         EXPECT_TRUE(captured == expected) << "captured " << captured.size() << " samples differ from Render";
     }
+}
+
+TEST(AudioDevice, TheDeviceIsAskedForWholePairsOfBaseRateSamples) {
+    const struct {
+        int rateHz, samples, asked;
+    } cases[] = {
+        {22050, 256, 256}, {22050, 257, 258}, {22050, 1024, 1024}, {44100, 257, 260},
+        {44100, 258, 260}, {44100, 1024, 1024}, {11025, 1, 2}, {22050, 70000, 65534},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoundRender::DeviceBufferSamples(c.rateHz, c.samples), c.asked) << c.rateHz << " " << c.samples;
 }
 
 TEST(AudioDevice, AFailedOpenPrintsBothMessagesAndTheGameGoesOnSilent) {
