@@ -45,7 +45,9 @@ CGameHost::~CGameHost() { Teardown(); }
 
 void CGameHost::StartSound(int sampleRateHz, int bufferSamples) {
     // Registers every SND_ entry, sets the output rate, opens the device; a device
-    // that cannot be opened leaves the game silent.
+    // that cannot be opened leaves the game silent. The master gain is 100 (the mix
+    // as it is) unless the configuration raises it.
+    audio->Mixer().SetMasterGain(SDL_Stub::TheConfig().GetInt("master_gain"));
     audio->SetUpSound(sampleRateHz, bufferSamples);
 }
 

@@ -41,7 +41,8 @@ Adpcm::Adpcm()
       accumulator(new int32_t[kMixSamples]()),
       sampleBuffer(new int16_t[kMixSamples]()),
       voiceCount(0),
-      lockHooks{nullptr, nullptr, nullptr} {}
+      lockHooks{nullptr, nullptr, nullptr},
+      masterGainPercent(kUnityMasterGain) {}
 
 Adpcm::~Adpcm() {
     delete[] accumulator;
@@ -144,6 +145,12 @@ void Adpcm::SetVolumeDivisor(int level) {
     volumeDivisor = level < 1 ? 1 : level;
 }
 
+void Adpcm::SetMasterGain(int percent) {
+    VoiceGuard guard(lockHooks);
+    masterGainPercent = percent < 1 ? 1 : percent;
+    limiter.Reset();
+}
+
 int Adpcm::PlayTime(const char* name) const {
     VoiceGuard guard(lockHooks);
     const int i = FindVoice(name);
@@ -193,7 +200,12 @@ void Adpcm::Render(int16_t* buffer, int bytes) {
         if (voices[i].playing == 1) MixVoice(voices[i], n, divisor);
 
     int16_t* s = sampleBuffer;
-    for (int i = 0; i < n; ++i) s[i] = Saturate(accumulator[i]);
+    if (masterGainPercent == kUnityMasterGain) {
+        for (int i = 0; i < n; ++i) s[i] = Saturate(accumulator[i]);
+    } else {
+        const float gain = masterGainPercent / float(kUnityMasterGain);
+        for (int i = 0; i < n; ++i) s[i] = limiter.Step(float(accumulator[i]) * gain);
+    }
 
     switch (factor) {
     case 1:
@@ -230,6 +242,40 @@ void Adpcm::Render(int16_t* buffer, int bytes) {
     default:
         break;  // no stretch for this rate: the voices have advanced, the buffer stays silent
     }
+}
+
+void CMixLimiter::Reset() {
+    for (int i = 0; i < kLookAhead; ++i) {
+        delayed[i] = 0.0f;
+        need[i] = 1.0f;
+        windowMin[i] = 1.0f;
+    }
+    held = 1.0f;
+    position = 0;
+}
+
+int16_t CMixLimiter::Step(float sample) {
+    // About 80 ms to recover from a peak at 22050 samples a second.
+    constexpr float kRecover = 0.00057f;
+    const float magnitude = sample < 0 ? -sample : sample;
+    const float incomingNeed = magnitude > kCeiling ? kCeiling / magnitude : 1.0f;
+    // The least need from the outgoing sample up to the incoming one.
+    float least = incomingNeed;
+    for (int i = 0; i < kLookAhead; ++i) least = need[i] < least ? need[i] : least;
+    const float out = delayed[position];
+    delayed[position] = sample;
+    need[position] = incomingNeed;
+    windowMin[position] = least;
+    position = (position + 1) % kLookAhead;
+    // Each of the last kLookAhead minima spans the outgoing sample, so their average is
+    // never above its need, and it moves smoothly from one peak to the next.
+    float sum = 0.0f;
+    for (int i = 0; i < kLookAhead; ++i) sum += windowMin[i];
+    const float box = sum / float(kLookAhead);
+    const float next = held + (1.0f - held) * kRecover;
+    held = box < next ? box : next;
+    const float limited = out * held;
+    return Saturate(int(limited < 0 ? limited - 0.5f : limited + 0.5f));
 }
 
 }  // namespace SoundRender

@@ -15,6 +15,33 @@ constexpr int kMixSamples = 2048;        // accumulator and sample-buffer length
 constexpr int kFullVolume = 1024;        // a voice at this volume mixes at full scale
 constexpr int kRegisteredVolume = 256;
 
+// The master gain, in percent of the mix. At 100 the mix is the bank's own sum,
+// saturated to 16 bits; any other gain goes through the limiter below.
+constexpr int kUnityMasterGain = 100;
+
+// The mix limiter behind a master gain: it holds every sample at or under -1 dBFS
+// without clipping. It looks 32 samples (1.5 ms) ahead: the gain is already down when
+// a peak arrives, so a loud moment is turned down rather than squared off. SDL-free,
+// no allocation; one sample in, the sample from 32 samples before out.
+class CMixLimiter {
+public:
+    static constexpr int kLookAhead = 32;
+    static constexpr float kCeiling = 29204.0f;  // -1 dBFS
+
+    CMixLimiter() { Reset(); }
+    // Forgets the samples in flight and the gain (silence in, unity gain).
+    void Reset();
+    // Takes one sample of the gained mix and returns one limited 16-bit sample.
+    int16_t Step(float sample);
+
+private:
+    float delayed[kLookAhead];  // the samples in flight, oldest at position
+    float need[kLookAhead];     // the gain each of them needs to stay under the ceiling
+    float windowMin[kLookAhead];  // the least need over the look-ahead, per sample
+    float held;                 // the gain applied, recovering slowly after a peak
+    int position;
+};
+
 // One registered sound and its playing state. Fields the audio thread reads and advances
 // (playing, position, predictor, step) and the volume change only under the voice lock.
 struct SoundVoice {
@@ -73,6 +100,10 @@ public:
     void SetVolume(const char* name, int volume);
     // Every voice mixes at volume / level; a level below 1 acts as 1.
     void SetVolumeDivisor(int level);
+    // The gain of the whole mix in percent (values below 1 act as 1): 100 leaves the mix
+    // as it is, sample for sample; any other value scales it and limits the result.
+    void SetMasterGain(int percent);
+    int MasterGain() const { return masterGainPercent; }
     // The play position in hundredths of a second, or 0 when the name is absent.
     int PlayTime(const char* name) const;
 
@@ -101,6 +132,8 @@ private:
     int16_t* sampleBuffer;  // kMixSamples samples
     int voiceCount;
     VoiceLockHooks lockHooks;
+    int masterGainPercent;
+    CMixLimiter limiter;
 };
 
 }  // namespace SoundRender
