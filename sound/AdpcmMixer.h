@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sound/MixLimiter.h"
+
 namespace SoundRender {
 
 constexpr int kMaxVoices = 256;
@@ -18,29 +20,6 @@ constexpr int kRegisteredVolume = 256;
 // The master gain, in percent of the mix. At 100 the mix is the bank's own sum,
 // saturated to 16 bits; any other gain goes through the limiter below.
 constexpr int kUnityMasterGain = 100;
-
-// The mix limiter behind a master gain: it holds every sample at or under -1 dBFS
-// without clipping. It looks 32 samples (1.5 ms) ahead: the gain is already down when
-// a peak arrives, so a loud moment is turned down rather than squared off. SDL-free,
-// no allocation; one sample in, the sample from 32 samples before out.
-class CMixLimiter {
-public:
-    static constexpr int kLookAhead = 32;
-    static constexpr float kCeiling = 29204.0f;  // -1 dBFS
-
-    CMixLimiter() { Reset(); }
-    // Forgets the samples in flight and the gain (silence in, unity gain).
-    void Reset();
-    // Takes one sample of the gained mix and returns one limited 16-bit sample.
-    int16_t Step(float sample);
-
-private:
-    float delayed[kLookAhead];  // the samples in flight, oldest at position
-    float need[kLookAhead];     // the gain each of them needs to stay under the ceiling
-    float windowMin[kLookAhead];  // the least need over the look-ahead, per sample
-    float held;                 // the gain applied, recovering slowly after a peak
-    int position;
-};
 
 // One registered sound and its playing state. Fields the audio thread reads and advances
 // (playing, position, predictor, step) and the volume change only under the voice lock.
