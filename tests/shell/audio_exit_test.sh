@@ -7,7 +7,7 @@
 # with a sanitizer, any report fails the run: the audio thread must never mix from a
 # bank that is being destroyed.
 # Usage: audio_exit_test.sh GAME PACK
-# DRAVIK_TEST_DISPLAYS may list the X display numbers to use (default: free ones from 200).
+# The X display comes from xvfb_display.sh (DRAVIK_XVFB_DISPLAYS="FIRST-LAST" sets the range).
 set -eu
 game=$1
 pack=$2
@@ -30,10 +30,11 @@ awk 'BEGIN { srand(9); for (i = 0; i < 4000; i++) printf "%c", 32 + int(rand() *
 printf 'SND_MENU music 2000 1\nSND_SE_DECISION blip 0 0\nSND_SE_SELECT blip 0 0\nSND_SE_ROUND blip 0 0\n' > manifest
 "$pack" build dravik.dat manifest >/dev/null
 
+. "$here/../frontend/xvfb_display.sh"
 # An X server on a display of our own.
 start_x() {
-  for n in ${DRAVIK_TEST_DISPLAYS:-$(seq 200 260)}; do
-    [ -e "/tmp/.X$n-lock" ] && continue
+  for attempt in 0 1 2 3 4; do
+    n=$(free_display "$attempt") || break
     Xvfb ":$n" -noreset -screen 0 320x240x16 >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
