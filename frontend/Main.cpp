@@ -35,13 +35,14 @@ CMain::CMain()
     : background(nullptr), sprites(nullptr), endRoll(nullptr), mixer(nullptr), keyInput(nullptr),
       font1(nullptr), font2(nullptr), font3(nullptr), saveArchive(nullptr), soundTestMusic(0),
       state(kMainTitle), nextState(kMainTitle), previousState(kMainTitle), framesInState(0), layout(0),
-      volumeLevel(kLoudestVolume), soundTestRow(0), secondMusicSet(0), idleFrames(0), danger(0) {
+      volumeLevel(kLoudestVolume), soundTestRow(0), secondMusicSet(0), idleFrames(0), danger(0),
+      saveNoticeFrames(0) {
     saveName[0] = '\0';
 }
 
 CMain::~CMain() {
     if (saveArchive) {
-        saveArchive->WriteFile(saveName);
+        WriteSaveArchive();
         delete saveArchive;
     }
 }
@@ -112,6 +113,7 @@ int CMain::HeldSystemKey(int index) const {
 }
 
 void CMain::Update() {
+    if (saveNoticeFrames > 0) --saveNoticeFrames;
     if (nextState != state) {
         previousState = state;
         state = nextState;
@@ -164,6 +166,12 @@ void CMain::EnterState() {
         break;
     default: break;
     }
+}
+
+void CMain::WriteSaveArchive() {
+    // A failed write leaves the archive dirty with every record in it, so the next
+    // save (F11, F12, the end of the run) tries again with all of them.
+    if (saveArchive && !saveArchive->WriteFile(saveName)) saveNoticeFrames = kSaveNoticeFrames;
 }
 
 void CMain::ChangeVolume(int step) {
@@ -235,12 +243,12 @@ void CMain::UpdateFunctionKeys() {
         players[0].Reset();
         nextState = kMainSinglePlay;
         music.ClearName();
-        if (saveArchive) saveArchive->WriteFile(saveName);
+        WriteSaveArchive();
     }
     if (PressedSystemKey(12)) {
         players[1].Reset();
         music.ClearName();
-        if (saveArchive) saveArchive->WriteFile(saveName);
+        WriteSaveArchive();
     }
     if (PressedSystemKey(8) && state != kMainSoundTest && state != kMainDemoMenu) {
         layout = (layout + 1) % 3;

@@ -38,6 +38,7 @@ constexpr int kLoudestVolume = 1;
 constexpr int kQuietestVolume = 8;
 constexpr int kDangerCells = 10;         // more filled cells than this in the top rows sound the warning
 constexpr int kDangerVolume = 224;
+constexpr int kSaveNoticeFrames = 240;   // a failed save is shown on screen for four seconds
 
 class CMain {
 public:
@@ -94,6 +95,7 @@ public:
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
     int idleFrames;       // single-play frames in which neither player has joined
     unsigned char danger; // the danger sound is on
+    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
     char saveName[256];
 
     // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
@@ -112,6 +114,9 @@ private:
     void UpdateDemoMenu();
     void UpdateFunctionKeys();
     void ChangeVolume(int step);
+    // Writes the save archive; when that fails, the records stay in memory for the
+    // next write and the player is told on screen.
+    void WriteSaveArchive();
 
     // MainMusic.cpp
     void ChooseSinglePlayMusic();
@@ -132,6 +137,7 @@ private:
     void DrawSoundTest();
     void DrawDemoMenu();
     void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
+    void DrawSaveNotice() const;
 
     bool PressedSystemKey(int index) const;
     int HeldSystemKey(int index) const;

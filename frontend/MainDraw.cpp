@@ -1,5 +1,6 @@
 // Drawing of the front end: the background, the play fields of the layout,
-// the title texts, the sound-test screen and the demo-file menu.
+// the title texts, the sound-test screen, the demo-file menu and the notice of
+// a failed save.
 #include "frontend/Main.h"
 
 #include "graphics/IFontDraw.h"
@@ -20,6 +21,10 @@ constexpr int kFieldX[3][2] = {
     {8, 168},
 };
 constexpr int kDoublesX = 96;
+constexpr int kSaveNoticeY = 1;
+// Text colours of font 1.
+constexpr int kSaveNoticeWhite = 0;
+constexpr int kSaveNoticeRed = 3;
 
 // The background picture a single-play side asks for: 4 while it holds at level 500, else its sections passed.
 int PictureOf(const CSinglePlay& side) { return side.play.stopAt500 ? 4 : side.play.speedUps; }
@@ -50,6 +55,13 @@ void CMain::DrawVolume(IFontDraw* font, int x, int y, int colour, const char* la
     // Nine asterisks shown from position volumeLevel: 8 at the loudest, 1 at the quietest.
     static const char kStars[] = "*********";
     DrawTextF(font, x, y, colour, "%s%s %s", label, kStars + volumeLevel, volumeLevel == kLoudestVolume ? "MAX" : "");
+}
+
+void CMain::DrawSaveNotice() const {
+    // The top rows are clear on every screen (the next piece starts at y 8), so the
+    // notice hides nothing the player needs; it blinks red and white to be noticed.
+    const int colour = (saveNoticeFrames / 16) % 2 == 0 ? kSaveNoticeRed : kSaveNoticeWhite;
+    DrawTextCenteredF(font1, 160, kSaveNoticeY, colour, "SAVE FAILED - REPLAYS KEPT FOR THE NEXT SAVE");
 }
 
 void CMain::DrawTitle() {
@@ -103,6 +115,7 @@ void CMain::Draw() {
     case kMainDemoMenu: DrawDemoMenu(); break;
     default: break;
     }
+    if (saveNoticeFrames > 0) DrawSaveNotice();
 }
 
 }  // namespace Game

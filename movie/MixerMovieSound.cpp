@@ -5,7 +5,7 @@
 
 void CMixerMovieSound::RenderMovieSound(int16_t* samples, int bytes) {
     // The callback is silenced, so nothing else renders or advances the voices now.
-    SoundRender::TheMixer().Render(samples, bytes);
+    bank.Render(samples, bytes);
 }
 
 void CMixerMovieSound::SetLiveSoundSilenced(bool silenced) { SoundRender::SetCallbackSilenced(silenced); }

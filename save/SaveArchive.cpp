@@ -9,23 +9,51 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "save/SaveFileIO.h"
 #include "save/SaveSalvage.h"
 
-const char kSaveMsgWriteOpen[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76"
-    "\x83\x93\x82\xc9\x8e\xb8\x94\x73";
-const char kSaveMsgWriteCompress[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x88\xb3\x8f\x6b\x8e\xb8"
-    "\x94\x73";
-const char kSaveMsgReadOpen[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76"
-    "\x83\x93\x82\xc9\x8e\xb8\x94\x73";
-const char kSaveMsgReadInflate[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x93\x57\x8a\x4a\x8e\xb8"
-    "\x94\x73";
+// The stored Shift-JIS bytes of the four messages, shared by the arrays and the formats.
+#define DRAVIK_SAVE_SJIS_WRITE_OPEN                                                           \
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76" \
+    "\x83\x93\x82\xc9\x8e\xb8\x94\x73"
+#define DRAVIK_SAVE_SJIS_WRITE_COMPRESS                                                       \
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x88\xb3\x8f\x6b\x8e\xb8" \
+    "\x94\x73"
+#define DRAVIK_SAVE_SJIS_READ_OPEN                                                            \
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76" \
+    "\x83\x93\x82\xc9\x8e\xb8\x94\x73"
+#define DRAVIK_SAVE_SJIS_READ_INFLATE                                                         \
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x93\x57\x8a\x4a\x8e\xb8" \
+    "\x94\x73"
+
+const char kSaveMsgWriteOpen[] = DRAVIK_SAVE_SJIS_WRITE_OPEN;
+const char kSaveMsgWriteCompress[] = DRAVIK_SAVE_SJIS_WRITE_COMPRESS;
+const char kSaveMsgReadOpen[] = DRAVIK_SAVE_SJIS_READ_OPEN;
+const char kSaveMsgReadInflate[] = DRAVIK_SAVE_SJIS_READ_INFLATE;
+
+// As printed: one line each, with the English line after it. The English formats
+// read the save file's name and the folder it is in.
+namespace {
+const ConsoleText::Message kSaveWriteOpenMessage = {
+    DRAVIK_SAVE_SJIS_WRITE_OPEN "\n", "ファイル書き込みオープンに失敗\n",
+    "Could not write the save archive %s in %s: check that the folder is writable and has "
+    "free space. The replays stay in memory; the next save (F11, F12 or quitting) tries again.\n"};
+const ConsoleText::Message kSaveWriteCompressMessage = {
+    DRAVIK_SAVE_SJIS_WRITE_COMPRESS "\n", "ファイル書き込み圧縮失敗\n",
+    "Could not compress the save archive %s in %s: nothing was written. The replays stay in "
+    "memory; the next save tries again.\n"};
+const ConsoleText::Message kSaveReadOpenMessage = {
+    DRAVIK_SAVE_SJIS_READ_OPEN "\n", "ファイル読み込みオープンに失敗\n",
+    "Could not open the save archive %s in %s (there is none before the first game is "
+    "saved): starting with no replays; the next save writes a new one.\n"};
+const ConsoleText::Message kSaveReadInflateMessage = {
+    DRAVIK_SAVE_SJIS_READ_INFLATE "\n", "ファイル読み込み展開失敗\n",
+    "The save archive %s in %s is damaged and was not read: starting with no replays; the "
+    "damaged file is kept aside (as .bad) before the next save replaces it.\n"};
+}  // namespace
 
 namespace {
 
@@ -58,11 +86,13 @@ SaveArchive::SaveArchive()
 
 SaveArchive::~SaveArchive() {}
 
-void SaveArchive::Message(const char* text) const {
+void SaveArchive::Message(const ConsoleText::Message& message, const char* path) const {
     if (!printMessages) return;
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    const std::string name = path ? path : "";
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(name, error);
+    const std::string folder = error ? std::string("the current folder") : full.parent_path().string();
+    ConsoleText::PrintMessage(stdout, message, name.c_str(), folder.c_str());
 }
 
 void SaveArchive::SetFileIO(ISaveFileIO* newIo) {
@@ -154,12 +184,12 @@ bool SaveArchive::WriteFile(const char* path) {
     if (compress2(table.data(), &tableStored, reinterpret_cast<const Bytef*>(entries), tableBytes,
                   9) != Z_OK) {
         // Nothing is written: the save file on disk stays as it was.
-        Message(kSaveMsgWriteCompress);
+        Message(kSaveWriteCompressMessage, path);
         return false;
     }
     if (!damagedPath.empty() && damagedPath == path) {
         if (!KeepDamagedFileAside(path)) {
-            Message(kSaveMsgWriteOpen);
+            Message(kSaveWriteOpenMessage, path);
             return false;
         }
         damagedPath.clear();
@@ -167,7 +197,7 @@ bool SaveArchive::WriteFile(const char* path) {
     const std::string temp = std::string(path) + ".tmp";
     void* file = io->Open(temp.c_str(), "wb");
     if (!file) {
-        Message(kSaveMsgWriteOpen);
+        Message(kSaveWriteOpenMessage, path);
         return false;
     }
     uint8_t header[kSaveHeaderBytes];
@@ -182,9 +212,13 @@ bool SaveArchive::WriteFile(const char* path) {
     // Only a complete, flushed file replaces the old one.
     if (!ok || !io->Rename(temp.c_str(), path)) {
         io->Remove(temp.c_str());
-        Message(kSaveMsgWriteOpen);
+        Message(kSaveWriteOpenMessage, path);
         return false;
     }
+    // The new file is whole and in place; the folder sync makes the rename survive a
+    // power cut. Should it fail, the disk still holds one whole file, the old or the
+    // new, so the save stands.
+    io->SyncFolder(path);
     dirty = 0;
     return true;
 }
@@ -207,7 +241,7 @@ bool SaveArchive::EntriesFitPool() const {
 bool SaveArchive::ReadFile(const char* path) {
     void* file = path ? io->Open(path, "rb") : nullptr;
     if (!file) {
-        Message(kSaveMsgReadOpen);
+        Message(kSaveReadOpenMessage, path);
         Clear();
         damagedPath.clear();
         return false;
@@ -240,7 +274,7 @@ bool SaveArchive::ReadFile(const char* path) {
         // The file itself stays on disk untouched until the first write, which first
         // moves it aside. What it still holds whole is taken into the archive, marked
         // changed, so that the next write keeps those records.
-        Message(kSaveMsgReadInflate);
+        Message(kSaveReadInflateMessage, path);
         Clear();
         damagedPath = path;
         TakeSalvagedRecords(path);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "save/ConsoleText.h"
 #include "save/ISaveArchive.h"
 
 class ISaveFileIO;
@@ -24,8 +25,9 @@ constexpr int kSaveHeaderBytes = 12;  // count, used, table length
 // Pool bytes move in pieces of this size when an item is removed.
 constexpr int kSaveMoveChunkBytes = 4096;
 
-// The four messages, Shift-JIS encoded in every build; printed as one line
-// on standard output.
+// The four messages, Shift-JIS encoded in every build; printed as one line on
+// standard output (in UTF-8 instead when the game runs under a UTF-8 locale),
+// each followed by an English line on standard error.
 // "ファイル書き込みオープンに失敗"
 extern const char kSaveMsgWriteOpen[];
 // "ファイル書き込み圧縮失敗"
@@ -72,7 +74,8 @@ private:
     // After a rejected read: appends every whole record the file at path still holds.
     void TakeSalvagedRecords(const char* path);
 
-    void Message(const char* text) const;
+    // Prints a message with its English line, naming path and the current folder.
+    void Message(const ConsoleText::Message& message, const char* path) const;
 
     ISaveFileIO* io;
     bool printMessages = true;

@@ -1,5 +1,6 @@
 // The stdio implementation of the save archive's file operations, with a real
-// flush to the disk so a renamed file is complete.
+// flush to the disk so a renamed file is complete, and a sync of its folder so the
+// rename itself lasts.
 #include "save/SaveFileIO.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -41,6 +43,35 @@ bool StdSaveFileIO::Rename(const char* from, const char* to) {
 #else
     return std::rename(from, to) == 0;
 #endif
+}
+
+bool StdSaveFileIO::SyncFolder(const char* path) {
+#ifdef _WIN32
+    // Windows keeps no separate folder buffer that a program can push: Rename moves
+    // with MOVEFILE_WRITE_THROUGH, which returns only once the move is on the disk.
+    (void)path;
+    return true;
+#else
+    // A rename changes the folder, not the file: until the folder's own blocks are
+    // synced, a power cut can bring back the old entry or none at all.
+    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) return false;
+    const bool ok = fsync(folder) == 0;
+    close(folder);
+    return ok;
+#endif
+}
+
+std::string FolderOf(const char* path) {
+    const std::string p(path);
+#ifdef _WIN32
+    const size_t slash = p.find_last_of("/\\");
+#else
+    const size_t slash = p.find_last_of('/');
+#endif
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return p.substr(0, slash);
 }
 
 bool StdSaveFileIO::Exists(const char* path) {

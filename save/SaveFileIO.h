@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class ISaveFileIO {
 public:
@@ -19,6 +20,9 @@ public:
     virtual bool Close(void* file) = 0;
     // Moves from over to, replacing to if it exists.
     virtual bool Rename(const char* from, const char* to) = 0;
+    // Pushes the folder that holds path to the disk, so that a file just renamed into it
+    // is still there after a power cut; true where the system has nothing more to do.
+    virtual bool SyncFolder(const char* path) = 0;
     virtual bool Exists(const char* path) = 0;
     virtual bool Remove(const char* path) = 0;
 };
@@ -31,9 +35,13 @@ public:
     bool Flush(void* file) override;
     bool Close(void* file) override;
     bool Rename(const char* from, const char* to) override;
+    bool SyncFolder(const char* path) override;
     bool Exists(const char* path) override;
     bool Remove(const char* path) override;
 
     // The process-wide instance every archive uses unless told otherwise.
     static StdSaveFileIO& Instance();
 };
+
+// The folder part of a file path: "." for a bare name, "/" for a file in the root.
+std::string FolderOf(const char* path);

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "resources/ResourceArchive.h"
 #include "shell/Config.h"
 #include "shell/FastStretch.h"
 #include "shell/Messages.h"
+#include "shell/QuitSignals.h"
 
 namespace {
 
@@ -51,10 +54,16 @@ bool CApp::StartUp(const char* argv0, int& status) {
     soundBufferSamples = config.GetInt("sound_buffer");
     geometry = ComputePictureGeometry(width, height, offset);
 
-    // 3-4: SDL, shut down at exit whichever way the program ends.
+    // The messages below are for the person at the terminal: in its encoding.
+    ConsoleText::SetEncoding(ConsoleText::EncodingOfEnvironment());
+
+    // 3-4: SDL, shut down at exit whichever way the program ends. SIGINT and SIGTERM
+    // are caught first, so SDL keeps its hands off them and a request to quit cannot
+    // be dropped by a full event queue.
     std::atexit(SDL_Quit);
+    CatchQuitSignals();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        std::fprintf(stderr, ShellMessages::kSdlInitFailed, SDL_GetError());
+        ConsoleText::PrintMessage(stderr, ShellMessages::kSdlInitFailedMessage, SDL_GetError());
         std::exit(1);
     }
 
@@ -62,26 +71,29 @@ bool CApp::StartUp(const char* argv0, int& status) {
     const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
     screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
     if (screen == nullptr) {
-        std::fprintf(stderr, ShellMessages::kVideoModeFailed, width, height, kBitsPerPixel,
-                     screenType == 1 ? "FULLSCREEN" : "WINDOW", SDL_GetError());
+        ConsoleText::PrintMessage(stderr, ShellMessages::kVideoModeFailedMessage, width, height, kBitsPerPixel,
+                                  screenType == 1 ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
         status = 0;
         return false;
     }
     offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kBitsPerPixel, 0, 0, 0, 0);
     if (offscreen == nullptr) {
-        std::fprintf(stderr, ShellMessages::kOffscreenFailed, SDL_GetError());
+        ConsoleText::PrintMessage(stderr, ShellMessages::kOffscreenFailedMessage, SDL_GetError());
         status = 0;
         return false;
     }
 
-    // 7-8: the splash while the rest loads; the Windows caption.
+    // 7-8: the splash while the rest loads; the caption (the stem, so "dravik"). A
+    // window manager shows the icon caption too, so outside Windows it is the stem.
     ShowSplash();
-    if (kWindowsBuild) SDL_WM_SetCaption(names.caption.c_str(), "");
+    SDL_WM_SetCaption(names.caption.c_str(), kWindowsBuild ? "" : names.caption.c_str());
 
     // 9: the resource archive, which every later step reads.
     if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
-        std::printf(ShellMessages::kArchiveFailed, names.archive.c_str());
-        std::fflush(stdout);
+        std::error_code error;
+        const std::string folder = std::filesystem::current_path(error).string();
+        ConsoleText::PrintMessage(stdout, ShellMessages::kArchiveFailedMessage, names.archive.c_str(),
+                                  error ? "the current folder" : folder.c_str());
         status = 1;
         return false;
     }
@@ -102,39 +114,49 @@ bool CApp::StartUp(const char* argv0, int& status) {
 }
 
 void CApp::ShowSplash() {
-    // Any failure here only means no splash.
+    // Any failure here only means no splash. It is shown where the game's picture
+    // will be, so the picture does not jump when the game starts.
     SDL_Surface* splash = SDL_LoadBMP_RW(SDL_RWFromFile(names.splash.c_str(), "rb"), 1);
     if (splash == nullptr) return;
     SDL_Rect at = {0, 0, 0, 0};
     SDL_UpperBlit(splash, nullptr, offscreen, &at);
-    SDL_SoftStretch(offscreen, nullptr, screen, nullptr);
-    SDL_UpdateRect(screen, 0, 0, Uint32(width), Uint32(height));
+    Present(false);
     SDL_FreeSurface(splash);
 }
 
 // One pass per frame:
-//   reads   one SDL event, the key state (through the key input), the timer's skip flag
+//   reads   the SDL events, the key state (through the key input), the quit signals,
+//           the timer's skip flag
 //   writes  the running and overlay flags, the drawn-frame ring, the mouse cursor
-//   order   event, keys, mouse, Esc, window close, F9, movie keys, Update/UpdateSound,
-//           Draw (unless late), frame-rate line, movie capture, present, wait.
+//   order   pump events, keys, mouse idle, every queued event, Esc, window close and
+//           quit signals, F9, movie keys, Update/UpdateSound, Draw (unless late),
+//           frame-rate line, movie capture, present, wait.
 // Game logic runs every pass; only drawing and presenting are skipped when late, so the
-// game's speed never depends on the drawing speed.
+// game's speed never depends on the drawing speed. The keys and joysticks are read
+// from SDL's state, which the pump brings up to date; of the queued events only mouse
+// motion and the window's close request matter, and the queue is emptied every pass,
+// so a close request is seen in the pass after it arrives however many motions came
+// before it.
 void CApp::FrameLoop() {
     IKeyInput* keys = game.Keys();
     do {
-        SDL_PollEvent(&event);  // at most one; without one, event keeps the last
+        SDL_PumpEvents();
         keys->Update();
         const int* system = keys->GetSystemKeys();
 
         if (mouse.Tick() == CMouseIdle::Action::kHide) SDL_ShowCursor(SDL_DISABLE);
-        if (event.type == SDL_MOUSEMOTION &&
-            mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
-            SDL_ShowCursor(SDL_ENABLE);
+        bool closeRequested = false;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+            if (event.type == SDL_MOUSEMOTION &&
+                mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
+                SDL_ShowCursor(SDL_ENABLE);
+            }
+            if (event.type == SDL_QUIT) closeRequested = true;
         }
 
         if (system[kSysKeyEscape] == 1 && game.OnEscape()) running = false;
-        // SDL turns SIGINT and SIGTERM into this request too: they end the run cleanly.
-        if (event.type == SDL_QUIT) running = false;
+        // The window's close button, SIGINT and SIGTERM end the run cleanly.
+        if (closeRequested || QuitSignalled()) running = false;
         if (system[kSysKeyF1 + 8] == 1) overlay = !overlay;  // F9
         // F5 / F4: the movie keys of a build with the recorder; without one they do nothing.
         game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screenType);
@@ -153,7 +175,7 @@ void CApp::FrameLoop() {
         if (overlay && !timer->IsSkipFrame()) DrawFrameRateLine();
         const bool movieFrame = recording && game.IsMovieFrame();
         if (recording) game.AfterFrameDrawn(offscreen, movieFrame);
-        if (!skip) Present();
+        if (!skip) Present(true);
         // A recorded game runs as fast as it can: the movie keeps its own 60 frames a second.
         if (!movieFrame) timer->WaitNextFrame();
     } while (running);
@@ -167,17 +189,25 @@ void CApp::DrawFrameRateLine() {
     game.DrawFrameRateLine(line);
 }
 
-void CApp::Present() {
+void CApp::Present(bool reportErrors) {
     if (geometry.plainBlit) {
         SDL_Rect at = {0, 0, 0, 0};
-        if (SDL_UpperBlit(offscreen, nullptr, screen, &at) < 0) {
+        if (SDL_UpperBlit(offscreen, nullptr, screen, &at) < 0 && reportErrors) {
             std::fprintf(stderr, ShellMessages::kBlitFailed, SDL_GetError());
         }
     } else {
         SDL_Rect from = {0, 0, Uint16(kPictureWidth), Uint16(kPictureHeight)};
-        SDL_Rect to = {0, Sint16(geometry.top), Uint16(width), Uint16(geometry.scaledHeight)};
-        if (FastStretch(offscreen, &from, screen, &to) < 0) {
+        SDL_Rect to = {Sint16(geometry.x), Sint16(geometry.y), Uint16(geometry.w), Uint16(geometry.h)};
+        if (FastStretch(offscreen, &from, screen, &to) < 0 && reportErrors) {
             std::fprintf(stderr, ShellMessages::kStretchFailed, SDL_GetError());
+        }
+        // The bands around the picture are black on every present; a double-buffered
+        // screen has two sets of them.
+        ScreenBand bands[4];
+        const int count = ScreenBandsAround(geometry, width, height, bands);
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect band = {Sint16(bands[i].x), Sint16(bands[i].y), Uint16(bands[i].w), Uint16(bands[i].h)};
+            SDL_FillRect(screen, &band, 0);
         }
     }
     SDL_UpdateRect(screen, 0, 0, Uint32(width), Uint32(height));

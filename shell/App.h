@@ -26,7 +26,9 @@ private:
     bool StartUp(const char* argv0, int& status);
     void ShowSplash();
     void FrameLoop();
-    void Present();
+    // Copies or stretches the picture to the screen and blacks the bands around it;
+    // reportErrors prints a failed copy (the splash ignores failures).
+    void Present(bool reportErrors);
     void DrawFrameRateLine();
     void ShutDown();
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kMinFactor = 2;
-constexpr int kMaxFactor = 4;
+constexpr int kMaxFactor = 8;  // 2560 x 1920, the largest screen the configuration allows
 constexpr int kOne = 0x10000;  // 1.0 in SDL's 16.16 stepping
 
 // For each of targetCount target pixels (or rows), the source index SDL_SoftStretch

@@ -7,7 +7,7 @@
 // Same contract as SDL_SoftStretch(src, srcRect, dst, dstRect): 0 on success, -1 with
 // the SDL error set. The quick path runs only for 16-bit surfaces that need no locking,
 // both rectangles given and inside their surfaces, and the same whole-number factor
-// from 2 to 4 across and down; everything else goes to SDL_SoftStretch itself, so its
+// from 2 to 8 across and down; everything else goes to SDL_SoftStretch itself, so its
 // checks and messages stay the ones the caller reports.
 int FastStretch(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 

@@ -10,7 +10,7 @@ struct DataFileNames {
     std::string randomState;  // stem.nv
     std::string splash;       // stem.bmp
     std::string config;       // stem.ini
-    std::string caption;      // stem (window caption of the Windows build)
+    std::string caption;      // stem (window caption)
 };
 
 // windowsBuild selects the Windows build's padding (".dat" instead of four blanks); the

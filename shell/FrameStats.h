@@ -6,13 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the 320 x 240 picture goes on a width x height screen.
+// Where the 320 x 240 picture goes on a width x height screen. A screen that holds
+// the full-width picture, width x width * 3 / 4 at offset + (height - width * 3 / 4) / 2,
+// shows it there. Any other screen (a wide one, or an offset that would push the
+// picture off it) shows the largest 4:3 picture it holds, centred, with the offset
+// kept as far as it fits; a whole multiple of 320 x 240 that reaches 85 % of that
+// width is taken instead, because a whole-number stretch stays sharp. The rest of the
+// screen is bands, cleared to black.
 struct PictureGeometry {
-    bool plainBlit;    // 320 x 240: copied as is
-    int scaledHeight;  // width * 3 / 4
-    int top;           // offset + (height - scaledHeight) / 2
+    bool plainBlit;  // 320 x 240: copied as is
+    int x, y;        // top-left corner of the picture on the screen
+    int w, h;        // size of the stretched picture
 };
 PictureGeometry ComputePictureGeometry(int width, int height, int offset);
+
+// Up to four bands of the screen around the picture, in the order top, bottom,
+// left, right; returns how many (empty bands are left out).
+struct ScreenBand {
+    int x, y, w, h;
+};
+int ScreenBandsAround(const PictureGeometry& picture, int width, int height, ScreenBand out[4]);
 
 // Whether each of the last 60 passes drew its frame.
 class CDrawnFrameRing {

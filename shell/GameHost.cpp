@@ -33,20 +33,22 @@ struct CGameHost::Movie {
 #ifdef DRAVIK_GAME_HAS_MOVIE
     CMixerMovieSound sound;
     CMovieRecorder recorder;
-    explicit Movie(IFontDraw* font) : recorder(&sound, font) {}
+    Movie(IFontDraw* font, SoundRender::Adpcm& mixer) : sound(mixer), recorder(&sound, font) {}
 #else
-    explicit Movie(IFontDraw*) {}
+    Movie(IFontDraw*, SoundRender::Adpcm&) {}
 #endif
 };
 
-CGameHost::CGameHost() {}
+CGameHost::CGameHost() : audio(std::make_unique<SoundRender::CAudioOutput>()) {}
 
 CGameHost::~CGameHost() { Teardown(); }
 
 void CGameHost::StartSound(int sampleRateHz, int bufferSamples) {
     // Registers every SND_ entry, sets the output rate, opens the device; a device
-    // that cannot be opened leaves the game silent.
-    SoundRender::SetUpSound(sampleRateHz, bufferSamples);
+    // that cannot be opened leaves the game silent. The master gain is 100 (the mix
+    // as it is) unless the configuration raises it.
+    audio->Mixer().SetMasterGain(SDL_Stub::TheConfig().GetInt("master_gain"));
+    audio->SetUpSound(sampleRateHz, bufferSamples);
 }
 
 void CGameHost::LoadRandomState(const char* path) {
@@ -67,12 +69,12 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.randomStateName = randomStateName;
 
     assembly = std::make_unique<Game::CGameAssembly>();
-    assembly->Build(offscreen, settings, &SoundRender::TheMixer(), [&config]() {
+    assembly->Build(offscreen, settings, &audio->Mixer(), [&config]() {
         auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
         input->Init();
         return std::unique_ptr<IKeyInput>(std::move(input));
     });
-    movie = std::make_unique<Movie>(assembly->Font1());
+    movie = std::make_unique<Movie>(assembly->Font1(), audio->Mixer());
     built = true;
 }
 

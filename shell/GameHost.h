@@ -18,6 +18,9 @@ class CConfig;
 namespace Game {
 class CGameAssembly;
 }
+namespace SoundRender {
+class CAudioOutput;
+}
 
 class CGameHost {
 public:
@@ -60,6 +63,10 @@ public:
 
 private:
     struct Movie;  // the movie recorder, in builds that have one
+    // The sound bank and the audio device, declared first so that they go last: the
+    // device is closed (no callback runs) after Game::CMain is gone and before the
+    // bank is freed, on every way out of the program.
+    std::unique_ptr<SoundRender::CAudioOutput> audio;
     std::unique_ptr<Game::CGameAssembly> assembly;
     std::unique_ptr<Movie> movie;
     std::string randomStateName;

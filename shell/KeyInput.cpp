@@ -1,8 +1,10 @@
-// Key input: the five keyboard layouts, the joystick axes and buttons merged by OR, and
-// the hold counters of Esc, F1 to F12 and Ctrl.
+// Key input: the five keyboard layouts, the joystick stick, d-pad and buttons merged by
+// OR, and the hold counters of Esc, F1 to F12 and Ctrl.
 #include "shell/KeyInput.h"
 
 #include <SDL.h>
+
+#include <cassert>
 
 #include "shell/Config.h"
 
@@ -31,15 +33,40 @@ int SdlNumJoysticks() { return SDL_NumJoysticks(); }
 _SDL_Joystick* SdlJoystickOpen(int index) { return SDL_JoystickOpen(index); }
 int16_t SdlJoystickGetAxis(_SDL_Joystick* j, int axis) { return SDL_JoystickGetAxis(j, axis); }
 uint8_t SdlJoystickGetButton(_SDL_Joystick* j, int button) { return SDL_JoystickGetButton(j, button); }
+int SdlJoystickNumHats(_SDL_Joystick* j) { return SDL_JoystickNumHats(j); }
+uint8_t SdlJoystickGetHat(_SDL_Joystick* j, int hat) { return SDL_JoystickGetHat(j, hat); }
 
 // Advances a hold counter: frames the key has been down, 0 when up.
 void Hold(int& counter, bool down) { counter = down ? counter + 1 : 0; }
 
+// ORs a joystick's directions into a player's up, down, left and right flags.
+void HoldDirections(int* state, const JoystickDirections& d) {
+    state[0] |= d.up;
+    state[1] |= d.down;
+    state[2] |= d.left;
+    state[3] |= d.right;
+}
+
 }  // namespace
 
 KeyInputBackend SdlKeyInputBackend() {
-    return KeyInputBackend{&SdlGetKeyState, &SdlNumJoysticks, &SdlJoystickOpen, &SdlJoystickGetAxis,
-                           &SdlJoystickGetButton};
+    return KeyInputBackend{&SdlGetKeyState,       &SdlNumJoysticks,    &SdlJoystickOpen, &SdlJoystickGetAxis,
+                           &SdlJoystickGetButton, &SdlJoystickNumHats, &SdlJoystickGetHat};
+}
+
+const char* JoystickButtonKey(int player, int slot) {
+    assert(slot >= 0 && slot < 3 && "a joystick button acts as A, B or C");
+    return kButtonKeys[player & 1][slot];
+}
+
+JoystickDirections StickDirections(int axisX, int axisY) {
+    return JoystickDirections{axisY < -kJoystickDeadZone, axisY > kJoystickDeadZone, axisX < -kJoystickDeadZone,
+                              axisX > kJoystickDeadZone};
+}
+
+JoystickDirections HatDirections(int hatBits) {
+    return JoystickDirections{(hatBits & SDL_HAT_UP) != 0, (hatBits & SDL_HAT_DOWN) != 0,
+                              (hatBits & SDL_HAT_LEFT) != 0, (hatBits & SDL_HAT_RIGHT) != 0};
 }
 
 CKeyInput::CKeyInput() : CKeyInput(TheConfig(), SdlKeyInputBackend()) {}
@@ -52,7 +79,11 @@ CKeyInput::CKeyInput(const CConfig& cfg, const KeyInputBackend& b) : config(cfg)
 
 int CKeyInput::Init() {
     const int n = backend.numJoysticks();
-    for (int i = 0; i < 2; ++i) joysticks[i] = (i < n) ? backend.joystickOpen(i) : nullptr;
+    for (int i = 0; i < kJoystickPlayers; ++i) {
+        joysticks[i] = (i < n) ? backend.joystickOpen(i) : nullptr;
+        const int hats = joysticks[i] ? backend.joystickNumHats(joysticks[i]) : 0;
+        joystickHats[i] = hats < 0 ? 0 : (hats > kMaxJoystickHats ? kMaxJoystickHats : hats);
+    }
     for (int p = 0; p < 2; ++p) {
         const int row = config.GetInt(kLayoutKeys[p]);
         for (int k = 0; k < kPlayerButtons; ++k) keyCodes[p][k] = (row >= 0 && row < kKeyLayouts) ? kLayouts[row][k] : -1;
@@ -68,12 +99,9 @@ void CKeyInput::Update() {
         for (int k = 0; k < kPlayerButtons; ++k) state[k] = (keyCodes[p][k] >= 0 && keys[keyCodes[p][k]]) ? 1 : 0;
         _SDL_Joystick* joy = joysticks[p];
         if (joy == nullptr) continue;
-        const int axisX = backend.joystickGetAxis(joy, 0);
-        const int axisY = backend.joystickGetAxis(joy, 1);
-        state[0] |= axisY < -kJoystickDeadZone;
-        state[1] |= axisY > kJoystickDeadZone;
-        state[2] |= axisX < -kJoystickDeadZone;
-        state[3] |= axisX > kJoystickDeadZone;
+        HoldDirections(state, StickDirections(backend.joystickGetAxis(joy, kStickAxisX),
+                                              backend.joystickGetAxis(joy, kStickAxisY)));
+        for (int h = 0; h < joystickHats[p]; ++h) HoldDirections(state, HatDirections(backend.joystickGetHat(joy, h)));
         for (int k = 0; k < 3; ++k) state[4 + k] |= backend.joystickGetButton(joy, joystickButtons[p][k]) ? 1 : 0;
     }
     for (int f = 0; f < 12; ++f) Hold(systemKeys[kSysKeyF1 + f], keys[SDLK_F1 + f] != 0);

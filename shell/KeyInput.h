@@ -20,6 +20,9 @@ struct KeyInputBackend {
     _SDL_Joystick* (*joystickOpen)(int index);
     int16_t (*joystickGetAxis)(_SDL_Joystick* joystick, int axis);
     uint8_t (*joystickGetButton)(_SDL_Joystick* joystick, int button);
+    int (*joystickNumHats)(_SDL_Joystick* joystick);
+    // The hat's position as SDL's bits: 1 up, 2 right, 4 down, 8 left (two for a diagonal).
+    uint8_t (*joystickGetHat)(_SDL_Joystick* joystick, int hat);
 };
 
 KeyInputBackend SdlKeyInputBackend();
@@ -28,6 +31,28 @@ KeyInputBackend SdlKeyInputBackend();
 constexpr int kKeyLayouts = 5;
 // A joystick axis must go beyond this (strictly) to count as a direction.
 constexpr int kJoystickDeadZone = 3000;
+// The stick's axes: 0 steers left and right, 1 up and down.
+constexpr int kStickAxisX = 0;
+constexpr int kStickAxisY = 1;
+// Joysticks the game reads: joystick 0 serves player 1, joystick 1 player 2.
+constexpr int kJoystickPlayers = 2;
+// The configuration clamps the joystick button numbers to 0..15.
+constexpr int kMaxJoystickButton = 15;
+// Hats read per joystick; a pad's d-pad is its first hat, and no pad has more than a few.
+constexpr int kMaxJoystickHats = 4;
+
+// The four direction flags (up, down, left, right) that a stick position and a hat
+// position hold: the d-pad steers exactly as the stick does, so the player's counters
+// cannot tell them apart.
+struct JoystickDirections {
+    bool up, down, left, right;
+};
+JoystickDirections StickDirections(int axisX, int axisY);
+JoystickDirections HatDirections(int hatBits);
+
+// The configuration key of the joystick button that acts as A, B or C (slot 0..2) for
+// player 0 or 1: "player1_keyA" .. "player2_keyC".
+const char* JoystickButtonKey(int player, int slot);
 
 class CKeyInput : public IKeyInput {
 public:
@@ -47,6 +72,7 @@ private:
     const CConfig& config;
     KeyInputBackend backend;
     _SDL_Joystick* joysticks[2] = {nullptr, nullptr};
+    int joystickHats[2] = {};              // hats read on each joystick (at most kMaxJoystickHats)
     int keyCodes[2][kPlayerButtons];       // SDL key symbol per button; -1 unbound
     int joystickButtons[2][3] = {};        // joystick buttons acting as A, B, C
     int playerState[2][kPlayerButtons] = {};

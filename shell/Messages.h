@@ -1,6 +1,9 @@
 // The shell's start-up messages, printf formats as stored: Shift-JIS in the Windows
-// build, EUC-JP in the Linux build (the Unicode text is in the comment above each).
+// build, EUC-JP in the Linux build (the Unicode text is in the comment above each),
+// and as printed: in UTF-8 instead under a UTF-8 locale, each with an English line.
 #pragma once
+
+#include "save/ConsoleText.h"
 
 namespace ShellMessages {
 
@@ -33,6 +36,26 @@ constexpr const char kOffscreenFailed[] =
 // "ERROR:%s の読み込みに失敗\n"
 constexpr const char kArchiveFailed[] = "ERROR:%s \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n";
 #endif
+
+// As printed. The English formats read the Japanese one's arguments, then those noted.
+constexpr ConsoleText::Message kSdlInitFailedMessage = {
+    kSdlInitFailed, "SDL が初期化できませんでした: %s\n",
+    "SDL could not start (%s): check that a display is reachable (DISPLAY) and that "
+    "SDL_VIDEODRIVER and SDL_AUDIODRIVER, when set, name drivers that exist.\n"};
+// English: then the configuration file's name.
+constexpr ConsoleText::Message kVideoModeFailedMessage = {
+    kVideoModeFailed, "%dx%dx%d %s のビデオモードに設定できませんでした: %s\n",
+    "Could not set the %dx%d %d-bit %s video mode (%s): set another width, height or type "
+    "in %s.\n"};
+constexpr ConsoleText::Message kOffscreenFailedMessage = {
+    kOffscreenFailed, "320x240x16 プレーンの確保ができませんでした: %s\n",
+    "Could not make the 320x240 16-bit picture the game draws into (%s): free some memory "
+    "and start again.\n"};
+// English: then the folder it was looked for in.
+constexpr ConsoleText::Message kArchiveFailedMessage = {
+    kArchiveFailed, "ERROR:%s の読み込みに失敗\n",
+    "Could not read the resource archive %s in %s: start the game in the folder that holds "
+    "it (the run folder the build makes) and check that the file is complete.\n"};
 
 // Presenting, every frame while the cause lasts; ASCII in both builds.
 constexpr const char kBlitFailed[] = "Error[CApp::BlitSurface]%s\n";

@@ -41,7 +41,8 @@ Adpcm::Adpcm()
       accumulator(new int32_t[kMixSamples]()),
       sampleBuffer(new int16_t[kMixSamples]()),
       voiceCount(0),
-      lockHooks{nullptr, nullptr, nullptr} {}
+      lockHooks{nullptr, nullptr, nullptr},
+      masterGainPercent(kUnityMasterGain) {}
 
 Adpcm::~Adpcm() {
     delete[] accumulator;
@@ -144,6 +145,12 @@ void Adpcm::SetVolumeDivisor(int level) {
     volumeDivisor = level < 1 ? 1 : level;
 }
 
+void Adpcm::SetMasterGain(int percent) {
+    VoiceGuard guard(lockHooks);
+    masterGainPercent = percent < 1 ? 1 : percent;
+    limiter.Reset();
+}
+
 int Adpcm::PlayTime(const char* name) const {
     VoiceGuard guard(lockHooks);
     const int i = FindVoice(name);
@@ -193,7 +200,12 @@ void Adpcm::Render(int16_t* buffer, int bytes) {
         if (voices[i].playing == 1) MixVoice(voices[i], n, divisor);
 
     int16_t* s = sampleBuffer;
-    for (int i = 0; i < n; ++i) s[i] = Saturate(accumulator[i]);
+    if (masterGainPercent == kUnityMasterGain) {
+        for (int i = 0; i < n; ++i) s[i] = Saturate(accumulator[i]);
+    } else {
+        const float gain = masterGainPercent / float(kUnityMasterGain);
+        for (int i = 0; i < n; ++i) s[i] = limiter.Step(float(accumulator[i]) * gain);
+    }
 
     switch (factor) {
     case 1:

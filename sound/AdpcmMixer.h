@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sound/MixLimiter.h"
+
 namespace SoundRender {
 
 constexpr int kMaxVoices = 256;
@@ -14,6 +16,10 @@ constexpr int kMaxRenderBytes = 2048;    // the largest buffer Render fills
 constexpr int kMixSamples = 2048;        // accumulator and sample-buffer length
 constexpr int kFullVolume = 1024;        // a voice at this volume mixes at full scale
 constexpr int kRegisteredVolume = 256;
+
+// The master gain, in percent of the mix. At 100 the mix is the bank's own sum,
+// saturated to 16 bits; any other gain goes through the limiter below.
+constexpr int kUnityMasterGain = 100;
 
 // One registered sound and its playing state. Fields the audio thread reads and advances
 // (playing, position, predictor, step) and the volume change only under the voice lock.
@@ -73,6 +79,10 @@ public:
     void SetVolume(const char* name, int volume);
     // Every voice mixes at volume / level; a level below 1 acts as 1.
     void SetVolumeDivisor(int level);
+    // The gain of the whole mix in percent (values below 1 act as 1): 100 leaves the mix
+    // as it is, sample for sample; any other value scales it and limits the result.
+    void SetMasterGain(int percent);
+    int MasterGain() const { return masterGainPercent; }
     // The play position in hundredths of a second, or 0 when the name is absent.
     int PlayTime(const char* name) const;
 
@@ -101,6 +111,8 @@ private:
     int16_t* sampleBuffer;  // kMixSamples samples
     int voiceCount;
     VoiceLockHooks lockHooks;
+    int masterGainPercent;
+    CMixLimiter limiter;
 };
 
 }  // namespace SoundRender

@@ -1,5 +1,5 @@
-// SDL's audio device in front of the program-wide bank. SDL runs the callback with its
-// audio lock held, and the bank takes the same lock around every main-thread change.
+// SDL's audio device in front of the bank. SDL runs the callback with its audio lock
+// held, and the bank takes the same lock around every main-thread change.
 #include "sound/AudioDevice.h"
 
 #include <SDL.h>
@@ -22,34 +22,34 @@ std::atomic<bool> g_callbackSilenced{false};
 
 }  // namespace
 
-Adpcm& TheMixer() {
-    static Adpcm* mixer = [] {
-        static Adpcm instance;
-        // SDL_LockAudio does nothing until a device is open, so this is safe from the start.
-        instance.SetVoiceLock(VoiceLockHooks{LockSdlAudio, UnlockSdlAudio, nullptr});
-        return &instance;
-    }();
-    return *mixer;
+int DeviceBufferSamples(int rateHz, int samples) {
+    int factor = rateHz / kBaseRate;
+    if (factor < 1) factor = 1;
+    if (factor > CDeviceFeed::kMaxCarrySamples / 2) factor = CDeviceFeed::kMaxCarrySamples / 2;
+    const int unit = 2 * factor;
+    if (samples < unit) return unit;
+    if (samples > 65535 / unit * unit) return 65535 / unit * unit;  // SDL's field is 16 bits
+    return (samples + unit - 1) / unit * unit;
 }
 
-void AudioCallback(void*, uint8_t* buffer, int bytes) {
+void AudioCallback(void* userData, uint8_t* buffer, int bytes) {
     if (bytes <= 0) return;
     std::memset(buffer, 0, static_cast<size_t>(bytes));
-    if (g_callbackSilenced.load(std::memory_order_relaxed)) return;
-    // SDL buffers of 16-bit samples are always whole samples; Render writes whole samples.
-    TheMixer().Render(reinterpret_cast<int16_t*>(buffer), bytes);
+    if (g_callbackSilenced.load(std::memory_order_relaxed) || userData == nullptr) return;
+    // 16-bit mono: two bytes a sample.
+    static_cast<CAudioOutput*>(userData)->FillDeviceBuffer(reinterpret_cast<int16_t*>(buffer), bytes / 2);
 }
 
-bool OpenAudio(int rateHz, int samples) {
-    TheMixer();  // the callback may run as soon as the device is open
+bool OpenAudio(CAudioOutput& output, int rateHz, int samples) {
+    output.ResetFeed();
     SDL_AudioSpec desired;
     std::memset(&desired, 0, sizeof desired);
     desired.freq = rateHz;
     desired.format = AUDIO_S16LSB;
     desired.channels = 1;
-    desired.samples = static_cast<Uint16>(samples);
+    desired.samples = static_cast<Uint16>(DeviceBufferSamples(rateHz, samples));
     desired.callback = AudioCallback;
-    desired.userdata = nullptr;
+    desired.userdata = &output;
     // No obtained format: SDL then converts whatever the hardware grants to this format,
     // which is what the mixer produces.
     if (SDL_OpenAudio(&desired, nullptr) < 0) {
@@ -66,9 +66,15 @@ void SetCallbackSilenced(bool silenced) {
     SDL_UnlockAudio();
 }
 
-bool StartAudio(Adpcm& mixer, int rateHz, int bufferSamples) {
+CAudioOutput::CAudioOutput() { mixer.SetVoiceLock(VoiceLockHooks{LockSdlAudio, UnlockSdlAudio, nullptr}); }
+
+CAudioOutput::~CAudioOutput() { Close(); }
+
+bool CAudioOutput::Start(int rateHz, int bufferSamples) {
     mixer.SetOutputRate(rateHz);
-    if (!OpenAudio(rateHz, bufferSamples)) {
+    Close();
+    open = OpenAudio(*this, rateHz, bufferSamples);
+    if (!open) {
         std::fprintf(stderr, "SDL_audio open failed.\n");
         std::fprintf(stderr, "%s\n", SDL_GetError());
         return false;
@@ -76,10 +82,16 @@ bool StartAudio(Adpcm& mixer, int rateHz, int bufferSamples) {
     return true;
 }
 
-bool SetUpSound(int rateHz, int bufferSamples) {
-    Adpcm& mixer = TheMixer();
+bool CAudioOutput::SetUpSound(int rateHz, int bufferSamples) {
     RegisterArchiveSounds(mixer);
-    return StartAudio(mixer, rateHz, bufferSamples);
+    return Start(rateHz, bufferSamples);
+}
+
+void CAudioOutput::Close() {
+    if (!open) return;
+    // SDL_CloseAudio waits for the audio thread to finish: after it no callback runs.
+    SDL_CloseAudio();
+    open = false;
 }
 
 }  // namespace SoundRender

@@ -85,15 +85,18 @@ TEST(GeneratedSheets, TitleIsEightBitIntensitiesThatFitBelowRow104) {
     EXPECT_EQ(title->w % 4, 0) << "rows are read back to back";
     EXPECT_LE(title->w, 320);
     EXPECT_LE(104 + title->h, 160) << "the glow must stay above the start prompt at y 160";
-    int lit = 0, full = 0;
+    // The glow never passes 96; the letters are brighter everywhere, 255 along their top edges.
+    int lit = 0, solid = 0, full = 0;
     for (int y = 0; y < title->h; ++y)
         for (int x = 0; x < title->w; ++x) {
             const uint32_t v = RawPixel(title.get(), x, y);
             lit += v > 0;
+            solid += v > 96;
             full += v == 255;
         }
-    EXPECT_GT(full, 500) << "solid letters";
-    EXPECT_GT(lit, full) << "a glow around them";
+    EXPECT_GT(solid, 500) << "solid letters";
+    EXPECT_GT(full, 0) << "lit along their top edges";
+    EXPECT_GT(lit, solid) << "a glow around them";
 }
 
 TEST(GeneratedSheets, KeyedSheetsAreTransparentOnlyWhereTheDrawingExpectsIt) {

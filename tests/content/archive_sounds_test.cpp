@@ -1,6 +1,6 @@
 // Every sound of the generated archive decodes, registers with the game's bank,
-// loops where it should without a click at the seam, and sits at its level: the
-// music under the effects.
+// loops where it should without a click at the seam, and sits at its level: loud,
+// never above -0.3 dBFS, the music under the effects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,20 +102,24 @@ TEST(GeneratedSounds, LoopSeamsAreNoLouderThanTheMusicAroundThem) {
     }
 }
 
-TEST(GeneratedSounds, NeverClipAndKeepTheMusicUnderTheEffects) {
+TEST(GeneratedSounds, PeakUnderTheCeilingWithTheMusicLoudButUnderTheEffects) {
     ASSERT_TRUE(OpenRunArchive());
+    // -0.3 dBFS: the highest a decoded sample may reach, so nothing clips.
+    constexpr int kCeiling = 31656;
+    // The mastered music holds a steady loudness: at least -13 dBFS RMS.
+    constexpr double kMusicRmsFloor = 7326;
     std::vector<double> musicRms, effectRms;
     for (const ArchiveEntry* e : Sounds()) {
         const std::vector<int16_t> pcm = Decode(*e);
-        int peak = 0, railed = 0;
-        for (int16_t v : pcm) {
-            peak = std::max(peak, std::abs(int(v)));
-            railed += v == 32767 || v == -32768;
-        }
-        EXPECT_LE(railed, 2) << e->name << " clips";
+        int peak = 0;
+        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_LE(peak, kCeiling) << e->name << " peaks above -0.3 dBFS";
         EXPECT_GT(peak, 8000) << e->name << " is nearly silent";
         const std::string name = e->name;
         const bool music = std::find(std::begin(kMusic), std::end(kMusic), name) != std::end(kMusic);
+        if (music) {
+            EXPECT_GE(Rms(pcm), kMusicRmsFloor) << name << " is mastered too quietly";
+        }
         (music ? musicRms : effectRms).push_back(Rms(pcm));
     }
     ASSERT_EQ(musicRms.size(), 6u);

@@ -33,6 +33,7 @@ public:
     bool Flush(void*) override { return true; }
     bool Close(void*) override { return true; }
     bool Rename(const char*, const char*) override { return true; }
+    bool SyncFolder(const char*) override { return true; }
     bool Exists(const char*) override { return false; }
     bool Remove(const char*) override { return true; }
 };

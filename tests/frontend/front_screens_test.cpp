@@ -1,13 +1,18 @@
 // The front end's own screens as text calls: the title's volume bar, the sound
-// test's rows and blinking play time, and the demo-file menu's cursor line and
-// delete hint, read off fonts 1 and 2 swapped for recording ones.
+// test's rows and blinking play time, the demo-file menu's cursor line and
+// delete hint, and the notice of a failed save, read off fonts 1 and 2 swapped
+// for recording ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "frontend/Main.h"
+#include "game/rules/SinglePlay.h"
 #include "graphics/IFontDraw.h"
+#include "save/SaveArchive.h"
+#include "save/SaveFileIO.h"
 #include "tests/frontend/FrontendHarness.h"
 
 using namespace FrontendTest;
@@ -39,8 +44,33 @@ public:
         return found.empty() ? Text{"", x, y, -1} : found[0];
     }
 
+    // The texts drawn on row y, in drawing order.
+    std::vector<Text> OnRow(int y) const {
+        std::vector<Text> found;
+        for (const Text& t : drawn) {
+            if (t.y == y) found.push_back(t);
+        }
+        return found;
+    }
+
     std::vector<Text> drawn;
 };
+
+// The real files, in a folder that refuses new files while readOnly is set, as a
+// read-only folder (or one on a full disk) does.
+class ReadOnlyFolder : public StdSaveFileIO {
+public:
+    void* Open(const char* path, const char* mode) override {
+        return (readOnly && mode[0] == 'w') ? nullptr : StdSaveFileIO::Open(path, mode);
+    }
+    bool readOnly = true;
+};
+
+int StoredItems(const std::string& path) {
+    SaveArchive archive;
+    archive.SetMessages(false);
+    return archive.ReadFile(path.c_str()) ? archive.count : -1;
+}
 
 class FrontScreensTest : public ::testing::Test {
 protected:
@@ -133,6 +163,63 @@ TEST_F(FrontScreensTest, TheDemoMenuHighlightsTheCursorLineAndTheDeleteHintWhile
     DrawInto(h);
     EXPECT_EQ(font1.At(144, 224).colour, 3);
     h.Keys().systemDown[kSysKeyCtrl] = false;
+}
+
+TEST_F(FrontScreensTest, AFailedSaveIsShownForFourSecondsAndItsRecordsWaitForTheNextSave) {
+    ReadOnlyFolder folder;  // outlives the harness, whose end writes the archive once more
+    Harness h("screens-save-failed");
+    auto* archive = dynamic_cast<SaveArchive*>(h.Main().saveArchive);
+    ASSERT_NE(archive, nullptr);
+    archive->SetFileIO(&folder);
+    const Game::CSinglePlay& side = h.Main().players[0];
+    // Title, join, the first mode; drop every piece until GAME OVER stores the record.
+    auto playOneGame = [&] {
+        for (int i = 0; i < 3 && side.state != Game::kSingleStatePlaying; ++i) h.Tap(0, kA);
+        ASSERT_EQ(side.state, Game::kSingleStatePlaying);
+        h.Keys().buttonDown[0][kDown] = true;
+        ASSERT_TRUE(h.RunUntil([&] { return side.state == Game::kSingleStateGameOver && side.stateFrames > 1; },
+                               20000));
+        h.Keys().buttonDown[0][kDown] = false;
+    };
+    playOneGame();
+    ASSERT_EQ(archive->count, 1);
+
+    DrawInto(h);
+    EXPECT_TRUE(font1.OnRow(1).empty()) << "no notice before a save fails";
+    testing::internal::CaptureStdout();
+    h.TapSystem(11);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(StoredItems(h.SavePath()), -1) << "nothing could be written";
+    EXPECT_EQ(archive->dirty, 1);
+    EXPECT_EQ(archive->count, 1) << "the record stays in memory";
+
+    DrawInto(h);
+    const std::vector<Text> notice = font1.OnRow(1);
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].text, "SAVE FAILED - REPLAYS KEPT FOR THE NEXT SAVE");
+    // It blinks red and white while it lasts, and is gone four seconds after the save.
+    std::vector<int> colours;
+    for (int frame = 2; frame < Game::kSaveNoticeFrames; frame += 16) {
+        DrawInto(h);
+        ASSERT_EQ(font1.OnRow(1).size(), 1u) << "frame " << frame << " after the save";
+        colours.push_back(font1.OnRow(1)[0].colour);
+        h.Frames(16);
+    }
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 3), colours.end());
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0), colours.end());
+    h.Frames(Game::kSaveNoticeFrames);
+    DrawInto(h);
+    EXPECT_TRUE(font1.OnRow(1).empty());
+
+    // The game goes on: a second game, then a save the folder takes holds both records.
+    playOneGame();
+    ASSERT_EQ(archive->count, 2);
+    folder.readOnly = false;
+    h.TapSystem(11);
+    EXPECT_EQ(StoredItems(h.SavePath()), 2);
+    EXPECT_EQ(archive->dirty, 0);
+    DrawInto(h);
+    EXPECT_TRUE(font1.OnRow(1).empty()) << "a save that works shows nothing";
 }
 
 }  // namespace

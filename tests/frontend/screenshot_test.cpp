@@ -15,6 +15,8 @@
 #include "game/rules/SinglePlay.h"
 #include "graphics/PngWriter.h"
 #include "save/ISaveArchive.h"
+#include "save/SaveArchive.h"
+#include "save/SaveFileIO.h"
 #include "tests/frontend/FrontendHarness.h"
 
 using namespace FrontendTest;
@@ -167,6 +169,27 @@ TEST_F(FrontendScreenshotTest, DemoFileMenu) {
     h.Keys().systemDown[kSysKeyCtrl] = true;
     h.Frames(30);
     ExpectScreenshot(h, "demo_menu");
+}
+
+TEST_F(FrontendScreenshotTest, SaveFailedNotice) {
+    // A folder that takes no new file: the save archive cannot be written.
+    struct ReadOnlyFolder : StdSaveFileIO {
+        void* Open(const char* path, const char* mode) override {
+            return mode[0] == 'w' ? nullptr : StdSaveFileIO::Open(path, mode);
+        }
+    } folder;
+    Harness h("shot-savefailed");
+    auto* archive = dynamic_cast<SaveArchive*>(h.Main().saveArchive);
+    ASSERT_NE(archive, nullptr);
+    archive->SetFileIO(&folder);
+    const uint8_t record[64] = {1};
+    ASSERT_TRUE(archive->AppendItem(record, sizeof(record)));
+    testing::internal::CaptureStdout();
+    h.TapSystem(11);
+    h.Frames(14);  // in a red phase of the blink
+    testing::internal::GetCapturedStdout();
+    ExpectScreenshot(h, "save_failed");
+    archive->SetFileIO(nullptr);
 }
 
 TEST_F(FrontendScreenshotTest, EndRoll) {

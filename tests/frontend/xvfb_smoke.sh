@@ -60,18 +60,13 @@ INSIDE
 
 cd "$work"
 # Several test runs may start X servers at once: pick a display number of our own
-# and try again when the server was not there for the game.
-# A display whose lock file exists is taken (xvfb-run would wait for ever for a server
-# that cannot start there), so skip those; a run that hangs anyway is cut off and retried.
-free_display() {
-  n=$((200 + ($$ + attempt * 37) % 500))
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  echo "$n"
-}
+# and try again when the server was not there for the game; a run that hangs is cut
+# off and retried.
+. "$here/xvfb_display.sh"
 attempt=0
 while :; do
   status=0
-  timeout 150 xvfb-run -n "$(free_display)" -s "-screen 0 320x240x16" sh ./inside.sh "$artefacts" || status=$?
+  timeout 150 xvfb-run -n "$(free_display $attempt)" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
   attempt=$((attempt + 1))
   if [ "$status" -ne 0 ] && [ $attempt -lt 3 ] &&
      { [ "$status" -eq 124 ] || grep -q "open X11 display" game.log 2>/dev/null; }; then

@@ -1,5 +1,5 @@
 // An in-memory file system for the save archive, with failures on demand:
-// a write that stops after a number of bytes, a failed flush or rename.
+// a write that stops after a number of bytes, a failed flush, rename or folder sync.
 #pragma once
 
 #include <algorithm>
@@ -62,7 +62,12 @@ public:
         if (failRename || files.find(from) == files.end()) return false;
         files[to] = files[from];
         files.erase(from);
+        renamesAndSyncs.push_back(std::string("rename ") + from + " " + to);
         return true;
+    }
+    bool SyncFolder(const char* path) override {
+        renamesAndSyncs.push_back(std::string("sync ") + path);
+        return !failSyncFolder;
     }
     bool Exists(const char* path) override { return files.find(path) != files.end(); }
     bool Remove(const char* path) override { return files.erase(path) > 0; }
@@ -74,6 +79,9 @@ public:
     bool failFlush = false;
     bool failClose = false;
     bool failRename = false;
+    bool failSyncFolder = false;
+    // Every rename and folder sync, in order: "rename FROM TO", "sync PATH".
+    std::vector<std::string> renamesAndSyncs;
 };
 
 }  // namespace test

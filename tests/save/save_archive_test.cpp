@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "save/SaveArchive.h"
+#include "save/SaveFileIO.h"
 #include "tests/save/MemoryFileIO.h"
 
 namespace {
@@ -272,10 +274,48 @@ TEST_F(SaveArchiveTest, WritingAnUnchangedArchiveWritesNothing) {
 TEST_F(SaveArchiveTest, AMissingFileLeavesAnEmptyArchiveAndSaysSo) {
     archive.AppendItem("x", 1);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(archive.ReadFile("missing.sav"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), ToShiftJis("ファイル読み込みオープンに失敗\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not open the save archive missing.sav in " + fs::current_path().string() +
+                  " (there is none before the first game is saved): starting with no replays; the next "
+                  "save writes a new one.\n");
     EXPECT_EQ(archive.count, 0);
     EXPECT_EQ(archive.used, 0);
+}
+
+// Under a UTF-8 terminal the game prints the same four texts in UTF-8, each followed
+// by an English line that names the file.
+TEST_F(SaveArchiveTest, UnderAUtf8TerminalTheMessagesAreUtf8WithTheSameText) {
+    ConsoleText::SetEncoding(ConsoleText::Encoding::kUtf8);
+    archive.AppendItem("x", 1);
+    io.files["bad.sav"] = Bytes("damaged");
+    io.failOpenForWrite = true;
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+        const char* japanese;
+        const char* english;
+    } cases[] = {
+        {"a missing file", [&] { return archive.ReadFile("none.sav"); }, "ファイル読み込みオープンに失敗\n",
+         "Could not open the save archive none.sav in "},
+        {"a damaged file", [&] { return archive.ReadFile("bad.sav"); }, "ファイル読み込み展開失敗\n",
+         "The save archive bad.sav in "},
+        {"a file that cannot be written", [&] { archive.AppendItem("y", 1); return archive.WriteFile("new.sav"); },
+         "ファイル書き込みオープンに失敗\n", "Could not write the save archive new.sav in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.japanese);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(c.english, 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one English line";
+    }
+    ConsoleText::SetEncoding(ConsoleText::Encoding::kStored);
 }
 
 struct BadFile {
@@ -371,7 +411,49 @@ TEST_F(SaveArchiveTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(again.count, 2);
 }
 
-// Real files: the damaged save is renamed aside before the first write and an
+TEST_F(SaveArchiveTest, TheFolderIsSyncedAfterTheRenameSoTheNewFileLasts) {
+    archive.AppendItem("replay", 6);
+    ASSERT_TRUE(archive.WriteFile("run/game.sav"));
+    EXPECT_EQ(io.renamesAndSyncs, (std::vector<std::string>{"rename run/game.sav.tmp run/game.sav", "sync run/game.sav"}));
+
+    // A rename that fails leaves the old file: there is nothing to sync.
+    io.renamesAndSyncs.clear();
+    archive.AppendItem("more", 4);
+    io.failRename = true;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(archive.WriteFile("run/game.sav"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(io.renamesAndSyncs, std::vector<std::string>{});
+
+    // A folder that cannot be synced still holds one whole file, the new one: the save stands.
+    io.failRename = false;
+    io.failSyncFolder = true;
+    EXPECT_TRUE(archive.WriteFile("run/game.sav"));
+    EXPECT_EQ(io.renamesAndSyncs, (std::vector<std::string>{"rename run/game.sav.tmp run/game.sav", "sync run/game.sav"}));
+    EXPECT_EQ(archive.dirty, 0);
+    SaveArchive again;
+    again.SetFileIO(&io);
+    ASSERT_TRUE(again.ReadFile("run/game.sav"));
+    EXPECT_EQ(again.count, 2);
+}
+
+TEST(SaveArchiveFiles, TheFolderOfTheSaveIsFoundAndSynced) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"dravik.sav", "."}, {"run/dravik.sav", "run"}, {"/tmp/a/dravik.sav", "/tmp/a"}, {"/dravik.sav", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+
+    const fs::path dir = fs::temp_directory_path() / ("dravik-sync-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    EXPECT_TRUE(StdSaveFileIO::Instance().SyncFolder((dir / "dravik.sav").string().c_str()));
+    EXPECT_FALSE(StdSaveFileIO::Instance().SyncFolder((dir / "missing" / "dravik.sav").string().c_str()));
+    fs::remove_all(dir);
+}
+
+
 // earlier kept file is never overwritten.
 TEST(SaveArchiveFiles, ADamagedFileIsKeptAsideBeforeTheFirstWrite) {
     const fs::path dir = fs::temp_directory_path() / ("dravik-save-" + std::to_string(::getpid()));

@@ -1,6 +1,7 @@
 // The real game binary, headless (SDL's dummy drivers), in a temporary run folder: the
-// missing-archive message and status, a run on a small packed archive, and the clean
-// end on SIGTERM with the random state written.
+// missing-archive message in the terminal's encoding with its English line, and the
+// status, a run on a small packed archive, and the clean end on SIGTERM with the random
+// state written.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,8 +57,9 @@ protected:
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
-    // Starts ./dravik in the run folder with its output in out.txt and err.txt.
-    void Start(const char* videoDriver = "dummy") {
+    // Starts ./dravik in the run folder with its output in out.txt and err.txt, under
+    // the locale lang (LC_ALL and LC_CTYPE unset).
+    void Start(const char* videoDriver = "dummy", const char* lang = "C") {
         pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -67,6 +70,9 @@ protected:
             ::dup2(err, 2);
             ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_CTYPE");
+            ::setenv("LANG", lang, 1);
             ::execl("./dravik", "./dravik", static_cast<char*>(nullptr));
             ::_exit(98);
         }
@@ -108,15 +114,35 @@ protected:
     pid_t pid = -1;
 };
 
-TEST_F(GameBinary, WithoutAnArchiveItSaysSoOnStandardOutputAndExitsWithOne) {
-    Start();
-    const int status = WaitForExit(20000);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    // "ERROR:dravik.dat の読み込みに失敗\n" in EUC-JP.
-    EXPECT_EQ(Slurp(dir / "out.txt"),
-              "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n");
-    EXPECT_FALSE(fs::exists(dir / "dravik.nv")) << "nothing is saved before the game exists";
+TEST_F(GameBinary, WithoutAnArchiveItSaysSoInTheTerminalsEncodingAndExitsWithOne) {
+    const struct {
+        const char* lang;
+        std::string message;  // on standard output
+    } cases[] = {
+        // "ERROR:dravik.dat の読み込みに失敗\n" as the Linux build stores it (EUC-JP).
+        {"C", "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n"},
+        {"ja_JP.eucJP", "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n"},
+        // The same text in UTF-8.
+        {"C.UTF-8", "ERROR:dravik.dat \xe3\x81\xae\xe8\xaa\xad\xe3\x81\xbf\xe8\xbe\xbc\xe3\x81\xbf\xe3\x81\xab"
+                    "\xe5\xa4\xb1\xe6\x95\x97\n"},
+        {"en_GB.utf8", "ERROR:dravik.dat \xe3\x81\xae\xe8\xaa\xad\xe3\x81\xbf\xe8\xbe\xbc\xe3\x81\xbf\xe3\x81\xab"
+                       "\xe5\xa4\xb1\xe6\x95\x97\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Start("dummy", c.lang);
+        const int status = WaitForExit(20000);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(Slurp(dir / "out.txt"), c.message);
+        // The English line names the file and the folder it was looked for in.
+        const std::string err = Slurp(dir / "err.txt");
+        EXPECT_EQ(err.rfind("Could not read the resource archive dravik.dat in " + fs::canonical(dir).string() + ":", 0),
+                  0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(fs::exists(dir / "dravik.nv")) << "nothing is saved before the game exists";
+    }
 }
 
 TEST_F(GameBinary, WhenSdlCannotStartItSaysWhyOnStandardErrorAndExitsWithOne) {
@@ -130,7 +156,10 @@ TEST_F(GameBinary, WhenSdlCannotStartItSaysWhyOnStandardErrorAndExitsWithOne) {
         "SDL \xa4\xac\xbd\xe9\xb4\xfc\xb2\xbd\xa4\xc7\xa4\xad\xa4\xde\xa4\xbb\xa4\xf3\xa4\xc7\xa4\xb7\xa4\xbf: ";
     const std::string err = Slurp(dir / "err.txt");
     EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
-    EXPECT_GT(err.size(), prefix.size() + 1) << "SDL's own reason follows";
+    const size_t lineEnd = err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_GT(lineEnd, prefix.size()) << "SDL's own reason follows";
+    EXPECT_EQ(err.find("SDL could not start (", lineEnd), lineEnd + 1) << "then the English line";
     EXPECT_EQ(Slurp(dir / "out.txt"), "");
 }
 
@@ -143,7 +172,8 @@ TEST_F(GameBinary, AnArchiveKeyedForAnotherNameIsRefusedTheSameWay) {
     const int status = WaitForExit(20000);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Slurp(dir / "err.txt"), "uncompress failed.\n");
+    const std::string err = Slurp(dir / "err.txt");
+    EXPECT_EQ(err.rfind("uncompress failed.\nCould not read the resource archive dravik.dat in ", 0), 0u) << err;
     EXPECT_NE(Slurp(dir / "out.txt").find("ERROR:dravik.dat "), std::string::npos);
 }
 
@@ -154,17 +184,15 @@ constexpr char kNoSaveFileYet[] =
 
 TEST_F(GameBinary, RunsOnAPackedArchiveAndEndsCleanlyOnSigterm) {
     PackArchive();
-    const struct {
-        const char* ini;
-        const char* stderrPiece;  // empty: nothing on standard error
-    } cases[] = {
-        {"", ""},                                           // 320 x 240: plain copy
-        {"width=640\nheight=480\n", ""},                    // stretched, fills the window
-        {"width=640\nheight=480\noffset=32\n", "Error[CApp::SoftStretch]"},  // runs off the bottom
+    const char* const inis[] = {
+        "",                                    // 320 x 240: plain copy
+        "width=640\nheight=480\n",             // stretched, fills the window
+        "width=640\nheight=480\noffset=32\n",  // the offset would push it off the bottom
+        "width=1280\nheight=720\n",            // wider than 4:3
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ini);
-        Write(dir / "dravik.ini", c.ini);
+    for (const char* ini : inis) {
+        SCOPED_TRACE(ini);
+        Write(dir / "dravik.ini", ini);
         fs::remove(dir / "dravik.nv");
         Start();
         ASSERT_TRUE(WaitForTermHandler(20000)) << "the game did not reach its video set-up";
@@ -178,15 +206,14 @@ TEST_F(GameBinary, RunsOnAPackedArchiveAndEndsCleanlyOnSigterm) {
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal or hung: " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(fs::file_size(dir / "dravik.nv"), 16u) << "the random state is written on the way out";
-        const std::string err = Slurp(dir / "err.txt");
-        if (*c.stderrPiece == '\0') {
-            EXPECT_EQ(err, "");
-        } else {
-            EXPECT_NE(err.find(c.stderrPiece), std::string::npos) << err;
-        }
         // Standard output carries only the save archive's word that there is no
-        // dravik.sav yet (Shift-JIS), since no game was played to write one.
+        // dravik.sav yet (Shift-JIS), since no game was played to write one, and
+        // standard error only its English line: no copy of the picture failed.
         EXPECT_EQ(Slurp(dir / "out.txt"), kNoSaveFileYet);
+        EXPECT_EQ(Slurp(dir / "err.txt"), "Could not open the save archive dravik.sav in " +
+                                              fs::canonical(dir).string() +
+                                              " (there is none before the first game is saved): starting with "
+                                              "no replays; the next save writes a new one.\n");
     }
 }
 

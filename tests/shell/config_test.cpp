@@ -30,6 +30,7 @@ TEST(Config, AnEmptyOrBlankFileGivesTheDefaults) {
         EXPECT_EQ(c.GetInt("sound_buffer"), 256);
         EXPECT_EQ(c.GetInt("samplerate"), 22050);
         EXPECT_EQ(c.GetInt("bg_brightness"), 6);
+        EXPECT_EQ(c.GetInt("master_gain"), 100);  // the mix as it is
         EXPECT_EQ(c.GetInt("no_such_key"), 0);
         EXPECT_EQ(c.GetString("no_such_key"), nullptr);
     }
@@ -58,6 +59,9 @@ TEST(Config, NumbersAreReadUpToTheFirstOtherCharacterAndClamped) {
         {"width 800", "width", 320},        // no "=": not set
         {"width=2560", "width", 2560},      // the maximum itself
         {"width=99999", "width", 2560},
+        {"master_gain=400", "master_gain", 400},
+        {"master_gain=5", "master_gain", 10},
+        {"master_gain=5000", "master_gain", 800},
         {"offset=-16", "offset", -16},
         {"offset=-40", "offset", -32},
         {"offset=+5", "offset", 0},         // "+" is not a digit

@@ -64,7 +64,12 @@ TEST_F(FastStretchTest, LaysDownExactlyTheSoftStretchPixelsForEveryWindowShape) 
         {"one pixel quadrupled", 5, 5, {4, 4, 1, 1}, 9, 9, {5, 5, 4, 4}, true},
         {"the same size is left to SDL", 320, 240, {0, 0, 320, 240}, 320, 240, {0, 0, 320, 240}, false},
         {"a factor of 2.5 is left to SDL", 320, 240, {0, 0, 320, 240}, 800, 600, {0, 0, 800, 600}, false},
-        {"a factor of 5 is left to SDL", 64, 48, {0, 0, 64, 48}, 320, 240, {0, 0, 320, 240}, false},
+        {"quadrupled into full HD, centred with bands", 320, 240, {0, 0, 320, 240}, 1920, 1080, {320, 60, 1280, 960}, true},
+        {"a factor of 5", 64, 48, {0, 0, 64, 48}, 320, 240, {0, 0, 320, 240}, true},
+        {"six times into 2560 x 1440, centred", 320, 240, {0, 0, 320, 240}, 2560, 1440, {320, 0, 1920, 1440}, true},
+        {"a factor of 7", 16, 12, {0, 0, 16, 12}, 120, 90, {3, 2, 112, 84}, true},
+        {"eight times, the largest screen", 320, 240, {0, 0, 320, 240}, 2560, 1920, {0, 0, 2560, 1920}, true},
+        {"a factor of 9 is left to SDL", 16, 12, {0, 0, 16, 12}, 144, 108, {0, 0, 144, 108}, false},
         {"different factors across and down are left to SDL", 320, 240, {0, 0, 320, 240}, 640, 720, {0, 0, 640, 720}, false},
         {"shrinking is left to SDL", 320, 240, {0, 0, 320, 240}, 160, 120, {0, 0, 160, 120}, false},
     };

@@ -1,5 +1,5 @@
 // Key input with a fake key state and fake joysticks: the layouts, the joystick dead
-// zone and buttons, and the system key hold counters.
+// zone, d-pad and buttons, and the system key hold counters.
 #include "shell/KeyInput.h"
 
 #include <SDL.h>
@@ -20,6 +20,8 @@ int g_joystickCount = 0;
 struct FakeJoystick {
     int16_t axes[2];
     uint8_t buttons[16];
+    int hatCount;
+    uint8_t hats[8];
 };
 FakeJoystick g_joysticks[2];
 std::vector<int> g_opened;
@@ -36,6 +38,11 @@ const SDL_Stub::KeyInputBackend kFakeBackend = {
     },
     [](_SDL_Joystick* j, int axis) { return AsFake(j)->axes[axis]; },
     [](_SDL_Joystick* j, int button) { return AsFake(j)->buttons[button]; },
+    [](_SDL_Joystick* j) { return AsFake(j)->hatCount; },
+    [](_SDL_Joystick* j, int hat) {
+        EXPECT_LT(hat, AsFake(j)->hatCount) << "only the hats the joystick has are read";
+        return AsFake(j)->hats[hat];
+    },
 };
 
 class KeyInputTest : public testing::Test {
@@ -130,6 +137,47 @@ TEST_F(KeyInputTest, JoystickAxesNeedMoreThan3000AndButtonsFollowTheConfiguratio
     g_keys[SDLK_m] = 1;              // A from the keyboard: either device holds a button
     input.Update();
     EXPECT_EQ(State(input, 0), (std::vector<int>{0, 0, 0, 0, 1, 1, 1}));
+}
+
+TEST_F(KeyInputTest, TheDPadHoldsTheSameDirectionsAsTheStick) {
+    g_joystickCount = 2;
+    g_joysticks[0].hatCount = 1;
+    g_joysticks[1].hatCount = 2;  // a pad whose second hat is its d-pad
+    CKeyInput input(config, kFakeBackend);
+    input.Init();
+
+    // Every hat position, with the stick position that steers the same way.
+    const struct {
+        uint8_t hat;
+        int16_t x, y;
+    } cases[] = {
+        {SDL_HAT_CENTERED, 0, 0},          {SDL_HAT_UP, 0, -32768},         {SDL_HAT_DOWN, 0, 32767},
+        {SDL_HAT_LEFT, -32768, 0},         {SDL_HAT_RIGHT, 32767, 0},       {SDL_HAT_LEFTUP, -32768, -32768},
+        {SDL_HAT_RIGHTUP, 32767, -32768},  {SDL_HAT_LEFTDOWN, -32768, 32767}, {SDL_HAT_RIGHTDOWN, 32767, 32767},
+    };
+    for (const auto& c : cases) {
+        for (int player = 0; player < 2; ++player) {
+            FakeJoystick& pad = g_joysticks[player];
+            const int dpad = pad.hatCount - 1;
+            pad.axes[0] = c.x;
+            pad.axes[1] = c.y;
+            pad.hats[dpad] = SDL_HAT_CENTERED;
+            input.Update();
+            const std::vector<int> byStick = State(input, player);
+            pad.axes[0] = pad.axes[1] = 0;
+            pad.hats[dpad] = c.hat;
+            input.Update();
+            EXPECT_EQ(State(input, player), byStick) << "player " << player + 1 << " hat " << int(c.hat);
+            EXPECT_EQ(State(input, 1 - player), std::vector<int>(7, 0)) << "a pad steers its own player only";
+            pad.hats[dpad] = SDL_HAT_CENTERED;
+        }
+    }
+
+    // Stick and d-pad are merged like keyboard and stick: either holds a direction.
+    g_joysticks[0].axes[0] = 32767;
+    g_joysticks[0].hats[0] = SDL_HAT_UP;
+    input.Update();
+    EXPECT_EQ(State(input, 0), (std::vector<int>{1, 0, 0, 1, 0, 0, 0}));
 }
 
 TEST_F(KeyInputTest, SystemKeysCountFramesHeldAndRestartAfterARelease) {

@@ -1,5 +1,6 @@
 // The stored start-up messages are the Japanese texts in each build's encoding: EUC-JP
-// for Linux, Shift-JIS for Windows, checked against the system's own converter.
+// for Linux, Shift-JIS for Windows, checked against the system's own converter; the
+// printed messages carry those bytes and the same texts in UTF-8.
 #include "shell/Messages.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,18 @@ TEST(Messages, EachBuildStoresTheTextsInItsOwnEncoding) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(linuxBuild[i], Convert(kTexts[i], "EUC-JP")) << i;
         EXPECT_EQ(kWindowsBuildMessages[i], Convert(kTexts[i], "SHIFT_JIS")) << i;
+    }
+}
+
+TEST(Messages, ThePrintedMessagesCarryTheStoredBytesAndTheSameTextInUtf8) {
+    const ConsoleText::Message* const printed[4] = {
+        &ShellMessages::kSdlInitFailedMessage, &ShellMessages::kVideoModeFailedMessage,
+        &ShellMessages::kOffscreenFailedMessage, &ShellMessages::kArchiveFailedMessage};
+    const char* const stored[4] = {ShellMessages::kSdlInitFailed, ShellMessages::kVideoModeFailed,
+                                   ShellMessages::kOffscreenFailed, ShellMessages::kArchiveFailed};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(printed[i]->stored, stored[i]) << i;
+        EXPECT_STREQ(printed[i]->utf8, kTexts[i]) << i;
     }
 }
 

@@ -41,10 +41,10 @@ std::string CapturePath(int rateHz) {
     return std::string(dir ? dir : ".") + "/sound_capture_" + std::to_string(rateHz) + ".raw";
 }
 
-// Opens the device through startAudio, lets the disk driver write wantBytes, and
-// returns the captured samples.
+// Opens the device of output through startAudio, lets the disk driver write wantBytes,
+// closes the device and returns the captured samples.
 template <typename StartAudio>
-std::vector<int16_t> Capture(int rateHz, long wantBytes, StartAudio startAudio) {
+std::vector<int16_t> Capture(SoundRender::CAudioOutput& output, int rateHz, long wantBytes, StartAudio startAudio) {
     const std::string path = CapturePath(rateHz);
     std::remove(path.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -52,7 +52,7 @@ std::vector<int16_t> Capture(int rateHz, long wantBytes, StartAudio startAudio) 
     setenv("SDL_DISKAUDIODELAY", "2", 1);
     EXPECT_TRUE(startAudio()) << SDL_GetError();
     for (int i = 0; i < 1000 && FileSize(path) < wantBytes; ++i) SDL_Delay(10);
-    SDL_CloseAudio();  // closes and flushes the capture file
+    output.Close();  // closes and flushes the capture file
     std::ifstream f(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
@@ -71,16 +71,23 @@ TEST(AudioDevice, TheDiskDriverCapturesExactlyWhatRenderProduces) {
     ASSERT_NE(ResourceArchive::OpenFromMemory(file.data(), file.size(), "dravik.dat"), nullptr);
     const uint8_t* codes = ResourceArchive::DataOf("SND_MENU");
     const int bytes = static_cast<int>(sound.size());
-    SoundRender::Adpcm& mixer = SoundRender::TheMixer();
+    SoundRender::CAudioOutput output;
+    SoundRender::Adpcm& mixer = output.Mixer();
 
     // 22050 first: factor 1 leaves the interpolation's last sample at 0 for the 44100 run.
     // The first run goes through the whole start-up step, archive registration included.
-    for (int rate : {22050, 44100}) {
-        SCOPED_TRACE(rate);
+    // The last asks for an odd buffer (sound_buffer=257), which must not garble the sound.
+    const struct {
+        int rate;
+        int bufferSamples;
+    } runs[] = {{22050, kBufferSamples}, {44100, kBufferSamples}, {22050, 257}};
+    for (const auto& run : runs) {
+        const int rate = run.rate;
+        SCOPED_TRACE(testing::Message() << rate << " Hz, buffer " << run.bufferSamples);
         const long wantBytes = rate * 2L / 2;  // half a second
-        std::vector<int16_t> captured = Capture(rate, wantBytes, [&] {
-            const bool opened = rate == 22050 ? SoundRender::SetUpSound(rate, kBufferSamples)
-                                              : SoundRender::StartAudio(mixer, rate, kBufferSamples);
+        std::vector<int16_t> captured = Capture(output, rate, wantBytes, [&] {
+            const bool opened = &run == &runs[0] ? output.SetUpSound(rate, run.bufferSamples)
+                                                 : output.Start(rate, run.bufferSamples);
             mixer.SetVolume("SND_MENU", 1024);
             mixer.Play("SND_MENU");
             return opened;
@@ -113,11 +120,23 @@ TEST(AudioDevice, TheDiskDriverCapturesExactlyWhatRenderProduces) {
     }
 }
 
+TEST(AudioDevice, TheDeviceIsAskedForWholePairsOfBaseRateSamples) {
+    const struct {
+        int rateHz, samples, asked;
+    } cases[] = {
+        {22050, 256, 256}, {22050, 257, 258}, {22050, 1024, 1024}, {44100, 257, 260},
+        {44100, 258, 260}, {44100, 1024, 1024}, {11025, 1, 2}, {22050, 70000, 65534},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoundRender::DeviceBufferSamples(c.rateHz, c.samples), c.asked) << c.rateHz << " " << c.samples;
+}
+
 TEST(AudioDevice, AFailedOpenPrintsBothMessagesAndTheGameGoesOnSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SoundRender::Adpcm& mixer = SoundRender::TheMixer();
+    SoundRender::CAudioOutput output;
+    SoundRender::Adpcm& mixer = output.Mixer();
     testing::internal::CaptureStderr();
-    const bool opened = SoundRender::StartAudio(mixer, 44100, 1024);
+    const bool opened = output.Start(44100, 1024);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(opened);
     EXPECT_EQ(mixer.OutputRate(), 44100);

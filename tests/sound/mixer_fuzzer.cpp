@@ -6,6 +6,7 @@
 
 #include "sound/Adpcm.h"
 #include "sound/ArchiveSounds.h"
+#include "sound/DeviceFeed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
     if (size < 12) return 0;
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
     SoundRender::RegisterSoundEntry(mixer, "SND_M000", codes.data(), dataBytes, loopStart & ~1u, loopMode);
     mixer.SetOutputRate(rate);
     mixer.SetVolumeDivisor(divisor);
+    mixer.SetMasterGain(in[10] < 128 ? 100 : (in[10] - 120) * 8);  // unity, or 64..1080 percent
     for (const char* name : {"SND_SE_ROUND1", "SND_SE_ROUND3", "SND_M000"}) {
         mixer.SetVolume(name, volume);
         mixer.Play(name);
@@ -39,6 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
         std::fill(buffer.begin(), buffer.end(), int16_t(0));
         mixer.Render(buffer.data(), bytes);
         if (call == 6) mixer.Play("SND_M000");
+    }
+    // Device buffers of any length, odd ones and ones beyond what one Render fills.
+    SoundRender::CDeviceFeed feed;
+    std::vector<int16_t> device(5000);
+    for (int call = 0; call < 4; ++call) {
+        x = x * 1103515245u + 12345u;
+        const int samples = int((x >> 16) % 5000);
+        std::fill(device.begin(), device.end(), int16_t(0));
+        feed.Fill(mixer, device.data(), samples);
     }
 
     // The codec on its own, with an odd count over the whole data.

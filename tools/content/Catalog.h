@@ -37,7 +37,9 @@ std::vector<SheetPicture> SheetPictures(bool withBgData);
 // Every entry, in the order they are stored.
 std::vector<Entry> BuildCatalog(const CatalogOptions& options);
 
-// dravik.ini with every key at its default, and the splash picture dravik.bmp.
+// The run folder's dravik.ini: every key at its default, except a window three times
+// the picture's size (sharp on today's screens) and mode-menu entries named by what
+// they play; and the splash picture dravik.bmp.
 std::string DefaultConfigText();
 std::vector<uint8_t> SplashBmp();
 

@@ -171,10 +171,11 @@ Buffer SynthVoice(bool go) {
 
 std::vector<SoundClip> MakeEffectClips(const std::string& espeak, const std::string& scratch) {
     std::vector<SoundClip> clips;
-    auto add = [&clips](const std::string& name, const Buffer& b, int loopMode = 0, double peak = kEffectPeak) {
+    auto add = [&clips](const std::string& name, const Buffer& b, int loopMode = 0,
+                        const MasterSettings& master = kEffectMaster) {
         SoundClip c;
         c.name = name;
-        c.pcm = Level(b, peak, 0);
+        c.pcm = Master(b, master, loopMode == 1, 0);
         c.loopMode = loopMode;
         clips.push_back(c);
     };
@@ -234,8 +235,7 @@ std::vector<SoundClip> MakeEffectClips(const std::string& espeak, const std::str
         AddAt(b, Tone(1760, 0.14, 18, 0, 0.6), 0.07, 1.0);
         return b;
     }());
-    // The alarm runs for as long as a stack stays high: it warns, softly.
-    add("SND_SE_DANGER", Danger(), 1, 0.4);
+    add("SND_SE_DANGER", Danger(), 1, kAlarmMaster);
     add("SND_SE_GAMEOVER", GameOver());
     Buffer voice;
     add("SND_SE_VOICE_READY", Speak(espeak, scratch, "Ready?", 55, voice) ? voice : SynthVoice(false));

@@ -203,41 +203,72 @@ CImage MakeReadyGoSheet() {
     return img;
 }
 
-std::vector<uint8_t> MakeTitleIntensities() {
+namespace {
+
+// Where and how large the glowing "DRAVIK" is drawn in a width x height intensity map.
+struct LogoPlacement {
+    int x0, y0;     // top-left of the letters
+    int sx, sy;     // pixels per design pixel
+    int gap;        // pixels between letters
+    int glow;       // radius of the glow around the letters
+};
+
+std::vector<uint8_t> LogoIntensities(int width, int height, const LogoPlacement& at) {
     const std::string word = "DRAVIK";
-    constexpr int kSx = 6, kSy = 5, kGap = 8;
-    CImage mask(kTitleWidth, kTitleHeight);
-    const int x0 = (kTitleWidth - LargeTextWidth(word, kSx, kGap)) / 2;
-    const int y0 = (kTitleHeight - 7 * kSy) / 2;
+    CImage mask(width, height);
     SetGradient(kWhite, kWhite);
-    DrawLargeText(mask, x0, y0, word, kSx, kSy, kGap, Gradient);
-    std::vector<uint8_t> out(size_t(kTitleWidth) * kTitleHeight, 0);
-    constexpr int kGlow = 8;
-    for (int y = 0; y < kTitleHeight; ++y)
-        for (int x = 0; x < kTitleWidth; ++x) {
+    DrawLargeText(mask, at.x0, at.y0, word, at.sx, at.sy, at.gap, Gradient);
+    // The letters darken towards their foot over this many rows, whatever their size.
+    const int shadeRows = 7 * at.sy;
+    std::vector<uint8_t> out(size_t(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             int v;
             if (mask.At(x, y).a) {
                 // Solid letters, brightest along their top edge.
-                v = 255 - std::min(120, (y - y0) * 3);
+                v = 255 - std::min(120, (y - at.y0) * 105 / shadeRows);
                 if (!mask.At(x, y - 1).a || !mask.At(x - 1, y).a) v = 255;
             } else {
                 int best = 1 << 20;
-                for (int dy = -kGlow; dy <= kGlow; ++dy)
-                    for (int dx = -kGlow; dx <= kGlow; ++dx)
+                for (int dy = -at.glow; dy <= at.glow; ++dy)
+                    for (int dx = -at.glow; dx <= at.glow; ++dx)
                         if (mask.At(x + dx, y + dy).a) best = std::min(best, dx * dx + dy * dy);
                 const double d = std::sqrt(double(best));
-                v = d > kGlow ? 0 : int(96.0 * (1.0 - d / (kGlow + 1)) * (1.0 - d / (kGlow + 1)));
+                const double fall = 1.0 - d / (at.glow + 1);
+                v = d > at.glow ? 0 : int(96.0 * fall * fall);
             }
-            out[size_t(y) * kTitleWidth + size_t(x)] = uint8_t(v);
+            out[size_t(y) * width + size_t(x)] = uint8_t(v);
         }
     return out;
+}
+
+// The splash's logo: large, centred in its band of the loading picture.
+std::vector<uint8_t> SplashLogoIntensities() {
+    constexpr int kSx = 6, kSy = 5, kGap = 8;
+    const int x0 = (kTitleWidth - LargeTextWidth("DRAVIK", kSx, kGap)) / 2;
+    return LogoIntensities(kTitleWidth, kTitleHeight, {x0, (kTitleHeight - 7 * kSy) / 2, kSx, kSy, kGap, 8});
+}
+
+}  // namespace
+
+// The title screen glows this sheet over rows 104 to 155, across the play field it
+// shows. It opens with side 1's well centred (frame x 88 to 183, score column up to
+// x 237, texts "PRESS", "ANY", "BUTTON", "SCORE" and the digits in these rows); with
+// the section panel the well moves to x 8 and the column to x 157. Right of x 240
+// is free in both, so the logo and all its glow stay there and cover no text.
+std::vector<uint8_t> MakeTitleIntensities() {
+    constexpr int kFreeLeft = 240;
+    constexpr int kSx = 2, kSy = 4, kGap = 1, kGlow = 6;
+    const int width = LargeTextWidth("DRAVIK", kSx, kGap);
+    const int x0 = kFreeLeft + (kTitleWidth - kFreeLeft - width) / 2;
+    return LogoIntensities(kTitleWidth, kTitleHeight, {x0, (kTitleHeight - 7 * kSy) / 2, kSx, kSy, kGap, kGlow});
 }
 
 CImage MakeSplash() {
     CImage img(320, 240);
     for (int y = 0; y < 240; ++y)
         img.Fill(0, y, 320, 1, Mix(Opaque(12, 14, 36), Opaque(40, 24, 72), y * 256 / 239));
-    const std::vector<uint8_t> title = MakeTitleIntensities();
+    const std::vector<uint8_t> title = SplashLogoIntensities();
     for (int y = 0; y < kTitleHeight; ++y)
         for (int x = 0; x < kTitleWidth; ++x) {
             const int v = title[size_t(y) * kTitleWidth + size_t(x)];

@@ -1,4 +1,4 @@
-// Music rendering, levelling, WAV files and the ADPCM wrapper.
+// Music rendering and mastering, WAV files and the ADPCM wrapper.
 #include "tools/content/Sounds.h"
 
 #include <algorithm>
@@ -14,25 +14,6 @@
 
 namespace Content {
 
-std::vector<int16_t> Level(const std::vector<float>& samples, double peak, double rms) {
-    double maxAbs = 1e-9, sum = 0;
-    for (float s : samples) {
-        maxAbs = std::max(maxAbs, double(std::fabs(s)));
-        sum += double(s) * s;
-    }
-    const double currentRms = std::sqrt(sum / std::max<size_t>(1, samples.size())) + 1e-12;
-    double gain = peak / maxAbs;
-    if (rms > 0) gain = std::min(gain * 1.6, rms / currentRms);
-    std::vector<int16_t> out(samples.size() + (samples.size() & 1), 0);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        double v = samples[i] * gain;
-        // A soft knee above the peak target keeps rare music peaks from clipping.
-        if (std::fabs(v) > peak) v = (v > 0 ? 1 : -1) * (peak + (1 - peak) * std::tanh((std::fabs(v) - peak) / (1 - peak)));
-        out[i] = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
-    }
-    return out;
-}
-
 std::vector<SoundClip> MakeMusicClips() {
     const std::vector<MusicPiece>& pieces = MusicPieces();
     std::vector<SoundClip> clips(pieces.size());
@@ -43,7 +24,7 @@ std::vector<SoundClip> MakeMusicClips() {
             RenderedMusic music;
             if (!RenderScore(pieces[i].score, music, errors[i])) return;
             clips[i].name = pieces[i].entryName;
-            clips[i].pcm = Level(music.samples, kMusicPeak, kMusicRms);
+            clips[i].pcm = Master(music.samples, kMusicMaster, true, music.loopStartSample);
             clips[i].loopStart = music.loopStartSample;
             clips[i].loopMode = 1;
         });

@@ -1,10 +1,12 @@
 // Every SND_ entry: the music rendered from its scores and the effects and voices,
-// levelled (music under the effects) and turned into 16-bit samples at 22050 Hz.
+// mastered (music under the effects) and turned into 16-bit samples at 22050 Hz.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/content/Mastering.h"
 
 namespace Content {
 
@@ -15,18 +17,19 @@ struct SoundClip {
     int loopMode = 0;          // 0 once, 1 loop
 };
 
-// Peak levels in 1/32767 steps: effects near full scale, music well below it.
-constexpr double kEffectPeak = 0.92;
-constexpr double kMusicPeak = 0.80;
-constexpr double kMusicRms = 0.15;
+// Every sound peaks at most at -0.3 dBFS once decoded. The music is held together by
+// the compressor and brought up to a steady loudness; the effects keep more of their
+// attack, with only their sharpest transients shaved by the limiter. The game plays
+// music at 3/16 and effects at 1/4 of full scale, so the music still sits under them.
+constexpr MasterSettings kMusicMaster{0.966, -20, 3, -11, 0};
+constexpr MasterSettings kEffectMaster{0.966, -16, 2.5, 0, 3};
+// The alarm runs for as long as a stack stays high: it warns, softly.
+constexpr MasterSettings kAlarmMaster{0.40, -14, 2, 0, 0};
 
 // Renders the six pieces (in parallel); exits with a message on a bad score.
 std::vector<SoundClip> MakeMusicClips();
 // Effects and voices; espeakPath empty or missing means synthesized voices.
 std::vector<SoundClip> MakeEffectClips(const std::string& espeakPath, const std::string& scratchDir);
-
-// Scales a clip to the peak and (for music) RMS targets and converts it.
-std::vector<int16_t> Level(const std::vector<float>& samples, double peak, double rms);
 
 // ADPCM codes of a clip (two samples a byte, high nibble first).
 std::vector<uint8_t> EncodeClip(const std::vector<int16_t>& pcm);
