@@ -288,11 +288,14 @@ bool SaveArchive::ReadFile(const char* path) {
 void SaveArchive::TakeSalvagedRecords(const char* path) {
     void* file = io->Open(path, "rb");
     if (!file) return;
-    std::vector<uint8_t> image(MaxSaveFileBytes());
-    size_t got = 0;
-    for (size_t n; got < image.size() && (n = io->Read(file, image.data() + got, image.size() - got)) > 0;) got += n;
+    // Read as far as a save file can reach, in pieces: most damaged files are short.
+    std::vector<uint8_t> image;
+    uint8_t piece[65536];
+    for (size_t n; image.size() < MaxSaveFileBytes() &&
+                   (n = io->Read(file, piece, std::min(sizeof piece, MaxSaveFileBytes() - image.size()))) > 0;)
+        image.insert(image.end(), piece, piece + n);
     io->Close(file);
-    const SalvageReport report = SalvageSaveImage(image.data(), got);
+    const SalvageReport report = SalvageSaveImage(image.data(), image.size());
     for (const SalvagedItem& item : report.items)
         if (item.recovered && !AppendItem(item.record.data(), int(item.record.size()))) break;
     dirty = count > 0 ? 1 : 0;
