@@ -102,6 +102,8 @@ bool CMain::IsMovieFrame() const {
     return idleFrames <= kIdleMovieFrames && (state == kMainSinglePlay || state == kMainDoubles);
 }
 
+int CMain::SinglePlayBackgroundLayout() const { return kBackgroundLayoutOf[layout % 3]; }
+
 bool CMain::PressedSystemKey(int index) const { return HeldSystemKey(index) == 1; }
 
 int CMain::HeldSystemKey(int index) const {

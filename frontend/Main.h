@@ -65,6 +65,10 @@ public:
     int OnEscape();
     // Whether this frame belongs to a game worth recording as a movie.
     bool IsMovieFrame() const;
+    // The background picture single play asks for with the sides as they are.
+    int SinglePlayPicture() const;
+    // The background layout of single play in the current screen layout.
+    int SinglePlayBackgroundLayout() const;
 
     Stub::IGraphicsBG* background;
     Stub::IGraphics* sprites;

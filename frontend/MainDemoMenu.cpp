@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/ModeNames.h"
+#include "frontend/ReplaySeek.h"
 #include "game/engine/Replay.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/ISaveArchive.h"
@@ -119,13 +120,8 @@ void CMain::UpdateDemoMenu() {
     const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
     for (int side = 0; side < 2; ++side) {
         if (!playOn[side]) continue;
-        if (players[side].StartReplay(DemoNumber())) {
-            // The replay starts at once, not at the next frame.
-            state = nextState = kMainSinglePlay;
-            framesInState = 0;
-            if (background) background->SetLayout(1);
-            soundEffects.Request("SND_SE_DECISION");
-        }
+        SideReplay started;
+        if (StartSideReplay(*this, side, DemoNumber(), started)) soundEffects.Request("SND_SE_DECISION");
     }
 
     if (HeldSystemKey(kSysKeyCtrl) && PressedSystemKey(12) && saveArchive) {

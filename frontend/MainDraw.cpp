@@ -31,7 +31,7 @@ int PictureOf(const CSinglePlay& side) { return side.play.stopAt500 ? 4 : side.p
 
 }  // namespace
 
-void CMain::ChooseSinglePlayPicture() {
+int CMain::SinglePlayPicture() const {
     const int a = PictureOf(players[0]);
     const int b = PictureOf(players[1]);
     const int c = players[0].state != 0 ? a + 1 : 0;
@@ -39,8 +39,10 @@ void CMain::ChooseSinglePlayPicture() {
     int picture;
     if (c + d != 0) picture = (d < c) ? a : b;  // the higher among the joined sides; a tie goes to side 2
     else picture = (b >= a) ? b : a;
-    background->ChoosePicture(picture);
+    return picture;
 }
+
+void CMain::ChooseSinglePlayPicture() { background->ChoosePicture(SinglePlayPicture()); }
 
 void CMain::DrawSides() {
     for (int side = 0; side < 2; ++side) {
