@@ -1,6 +1,10 @@
 // Seeking a side of the front end that plays back a record: the side is re-run
 // from the record's start to the chosen frame so that the next Draw of
 // Game::CMain paints exactly the picture uninterrupted playback paints there.
+//
+// A picture of frame T of record n, as a tool takes it:
+//   SideReplay replay;
+//   if (StartSideReplay(main, 0, n, replay) && SeekReplaySide(main, replay, T) == T) main.Draw();
 #pragma once
 
 #include "frontend/ReplayResim.h"
