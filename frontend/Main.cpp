@@ -193,12 +193,15 @@ void CMain::UpdateTitle() {
 
 void CMain::UpdateSinglePlay() {
     for (int side = 0; side < 2; ++side) {
-        const int updates = HeldSystemKey(kSysKeyF1 + side) > 0 ? kFastForwardUpdates : 1;
+        const int normal = HeldSystemKey(kSysKeyF1 + side) > 0 ? kFastForwardUpdates : 1;
+        // A side that plays back under the studio's control moves by its pause and speed.
+        const int updates = studio.UpdatesThisFrame(*this, side, normal);
         for (int i = 0; i < updates; ++i) {
             if (players[side].Update() == 0) {
                 nextState = kMainDoublesLeadIn;
                 soundEffects.Request("SND_SE_DECISION");
             }
+            studio.CountUpdate(side);
         }
     }
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;

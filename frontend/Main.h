@@ -5,6 +5,7 @@
 
 #include "game/engine/PlayerInput.h"
 #include "game/rules/DoublesPlay.h"
+#include "frontend/ReplayStudio.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/BGMInterface.h"
 #include "sound/SoundEffectInterface.h"
@@ -97,6 +98,8 @@ public:
     unsigned char danger; // the danger sound is on
     int saveNoticeFrames; // frames left of the notice that the save archive could not be written
     char saveName[256];
+    CReplayStudio studio; // playback control of the sides that play back a stored replay
+    int drawnLayout = -1; // the layout of the last single-play frame drawn
 
     // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
     static int demoPage;
@@ -133,6 +136,8 @@ private:
     // MainDraw.cpp
     void ChooseSinglePlayPicture();
     void DrawSides();
+    void DrawSinglePlay();
+    bool PictureHeld() const;
     void DrawTitle();
     void DrawSoundTest();
     void DrawDemoMenu();

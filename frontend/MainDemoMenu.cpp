@@ -121,7 +121,10 @@ void CMain::UpdateDemoMenu() {
     for (int side = 0; side < 2; ++side) {
         if (!playOn[side]) continue;
         SideReplay started;
-        if (StartSideReplay(*this, side, DemoNumber(), started)) soundEffects.Request("SND_SE_DECISION");
+        if (StartSideReplay(*this, side, DemoNumber(), started)) {
+            studio.Begin(*this, started);
+            soundEffects.Request("SND_SE_DECISION");
+        }
     }
 
     if (HeldSystemKey(kSysKeyCtrl) && PressedSystemKey(12) && saveArchive) {

@@ -51,6 +51,39 @@ void CMain::DrawSides() {
     }
 }
 
+// A replayed side that is held (paused, or slower than one game frame a shown
+// frame) keeps its picture: when nothing else on screen moves the whole frame
+// is left as it was drawn; beside a live side its screen is drawn again with
+// its display countdowns kept.
+bool CMain::PictureHeld() const {
+    if (state != kMainSinglePlay || framesInState <= 1 || layout != drawnLayout) return false;
+    bool held = false;
+    for (int side = 0; side < 2; ++side) {
+        if (kFieldX[layout][side] < 0) continue;
+        if (studio.IsHeld(side)) held = true;
+        else if (players[side].state != kSingleStatePressStart || studio.IsActive(side)) return false;
+    }
+    return held;
+}
+
+void CMain::DrawSinglePlay() {
+    if (PictureHeld()) return;
+    drawnLayout = layout;
+    ++sharedFrameCounter;
+    ChooseSinglePlayPicture();
+    background->Draw();
+    HeldCountdowns kept[2];
+    for (int side = 0; side < 2; ++side) {
+        if (studio.IsHeld(side)) kept[side].Keep(players[side]);
+    }
+    DrawSides();
+    for (int side = 0; side < 2; ++side) {
+        if (studio.IsHeld(side)) kept[side].Restore(players[side]);
+    }
+    if (state == kMainSinglePlay) studio.Draw(*this, kFieldX[layout]);
+    studio.Drawn();
+}
+
 void CMain::DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const {
     // Nine asterisks shown from position volumeLevel: 8 at the loudest, 1 at the quietest.
     static const char kStars[] = "*********";
@@ -100,12 +133,7 @@ void CMain::Draw() {
     switch (state) {
     case kMainTitle: DrawTitle(); break;
     case kMainSinglePlay:
-    case kMainDoublesLeadIn:
-        ++sharedFrameCounter;
-        ChooseSinglePlayPicture();
-        background->Draw();
-        DrawSides();
-        break;
+    case kMainDoublesLeadIn: DrawSinglePlay(); break;
     case kMainDoubles:
         background->ChoosePicture(doubles.play1.level / 100);
         background->Draw();

@@ -22,8 +22,8 @@ void ScriptedKeys::Update() {
     for (int p = 0; p < 2; ++p) {
         for (int b = 0; b < kPlayerButtons; ++b) playerState[p][b] = buttonDown[p][b] ? 1 : 0;
     }
-    // Esc and F1..F12 count frames held; Ctrl is a plain flag.
-    for (int k = 0; k <= 12; ++k) systemKeys[k] = systemDown[k] ? systemKeys[k] + 1 : 0;
+    // Esc, F1..F12 and the studio keys count frames held; Ctrl is a plain flag.
+    for (int k = 0; k < kSystemKeys; ++k) systemKeys[k] = systemDown[k] ? systemKeys[k] + 1 : 0;
     systemKeys[kSysKeyCtrl] = systemDown[kSysKeyCtrl] ? 1 : 0;
 }
 

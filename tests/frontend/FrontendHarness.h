@@ -53,7 +53,7 @@ public:
     void Frames(int count);
     // A button pressed for one frame and released for one.
     void Tap(int player, Button button);
-    // A system key (1..12 for F1..F12, 0 Esc) pressed for one frame and released for one.
+    // A system key (an entry of the block: 1..12 for F1..F12, 0 Esc) pressed for one frame and released for one.
     void TapSystem(int key);
     // Runs frames until done() or limit frames; true when done() became true.
     template <typename Done>
