@@ -96,6 +96,9 @@ int CReplayStudio::UpdatesThisFrame(CMain& main, int side, int normalUpdates) {
     static const int kNoKeys[kSystemKeys] = {};
     const int* system = main.keyInput ? main.keyInput->GetSystemKeys() : nullptr;
     if (!system) system = kNoKeys;
+    for (int key = kSysKeyStudioPause; key < kSysKeyStudioSpeed1 + kStudioSpeeds; ++key) {
+        if (system[key] == 1) session.shown = true;
+    }
 
     bool speedChanged = false;
     for (int k = 0; k < kStudioSpeeds; ++k) {

@@ -1,7 +1,8 @@
 // The replay studio: playback control of a side that plays back a stored replay
 // started from the demo-file menu or the records screen. Pause, frame steps,
 // ten-second seeks, jumps to the start and to the sections, five speeds, a
-// timeline and a hint line. The studio drives the side from outside, as the
+// timeline and a hint line. Until one of its keys is used the playback is the
+// plain one, picture for picture; from then on the timeline and the hint show. The studio drives the side from outside, as the
 // demo-file menu does: it decides how many Updates the side gets each frame
 // and re-runs the record (SeekReplaySide) to move anywhere else.
 #pragma once
@@ -33,6 +34,7 @@ struct StudioSession {
     int speed = kStudioNormalSpeed;
     int quarters = 0;           // a part of a game frame carried to the next shown frame
     bool moved = true;          // the side moved (Update, seek, step) and has not been drawn since
+    bool shown = false;         // a studio key has been used: the timeline and the hint are on screen
 };
 
 // The display countdowns of a single-play screen, kept while a held side is

@@ -50,13 +50,13 @@ void FormatTime(char* text, size_t size, int frames) {
 }  // namespace
 
 void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
-    const bool anyActive = sessions[0].active || sessions[1].active;
-    if (!anyActive) return;
+    const bool anyShown = (sessions[0].active && sessions[0].shown) || (sessions[1].active && sessions[1].shown);
+    if (!anyShown) return;
     const bool alone = sideX[0] < 0 || sideX[1] < 0;
     const StudioSession* shown = nullptr;
     for (int side = 0; side < 2; ++side) {
         const StudioSession& session = sessions[side];
-        if (!session.active || sideX[side] < 0) continue;
+        if (!session.active || !session.shown || sideX[side] < 0) continue;
         if (!shown) shown = &session;
         const Track track = TrackOf(sideX[side], alone);
         const int end = session.outline.endFrame;
@@ -81,7 +81,7 @@ void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
     }
     // One line for both sides: the keys, with the pause key's next action and
     // the speed of the first side shown.
-    const StudioSession& first = shown ? *shown : (sessions[0].active ? sessions[0] : sessions[1]);
+    const StudioSession& first = shown ? *shown : (sessions[0].active && sessions[0].shown ? sessions[0] : sessions[1]);
     DrawTextF(main.font1, 0, kHintY, kHintColour, "P %s [ ] STEP J L 10S HOME PGUP PGDN 1-5 X%s",
               first.paused ? "PLAY " : "PAUSE", kSpeedTexts[first.speed]);
 }

@@ -85,31 +85,43 @@ std::map<int, Picture> StraightPictures(const std::vector<uint8_t>& record, cons
     return pictures;
 }
 
-TEST(ReplayStudioTest, AReplayFromTheMenuIsUnderControlWithATimelineUntilItsSideIsBackAtPressStart) {
+TEST(ReplayStudioTest, AReplayIsPlainUntilAStudioKeyShowsTheTimelineAboveThePlayFieldOnly) {
     ASSERT_TRUE(OpenGeneratedArchive());
     StudioRun run(StudioTest::BotModeZeroGame(), 1);
     ASSERT_TRUE(run.main.studio.IsActive(0));
     EXPECT_EQ(run.Session().frame, 0);
-    run.h.Frames(5000);
-    EXPECT_EQ(run.Session().frame, 5000);
-    Keep(run.h.Surface(), "studio_timeline");
-    const Picture withStudio = PictureOf(run.h.Surface());
 
-    // The same frame of the same replay without the studio: the timeline and the
-    // hint take the band above the play field and nothing else.
+    // The same replay without the studio, frame for frame beside it.
     Harness plain("studio-plain");
     ASSERT_TRUE(plain.Main().saveArchive->AppendItem(StudioTest::BotModeZeroGame().data(), Game::kReplayBytes));
     plain.TapSystem(8);
     plain.TapSystem(6);
     Game::SideReplay started;
+    plain.Keys().buttonDown[0][kA] = true;
+    plain.Keys().Update();
+    plain.Main().inputs[0].UpdateFromKeys();
+    plain.Keys().buttonDown[0][kA] = false;
     ASSERT_TRUE(Game::StartSideReplay(plain.Main(), 0, 0, started));
+    plain.Main().UpdateSound();
     plain.Main().Draw();
+
+    run.h.Frames(5000);
     plain.Frames(5000);
+    EXPECT_EQ(run.Session().frame, 5000);
+    EXPECT_EQ(DifferingPixels(PictureOf(run.h.Surface()), PictureOf(plain.Surface())), 0)
+        << "no studio key used: the plain playback";
+
+    // Speed 1 again is a studio key all the same.
+    run.Tap(kSysKeyStudioSpeed1 + Game::kStudioNormalSpeed);
+    plain.Frames(2);
+    EXPECT_EQ(run.Session().frame, 5002);
+    Keep(run.h.Surface(), "studio_timeline");
+    const Picture withStudio = PictureOf(run.h.Surface());
     const Picture without = PictureOf(plain.Surface());
     int inBand = 0, below = 0;
     for (int i = 0; i < 320 * 240; ++i) {
         if (withStudio[i] == without[i]) continue;
-        if (i < 320 * 12) ++inBand;
+        if (i < 320 * kStudioBandRows) ++inBand;
         else ++below;
     }
     EXPECT_GT(inBand, 200) << "the hint and the timeline are drawn";
