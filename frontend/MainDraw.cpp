@@ -42,6 +42,8 @@ int CMain::SinglePlayPicture() const {
     return picture;
 }
 
+int CMain::SideX(int side) const { return (side == 0 || side == 1) ? kFieldX[layout % 3][side] : -1; }
+
 void CMain::ChooseSinglePlayPicture() { background->ChoosePicture(SinglePlayPicture()); }
 
 void CMain::DrawSides() {
@@ -80,7 +82,10 @@ void CMain::DrawSinglePlay() {
     for (int side = 0; side < 2; ++side) {
         if (studio.IsHeld(side)) kept[side].Restore(players[side]);
     }
-    if (state == kMainSinglePlay) studio.Draw(*this, kFieldX[layout]);
+    if (state == kMainSinglePlay) {
+        studio.Draw(*this, kFieldX[layout]);
+        DrawRace();
+    }
     studio.Drawn();
 }
 
@@ -141,6 +146,7 @@ void CMain::Draw() {
         break;
     case kMainSoundTest: DrawSoundTest(); break;
     case kMainDemoMenu: DrawDemoMenu(); break;
+    case kMainRecords: DrawRecords(); break;
     default: break;
     }
     if (saveNoticeFrames > 0) DrawSaveNotice();
