@@ -89,6 +89,11 @@ private:
     std::string savePath;
 };
 
+// The 320 x 240 pixels of a 16-bit surface, row after row.
+std::vector<uint16_t> PixelsOf(SDL_Surface* surface);
+// Writes the surface as name.png into $DRAVIK_SCREENSHOT_DIR, when that is set.
+void KeepScreenshot(SDL_Surface* surface, const std::string& name);
+
 // The pixels of a PNG file as 8-bit RGB; false with a message in error otherwise.
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
 

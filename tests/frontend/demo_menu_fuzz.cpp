@@ -73,16 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main.Update();
     keys.system[6] = 0;
     main.Update();
+    // Down pressed and released `lines` times, then A pressed.
+    auto choose = [&](int lines) {
+        for (int i = 0; i < lines; ++i) {
+            keys.players[0][Game::kInputDown] = 1;
+            main.Update();
+            keys.players[0][Game::kInputDown] = 0;
+            main.Update();
+        }
+        keys.players[0][Game::kInputA] = 1;
+        main.Update();
+        keys.players[0][Game::kInputA] = 0;
+    };
     // A on line (withMagic mod 8): play it back for a while if it starts.
-    for (int i = 0; i < (withMagic & 7); ++i) {
-        keys.players[0][Game::kInputDown] = 1;
-        main.Update();
-        keys.players[0][Game::kInputDown] = 0;
-        main.Update();
-    }
-    keys.players[0][Game::kInputA] = 1;
-    main.Update();
-    keys.players[0][Game::kInputA] = 0;
+    choose(withMagic & 7);
     // The studio's keys in turn, one every 40 frames: steps, seeks, jumps, speeds.
     const int studioKeys[] = {kSysKeyStudioPause, kSysKeyStudioFrameBack, kSysKeyStudioFrameForward,
                               kSysKeyStudioSeekForward, kSysKeyStudioSeekBack, kSysKeyStudioNextSection,
@@ -101,15 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main.Update();
     keys.system[kSysKeyRecords] = 0;
     main.Update();
-    for (int i = 0; i < recordsLine; ++i) {
-        keys.players[0][Game::kInputDown] = 1;
-        main.Update();
-        keys.players[0][Game::kInputDown] = 0;
-        main.Update();
-    }
-    keys.players[0][Game::kInputA] = 1;
-    main.Update();
-    keys.players[0][Game::kInputA] = 0;
+    choose(recordsLine);
     for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
     return 0;
 }

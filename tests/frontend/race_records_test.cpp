@@ -14,7 +14,6 @@
 
 #include "frontend/BestReplays.h"
 #include "frontend/Main.h"
-#include "graphics/PngWriter.h"
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 #include "tests/frontend/StudioRecords.h"
@@ -22,18 +21,6 @@
 using namespace FrontendTest;
 
 namespace {
-
-void Keep(SDL_Surface* surface, const std::string& name) {
-    const char* dir = std::getenv("DRAVIK_SCREENSHOT_DIR");
-    if (!dir) return;
-    std::vector<uint16_t> pixels(320 * 240);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < 240; ++y) {
-        std::memcpy(&pixels[y * 320], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 640);
-    }
-    SDL_UnlockSurface(surface);
-    WritePngRgb565((std::string(dir) + "/" + name + ".png").c_str(), pixels.data(), 320, 240, 640);
-}
 
 // Holds side 1's buttons as the spinning bot asks, for one frame.
 void LiveFrame(Harness& h, StudioTest::SpinningBot& bot) {
@@ -107,7 +94,7 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
                 const int s = main.race.splitSection;
                 splitSections.push_back(s);
                 EXPECT_EQ(main.race.split, live.sectionTime[s] - replayed.sectionTime[s]) << "section " << s;
-                if (s == 1) Keep(h.Surface(), "race_split");
+                if (s == 1) KeepScreenshot(h.Surface(), "race_split");
             }
         });
         EXPECT_EQ(splitSections, (std::vector<int>{0, 1, 2})) << "a split at each section end the replay reached";
@@ -161,7 +148,7 @@ TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
     EXPECT_STREQ(main.race.notice, "NO STORED REPLAY OF THIS MODE");
     h.Frames(30);
     EXPECT_GT(main.race.noticeFrames, 0);
-    Keep(h.Surface(), "race_no_replay");
+    KeepScreenshot(h.Surface(), "race_no_replay");
     h.Frames(Game::kRaceNoticeFrames);
     EXPECT_EQ(main.race.noticeFrames, 0);
 }
@@ -242,7 +229,7 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     ASSERT_EQ(main.state, Game::kMainRecords);
     EXPECT_STREQ(main.records[0].name, "BEST0");
     EXPECT_EQ(main.records[2].item, -1);
-    Keep(h.Surface(), "records");
+    KeepScreenshot(h.Surface(), "records");
     h.Tap(0, kDown);
     h.Tap(0, kDown);
     h.Tap(0, kDown);

@@ -28,16 +28,6 @@ namespace {
 
 using Picture = std::vector<uint16_t>;
 
-Picture PictureOf(SDL_Surface* surface) {
-    Picture picture(320 * 240);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < 240; ++y) {
-        std::memcpy(&picture[y * 320], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 320 * 2);
-    }
-    SDL_UnlockSurface(surface);
-    return picture;
-}
-
 // Where two pictures differ, for the message; the pictures are written next to
 // the test's build folder so a failure can be looked at.
 std::string Difference(const Picture& got, const Picture& want, const std::string& name) {
@@ -128,7 +118,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     std::map<int, Picture> straight;
     for (int t = 1; t <= frames.back(); ++t) {
         h.Frame();
-        if (std::binary_search(frames.begin(), frames.end(), t)) straight[t] = PictureOf(h.Surface());
+        if (std::binary_search(frames.begin(), frames.end(), t)) straight[t] = PixelsOf(h.Surface());
     }
 
     // Back and forth over the whole record, from the end.
@@ -138,7 +128,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
         ASSERT_EQ(Game::SeekReplaySide(main, started, t), t);
         main.Draw();
         const std::string name = "r" + std::to_string(GetParam()) + "-" + std::to_string(t);
-        EXPECT_EQ(Difference(PictureOf(h.Surface()), straight[t], name), "") << "frame " << t;
+        EXPECT_EQ(Difference(PixelsOf(h.Surface()), straight[t], name), "") << "frame " << t;
     }
 
     // One frame back, then one frame of ordinary play forward.
@@ -148,7 +138,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
         main.Draw();
         h.Frame();
         const std::string name = "r" + std::to_string(GetParam()) + "-step-" + std::to_string(t);
-        EXPECT_EQ(Difference(PictureOf(h.Surface()), straight[t], name), "") << "frame " << t << " stepped to";
+        EXPECT_EQ(Difference(PixelsOf(h.Surface()), straight[t], name), "") << "frame " << t << " stepped to";
     }
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "frontend/Main.h"
-#include "graphics/PngWriter.h"
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 #include "tests/frontend/StudioRecords.h"
@@ -25,30 +24,12 @@ namespace {
 
 using Picture = std::vector<uint16_t>;
 
-Picture PictureOf(SDL_Surface* surface) {
-    Picture picture(320 * 240);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < 240; ++y) {
-        std::memcpy(&picture[y * 320], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 320 * 2);
-    }
-    SDL_UnlockSurface(surface);
-    return picture;
-}
-
 constexpr int kStudioBandRows = 12;  // the hint line and the timeline
 
 int DifferingPixels(const Picture& a, const Picture& b, int fromRow = 0) {
     int count = 0;
     for (size_t i = fromRow * 320; i < a.size(); ++i) count += a[i] != b[i];
     return count;
-}
-
-// Screenshots for looking at, next to the other front-end screenshots.
-void Keep(SDL_Surface* surface, const std::string& name) {
-    const char* dir = std::getenv("DRAVIK_SCREENSHOT_DIR");
-    if (!dir) return;
-    const Picture picture = PictureOf(surface);
-    WritePngRgb565((std::string(dir) + "/" + name + ".png").c_str(), picture.data(), 320, 240, 640);
 }
 
 // A harness whose save holds the bot's mode-0 game, started from the demo-file
@@ -79,7 +60,7 @@ std::map<int, Picture> StraightPictures(const std::vector<uint8_t>& record, cons
     for (int t = 1; t <= last; ++t) {
         run.h.Frame();
         for (int f : frames) {
-            if (f == t) pictures[t] = PictureOf(run.h.Surface());
+            if (f == t) pictures[t] = PixelsOf(run.h.Surface());
         }
     }
     return pictures;
@@ -108,16 +89,16 @@ TEST(ReplayStudioTest, AReplayIsPlainUntilAStudioKeyShowsTheTimelineAboveThePlay
     run.h.Frames(5000);
     plain.Frames(5000);
     EXPECT_EQ(run.Session().frame, 5000);
-    EXPECT_EQ(DifferingPixels(PictureOf(run.h.Surface()), PictureOf(plain.Surface())), 0)
+    EXPECT_EQ(DifferingPixels(PixelsOf(run.h.Surface()), PixelsOf(plain.Surface())), 0)
         << "no studio key used: the plain playback";
 
     // Speed 1 again is a studio key all the same.
     run.Tap(kSysKeyStudioSpeed1 + Game::kStudioNormalSpeed);
     plain.Frames(2);
     EXPECT_EQ(run.Session().frame, 5002);
-    Keep(run.h.Surface(), "studio_timeline");
-    const Picture withStudio = PictureOf(run.h.Surface());
-    const Picture without = PictureOf(plain.Surface());
+    KeepScreenshot(run.h.Surface(), "studio_timeline");
+    const Picture withStudio = PixelsOf(run.h.Surface());
+    const Picture without = PixelsOf(plain.Surface());
     int inBand = 0, below = 0;
     for (int i = 0; i < 320 * 240; ++i) {
         if (withStudio[i] == without[i]) continue;
@@ -135,7 +116,7 @@ TEST(ReplayStudioTest, AReplayIsPlainUntilAStudioKeyShowsTheTimelineAboveThePlay
     EXPECT_FALSE(run.main.studio.IsActive(0));
     EXPECT_EQ(run.main.players[0].state, Game::kSingleStatePressStart);
     run.h.Frame();
-    const Picture after = PictureOf(run.h.Surface());
+    const Picture after = PixelsOf(run.h.Surface());
     int bandAfter = 0;
     for (int i = 0; i < 320 * 12; ++i) bandAfter += after[i] != withStudio[i];
     EXPECT_GT(bandAfter, 200) << "the band is empty again";
@@ -166,7 +147,7 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         ASSERT_TRUE(run.Session().paused);
         const int frame = run.Session().frame;
         const int playTime = run.main.players[0].playTime;
-        const Picture paused = PictureOf(run.h.Surface());
+        const Picture paused = PixelsOf(run.h.Surface());
         Game::HeldCountdowns flashing;
         flashing.Keep(run.main.players[0]);
         ASSERT_TRUE(flashing.medalFlash[0] || flashing.medalFlash[1] || flashing.medalFlash[2] ||
@@ -181,7 +162,7 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         Game::HeldCountdowns after;
         after.Keep(run.main.players[0]);
         EXPECT_EQ(std::memcmp(after.medalFlash, flashing.medalFlash, sizeof(after.medalFlash)), 0);
-        const int differing = DifferingPixels(paused, PictureOf(run.h.Surface()));
+        const int differing = DifferingPixels(paused, PixelsOf(run.h.Surface()));
         if (liveBeside) {
             EXPECT_GT(differing, 0) << "the live side still moves";
         } else {
@@ -260,15 +241,15 @@ TEST(ReplayStudioTest, StepsSeeksAndJumpsLandOnTheStraightPictureAndStopAtBothEn
     run.Tap(kSysKeyStudioPause);
     ASSERT_EQ(run.Session().frame, s1 + 400);
     // The game's picture is straight playback's; the band above it tells the pause.
-    EXPECT_EQ(DifferingPixels(PictureOf(run.h.Surface()), straight.at(s1 + 400), kStudioBandRows), 0) << "paused";
+    EXPECT_EQ(DifferingPixels(PixelsOf(run.h.Surface()), straight.at(s1 + 400), kStudioBandRows), 0) << "paused";
     for (const Move& m : moves) {
         run.Tap(m.key);
         ASSERT_EQ(run.Session().frame, m.frame) << "key " << m.key;
-        const int differing = DifferingPixels(PictureOf(run.h.Surface()), straight.at(m.frame), kStudioBandRows);
+        const int differing = DifferingPixels(PixelsOf(run.h.Surface()), straight.at(m.frame), kStudioBandRows);
         EXPECT_EQ(differing, 0) << "key " << m.key << " to frame " << m.frame;
-        if (m.key == kSysKeyStudioNextSection && m.frame == s2) Keep(run.h.Surface(), "studio_section_jump");
+        if (m.key == kSysKeyStudioNextSection && m.frame == s2) KeepScreenshot(run.h.Surface(), "studio_section_jump");
     }
-    Keep(run.h.Surface(), "studio_paused_near_end");
+    KeepScreenshot(run.h.Surface(), "studio_paused_near_end");
 }
 
 }  // namespace
