@@ -26,7 +26,7 @@ artefacts=$1
 SDL_AUDIODRIVER=dummy ./dravik > game.log 2>&1 &
 pid=$!
 sleep 2
-xdotool mousemove 160 120
+xdotool mousemove 480 360
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.2; }
 shot() { import -window root "$artefacts/$1.png"; }
 tap m   # leave the title
@@ -79,7 +79,7 @@ INSIDE
 cd "$work"
 status=0
 if [ -n "${DRAVIK_XVFB_DISPLAY:-}" ]; then
-  Xvfb ":$DRAVIK_XVFB_DISPLAY" -noreset -screen 0 320x240x16 > xvfb.log 2>&1 &
+  Xvfb ":$DRAVIK_XVFB_DISPLAY" -noreset -screen 0 960x720x16 > xvfb.log 2>&1 &
   xvfb=$!
   sleep 1
   DISPLAY=":$DRAVIK_XVFB_DISPLAY" timeout 150 sh ./inside.sh "$artefacts" || status=$?
@@ -88,7 +88,7 @@ if [ -n "${DRAVIK_XVFB_DISPLAY:-}" ]; then
 else
   n=$((200 + ($$ + 91) % 500))
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  timeout 150 xvfb-run -n "$n" -s "-screen 0 320x240x16" sh ./inside.sh "$artefacts" || status=$?
+  timeout 150 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
 fi
 echo "dravik exited with status $status"
 [ "$status" -eq 0 ] || exit 1
