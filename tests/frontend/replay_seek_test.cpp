@@ -2,7 +2,8 @@
 // to frame T the next drawn picture is, pixel for pixel, the picture straight
 // playback draws at frame T (well, panels, background, end roll, medals, grade)
 // for T at the start, in a line-clear delay, at section changes, in the end roll
-// and at the end; a step back and one frame forward give the same picture again.
+// and at the end; no sound of the re-run frames is queued; a step back and one
+// frame forward give the same picture and the same music again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -116,9 +117,13 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     const std::vector<int> frames = FramesOfInterest(*main.saveArchive, n);
     ASSERT_FALSE(frames.empty());
     std::map<int, Picture> straight;
+    std::map<int, std::string> music;
     for (int t = 1; t <= frames.back(); ++t) {
         h.Frame();
-        if (std::binary_search(frames.begin(), frames.end(), t)) straight[t] = PixelsOf(h.Surface());
+        if (std::binary_search(frames.begin(), frames.end(), t)) {
+            straight[t] = PixelsOf(h.Surface());
+            music[t] = main.music.Name();
+        }
     }
 
     // Back and forth over the whole record, from the end.
@@ -126,6 +131,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     for (size_t i = 0; i + 1 < frames.size(); i += 2) order.push_back(frames[i]);
     for (int t : order) {
         ASSERT_EQ(Game::SeekReplaySide(main, started, t), t);
+        EXPECT_EQ(main.soundEffects.Count(), 0) << "no sound of the re-run frames";
         main.Draw();
         const std::string name = "r" + std::to_string(GetParam()) + "-" + std::to_string(t);
         EXPECT_EQ(Difference(PixelsOf(h.Surface()), straight[t], name), "") << "frame " << t;
@@ -139,6 +145,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
         h.Frame();
         const std::string name = "r" + std::to_string(GetParam()) + "-step-" + std::to_string(t);
         EXPECT_EQ(Difference(PixelsOf(h.Surface()), straight[t], name), "") << "frame " << t << " stepped to";
+        EXPECT_EQ(main.music.Name(), music[t]) << "the music of frame " << t;
     }
 }
 
