@@ -51,8 +51,10 @@ std::string Difference(const Picture& got, const Picture& want, const std::strin
 // The frames of a record worth seeking to, found by a headless run.
 std::vector<int> FramesOfInterest(ISaveArchive& archive, int record) {
     struct Find : Game::IReplayFrameObserver {
-        int lineClear = 0, roll = 0, medal = 0;
+        int lineClear = 0, roll = 0, medal = 0, levelStop = 0;
         void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
+            // Held at a level stop: x99, where only a line clear goes on.
+            if (!levelStop && game.play.level % 100 == 99) levelStop = frame + 60;
             if (!lineClear && game.play.previousPhase == Game::kPhaseLineClear) lineClear = frame + 2;
             if (!roll && game.play.clearState == Game::kClearInRoll) roll = frame;
             bool flashing = false;
@@ -70,9 +72,12 @@ std::vector<int> FramesOfInterest(ISaveArchive& archive, int record) {
     }
     if (find.roll) frames.insert(frames.end(), {find.roll + 1, find.roll + 400});
     if (find.medal) frames.insert(frames.end(), {find.medal, find.medal + 20});
+    if (find.levelStop) frames.push_back(find.levelStop);
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    frames.erase(std::remove_if(frames.begin(), frames.end(), [](int f) { return f < 1; }), frames.end());
+    const int end = outline.endFrame;
+    frames.erase(std::remove_if(frames.begin(), frames.end(), [end](int f) { return f < 1 || f > end; }),
+                 frames.end());
     return frames;
 }
 
