@@ -275,6 +275,11 @@ void CBackGround::Compose()
 {
     const int shown = currentPicture;
     AdvanceFade();
+    PaintComposed(shown);
+}
+
+void CBackGround::PaintComposed(int shown)
+{
     if (bg_primary == nullptr || bg_secondary == nullptr) {
         return;
     }
@@ -341,6 +346,44 @@ void CBackGround::ChoosePicture(int picture)
 void CBackGround::SetBrightness(int level)
 {
     brightness = (level & 7) * 32 + 15;
+}
+
+Stub::BackgroundMoment CBackGround::Moment() const
+{
+    Stub::BackgroundMoment moment;
+    moment.currentPicture = currentPicture;
+    moment.requestedPicture = requestedPicture;
+    moment.fade = fade;
+    moment.movieFrame = movieFrame;
+    return moment;
+}
+
+void CBackGround::SetMoment(const Stub::BackgroundMoment& moment)
+{
+    currentPicture = moment.currentPicture;
+    requestedPicture = moment.requestedPicture;
+    fade = moment.fade;
+    movieFrame = ((moment.movieFrame % kBgMovieFrames) + kBgMovieFrames) % kBgMovieFrames;
+    if (!IsMovieMode()) {
+        // The composed picture follows: the current picture at the restored fade.
+        PaintComposed(currentPicture);
+    }
+}
+
+// A skipped movie frame decodes nothing: only the last frames before a picture
+// is shown decide what the movie surfaces hold.
+void CBackGround::AdvanceUndrawn()
+{
+    if (IsMovieMode()) {
+        if (fade > 0 || requestedPicture != currentPicture) {
+            AdvanceFade();
+        }
+        movieFrame = (movieFrame + 1) % kBgMovieFrames;
+        return;
+    }
+    if (fade > 0 || requestedPicture != currentPicture) {
+        Compose();
+    }
 }
 
 void CBackGround::Draw()

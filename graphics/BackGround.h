@@ -57,6 +57,9 @@ public:
     void ChoosePicture(int picture) override;
     void SetPicture(int picture) override;
     void SetBrightness(int level) override;
+    Stub::BackgroundMoment Moment() const override;
+    void SetMoment(const Stub::BackgroundMoment& moment) override;
+    void AdvanceUndrawn() override;
 
     bool IsMovieMode() const { return pictureSheet == nullptr; }
 
@@ -79,6 +82,7 @@ private:
 
     void AdvanceFade();
     void Compose();
+    void PaintComposed(int shown);
     void DarkenLayout(SDL_Surface* surface, int yOffset, bool withBottomRow) const;
     void ClearMovieSurfaces();
     void FreeSurfaces();

@@ -4,6 +4,14 @@
 
 namespace Stub {
 
+// Where a background stands in its change of picture and in its movie loop.
+struct BackgroundMoment {
+    int currentPicture = 0;
+    int requestedPicture = 0;
+    int fade = 0;
+    int movieFrame = 0;
+};
+
 class IGraphicsBG {
 public:
     virtual ~IGraphicsBG() = default;
@@ -23,6 +31,14 @@ public:
 
     // Darkening strength of the panels: (level & 7) x 32 + 15.
     virtual void SetBrightness(int level) = 0;
+
+    // For seeking in a replay, which rebuilds the background of a frame without
+    // painting every frame before it (ordinary play never calls these):
+    // the change-over and movie position, and putting one back;
+    virtual BackgroundMoment Moment() const { return {}; }
+    virtual void SetMoment(const BackgroundMoment&) {}
+    // one drawn frame's step of the change-over and the movie loop, painting nothing.
+    virtual void AdvanceUndrawn() {}
 };
 
 }  // namespace Stub

@@ -1,0 +1,135 @@
+// Stepping a stored record through the single-play rules to a chosen frame,
+// silently, and the outline of a whole record.
+#include "frontend/ReplayResim.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/engine/Play.h"
+#include "game/rules/Grading.h"
+#include "save/SingleReplay.h"
+
+namespace Game {
+namespace {
+
+// The program-wide counters a re-run must not disturb: the live screen blinks
+// by the shared counter, and the landing sounds of a live game take turns by
+// the other. Restored when the run is over, whatever it did to them.
+class ProgramCountersKept {
+public:
+    ProgramCountersKept() : frameCounter(sharedFrameCounter), landingTurn(CPlay::landingSoundCounter) {}
+    ~ProgramCountersKept() {
+        sharedFrameCounter = frameCounter;
+        CPlay::landingSoundCounter = landingTurn;
+    }
+
+private:
+    int frameCounter;
+    int landingTurn;
+};
+
+// The game's sound requests go to a queue of the run's own while it lasts.
+class SoundMuted {
+public:
+    explicit SoundMuted(CSinglePlay& game) : game(game), kept(game.sound) { game.sound = &scratch; }
+    ~SoundMuted() { game.sound = kept; }
+    void Drop() { scratch.Clear(); }
+
+private:
+    CSinglePlay& game;
+    CSoundEffectInterface* kept;
+    CSoundEffectInterface scratch;
+};
+
+}  // namespace
+
+ReplayStart CaptureReplayStart(const CSinglePlay& game, int record) {
+    ReplayStart start;
+    start.record = record;
+    if (game.input) std::memcpy(start.counters, game.input->counters, sizeof(start.counters));
+    start.blinkCounter = game.blinkCounter;
+    return start;
+}
+
+int ResimulateReplay(CSinglePlay& game, const ReplayStart& start, int target, IReplayFrameObserver* observer) {
+    ProgramCountersKept counters;
+    SoundMuted muted(game);
+    int keptCounters[kInputCount] = {};
+    if (game.input) {
+        std::memcpy(keptCounters, game.input->counters, sizeof(keptCounters));
+        std::memcpy(game.input->counters, start.counters, sizeof(start.counters));
+    }
+    const int keptBlink = game.blinkCounter;
+    game.blinkCounter = start.blinkCounter;
+    if (!game.StartReplay(start.record)) {
+        if (game.input) std::memcpy(game.input->counters, keptCounters, sizeof(keptCounters));
+        game.blinkCounter = keptBlink;
+        return -1;
+    }
+    muted.Drop();
+    if (observer) observer->OnReplayFrame(0, game);
+    if (target > kMaxReplayFrames) target = kMaxReplayFrames;
+    int frame = 0;
+    while (frame < target) {
+        game.Update();
+        muted.Drop();
+        ++frame;
+        if (observer) observer->OnReplayFrame(frame, game);
+        if (game.stateAtUpdate == kSingleStateGameOver) break;  // the record's last frame
+    }
+    return frame;
+}
+
+namespace {
+
+class OutlineObserver : public IReplayFrameObserver {
+public:
+    explicit OutlineObserver(ReplayOutline& outline) : outline(outline) {}
+    void OnReplayFrame(int frame, CSinglePlay& game) override {
+        if (frame == 0) return;
+        const int section = SectionOf(game.play.level);
+        if (outline.sectionStarts.empty() || section > lastSection) {
+            outline.sectionStarts.push_back(frame);
+            lastSection = section;
+        }
+    }
+
+private:
+    ReplayOutline& outline;
+    int lastSection = -1;
+};
+
+}  // namespace
+
+bool OutlineReplay(CSinglePlay& game, const ReplayStart& start, ReplayOutline& outline) {
+    ReplayOutline made;
+    OutlineObserver observer(made);
+    const int reached = ResimulateReplay(game, start, kMaxReplayFrames, &observer);
+    if (reached < 0) return false;
+    made.mode = game.play.mode;
+    made.startLevel = ReadReplayHeader(game.replay.data).startLevel;
+    made.finalLevel = game.play.level;
+    made.endFrame = reached;
+    made.ended = game.stateAtUpdate == kSingleStateGameOver;
+    std::copy(game.sectionTime, game.sectionTime + kSectionCount, made.sectionTime);
+    outline = made;
+    return true;
+}
+
+CReplaySimulator::CReplaySimulator(ISaveArchive& archive) : input(keys), game(new CSinglePlay()) {
+    game->Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
+}
+
+CReplaySimulator::~CReplaySimulator() { delete game; }
+
+int CReplaySimulator::RunTo(int record, int target, IReplayFrameObserver* observer) {
+    const ReplayStart start{record, {}, 0};
+    return ResimulateReplay(*game, start, target, observer);
+}
+
+bool CReplaySimulator::Outline(int record, ReplayOutline& outline) {
+    const ReplayStart start{record, {}, 0};
+    return OutlineReplay(*game, start, outline);
+}
+
+}  // namespace Game
