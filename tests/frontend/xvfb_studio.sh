@@ -5,8 +5,7 @@
 # it up (5), taking screenshots of the timeline on the way. The paused picture
 # must hold still, a step must change it, and Esc twice must quit with status 0.
 # Usage: xvfb_studio.sh RUN_DIR ARTEFACT_DIR
-# With DRAVIK_XVFB_DISPLAY=n the X server is started on display :n; otherwise a
-# free display is picked as the smoke test picks one.
+# The X display is picked as the other window tests pick theirs (DRAVIK_XVFB_DISPLAYS).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
@@ -78,18 +77,9 @@ INSIDE
 
 cd "$work"
 status=0
-if [ -n "${DRAVIK_XVFB_DISPLAY:-}" ]; then
-  Xvfb ":$DRAVIK_XVFB_DISPLAY" -noreset -screen 0 960x720x16 > xvfb.log 2>&1 &
-  xvfb=$!
-  sleep 1
-  DISPLAY=":$DRAVIK_XVFB_DISPLAY" timeout 150 sh ./inside.sh "$artefacts" || status=$?
-  kill "$xvfb" 2> /dev/null || true
-  wait "$xvfb" 2> /dev/null || true
-else
-  n=$((200 + ($$ + 91) % 500))
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  timeout 150 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
-fi
+. "$here/xvfb_display.sh"
+n=$(free_display 3) || { echo "no free X display"; exit 1; }
+timeout 150 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
 echo "dravik exited with status $status"
 [ "$status" -eq 0 ] || exit 1
 for f in studio_paused studio_paused_later studio_stepped studio_stepped_back studio_seeked studio_section studio_speed4; do
