@@ -33,6 +33,7 @@ void CGameAssembly::Build(SDL_Surface* frame, const GameSettings& settings, Soun
     main->Init(keys.get(), mixer, background.get(), sprites.get(), endRoll.get(), font1.get(), font2.get(),
                font3.get(), settings.saveName.c_str());
     for (int player = 0; player < 2; ++player) main->SetPlayerName(player, settings.playerNames[player].c_str());
+    main->raceBest = settings.raceBest;
     for (int k = 0; k < kConfiguredModeNames; ++k) Game::CMain::SetModeName(k, settings.modeNames[k].c_str());
     main->secondMusicSet = ResourceArchive::IndexOf("SND_SP000") != ResourceArchive::kNotFound ? 1 : 0;
 }

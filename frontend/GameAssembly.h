@@ -28,6 +28,7 @@ struct GameSettings {
     std::string modeNames[kConfiguredModeNames];          // mode1 .. mode6
     std::string saveName = "dravik.sav";
     std::string randomStateName = "dravik.nv";
+    bool raceBest = false;                                // race_best
 };
 
 // Makes the key input at its place in the start-up order (after the sprite set);

@@ -135,6 +135,7 @@ void CMain::Update() {
     case kMainDoubles: UpdateDoubles(); break;
     case kMainSoundTest: UpdateSoundTest(); break;
     case kMainDemoMenu: UpdateDemoMenu(); break;
+    case kMainRecords: UpdateRecords(); break;
     default: break;
     }
     UpdateFunctionKeys();
@@ -161,6 +162,7 @@ void CMain::EnterState() {
         background->SetPicture(kSoundTestPicture);
         break;
     case kMainDemoMenu:
+    case kMainRecords:
         background->SetLayout(kMenuBackgroundLayout);
         background->SetPicture(kDemoMenuPicture);
         break;
@@ -192,15 +194,23 @@ void CMain::UpdateTitle() {
 }
 
 void CMain::UpdateSinglePlay() {
+    const int sideOneBefore = players[0].state;
     for (int side = 0; side < 2; ++side) {
-        const int updates = HeldSystemKey(kSysKeyF1 + side) > 0 ? kFastForwardUpdates : 1;
+        // Player 2 cannot join while side 1 races a replay on side 2.
+        if (RaceHoldsSide(side)) continue;
+        const int normal = HeldSystemKey(kSysKeyF1 + side) > 0 ? kFastForwardUpdates : 1;
+        // A side that plays back under the studio's control moves by its pause and speed.
+        const int updates = studio.UpdatesThisFrame(*this, side, normal);
         for (int i = 0; i < updates; ++i) {
             if (players[side].Update() == 0) {
                 nextState = kMainDoublesLeadIn;
                 soundEffects.Request("SND_SE_DECISION");
             }
+            studio.CountUpdate(side);
         }
     }
+    WatchRaceStart(sideOneBefore);
+    UpdateRace();
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;
     ChooseSinglePlayMusic();
     UpdateDanger();
@@ -239,6 +249,12 @@ void CMain::UpdateFunctionKeys() {
         SortReplays();
     }
     if (PressedSystemKey(7)) nextState = (state == kMainSoundTest) ? previousState : kMainSoundTest;
+    // R: the records screen, and back; the music stops as for the demo-file menu.
+    if (PressedSystemKey(kSysKeyRecords)) {
+        if (mixer) mixer->StopAll();
+        music.ClearName();
+        nextState = (state == kMainRecords) ? previousState : kMainRecords;
+    }
     if (PressedSystemKey(11)) {
         players[0].Reset();
         nextState = kMainSinglePlay;
@@ -250,7 +266,7 @@ void CMain::UpdateFunctionKeys() {
         music.ClearName();
         WriteSaveArchive();
     }
-    if (PressedSystemKey(8) && state != kMainSoundTest && state != kMainDemoMenu) {
+    if (PressedSystemKey(8) && state != kMainSoundTest && state != kMainDemoMenu && state != kMainRecords) {
         layout = (layout + 1) % 3;
         players[0].showSectionPanel = (layout == 1) ? 1 : 0;
         if (background) background->SetLayout(kBackgroundLayoutOf[layout]);

@@ -5,6 +5,8 @@
 
 #include "game/engine/PlayerInput.h"
 #include "game/rules/DoublesPlay.h"
+#include "frontend/BestReplays.h"
+#include "frontend/ReplayStudio.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/BGMInterface.h"
 #include "sound/SoundEffectInterface.h"
@@ -28,6 +30,7 @@ constexpr int kMainDoublesLeadIn = 4;
 constexpr int kMainDoubles = 5;
 constexpr int kMainSoundTest = 7;
 constexpr int kMainDemoMenu = 9;
+constexpr int kMainRecords = 10;  // the best stored result of each mode
 
 constexpr int kDemoLines = 20;         // lines of one demo-menu page
 constexpr int kDemoPages = 50;         // pages of the demo menu
@@ -39,6 +42,25 @@ constexpr int kQuietestVolume = 8;
 constexpr int kDangerCells = 10;         // more filled cells than this in the top rows sound the warning
 constexpr int kDangerVolume = 224;
 constexpr int kSaveNoticeFrames = 240;   // a failed save is shown on screen for four seconds
+
+// Frames a race's split stays on the panels after its section ended, and a
+// race's notice on screen.
+constexpr int kRaceSplitFrames = 300;
+constexpr int kRaceNoticeFrames = 240;
+
+// A race of side 1's game against the best stored replay of its mode on side 2.
+struct RaceState {
+    bool armed = false;        // C was held when A chose the mode: the race starts with the game
+    bool running = false;
+    int section = 0;           // the live game's section
+    bool finalSplit = false;   // the split of the final section has been shown
+    int split = 0;             // frames: live section time minus the replay's
+    int splitSection = -1;     // the section the split is of; -1 before the first
+    int splitFrames = 0;       // frames left of the split on the panels
+    const char* notice = nullptr;  // a line on screen when the race could not start
+    int noticeFrames = 0;
+    ReplayOutline best;        // the replay's whole run: its section times
+};
 
 class CMain {
 public:
@@ -69,6 +91,8 @@ public:
     int SinglePlayPicture() const;
     // The background layout of single play in the current screen layout.
     int SinglePlayBackgroundLayout() const;
+    // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
+    int SideX(int side) const;
 
     Stub::IGraphicsBG* background;
     Stub::IGraphics* sprites;
@@ -97,6 +121,12 @@ public:
     unsigned char danger; // the danger sound is on
     int saveNoticeFrames; // frames left of the notice that the save archive could not be written
     char saveName[256];
+    CReplayStudio studio; // playback control of the sides that play back a stored replay
+    int drawnLayout = -1; // the layout of the last single-play frame drawn
+    bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
+    RaceState race;
+    int recordsCursor = 0;  // the records screen's line, 0..7 (the mode)
+    BestReplay records[kReplayModes];
 
     // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
     static int demoPage;
@@ -126,13 +156,28 @@ private:
     const char* MusicName(int slot) const;
 
     // MainDemoMenu.cpp
+    // Plays stored item n on side as the menus do, under the studio's control.
+    bool PlayStoredReplay(int side, int item);
     void BuildDemoList();
     void SortReplays();
     int DemoNumber() const { return demoPage * kDemoLines + demoCursor; }
 
+    // MainRace.cpp
+    void WatchRaceStart(int stateBefore);
+    void StartRace();
+    void UpdateRace();
+    bool RaceHoldsSide(int side) const;
+    void DrawRace();
+
+    // MainRecords.cpp
+    void UpdateRecords();
+    void DrawRecords();
+
     // MainDraw.cpp
     void ChooseSinglePlayPicture();
     void DrawSides();
+    void DrawSinglePlay();
+    bool PictureHeld() const;
     void DrawTitle();
     void DrawSoundTest();
     void DrawDemoMenu();

@@ -77,6 +77,14 @@ void CMain::SortReplays() {
     SortPass(*saveArchive, keys, count, 3, true);
 }
 
+bool CMain::PlayStoredReplay(int side, int item) {
+    SideReplay started;
+    if (!StartSideReplay(*this, side, item, started)) return false;
+    studio.Begin(*this, started);
+    soundEffects.Request("SND_SE_DECISION");
+    return true;
+}
+
 void CMain::BuildDemoList() {
     CReplay reader;
     reader.store = saveArchive;
@@ -120,8 +128,7 @@ void CMain::UpdateDemoMenu() {
     const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
     for (int side = 0; side < 2; ++side) {
         if (!playOn[side]) continue;
-        SideReplay started;
-        if (StartSideReplay(*this, side, DemoNumber(), started)) soundEffects.Request("SND_SE_DECISION");
+        PlayStoredReplay(side, DemoNumber());
     }
 
     if (HeldSystemKey(kSysKeyCtrl) && PressedSystemKey(12) && saveArchive) {

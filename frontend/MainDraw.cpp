@@ -42,6 +42,8 @@ int CMain::SinglePlayPicture() const {
     return picture;
 }
 
+int CMain::SideX(int side) const { return (side == 0 || side == 1) ? kFieldX[layout % 3][side] : -1; }
+
 void CMain::ChooseSinglePlayPicture() { background->ChoosePicture(SinglePlayPicture()); }
 
 void CMain::DrawSides() {
@@ -49,6 +51,42 @@ void CMain::DrawSides() {
         const int x = kFieldX[layout][side];
         if (x >= 0) players[side].Draw(x, kFieldY);
     }
+}
+
+// A replayed side that is held (paused, or slower than one game frame a shown
+// frame) keeps its picture: when nothing else on screen moves the whole frame
+// is left as it was drawn; beside a live side its screen is drawn again with
+// its display countdowns kept.
+bool CMain::PictureHeld() const {
+    if (state != kMainSinglePlay || framesInState <= 1 || layout != drawnLayout) return false;
+    bool held = false;
+    for (int side = 0; side < 2; ++side) {
+        if (kFieldX[layout][side] < 0) continue;
+        if (studio.IsHeld(side)) held = true;
+        else if (players[side].state != kSingleStatePressStart || studio.IsActive(side)) return false;
+    }
+    return held;
+}
+
+void CMain::DrawSinglePlay() {
+    if (PictureHeld()) return;
+    drawnLayout = layout;
+    ++sharedFrameCounter;
+    ChooseSinglePlayPicture();
+    background->Draw();
+    HeldCountdowns kept[2];
+    for (int side = 0; side < 2; ++side) {
+        if (studio.IsHeld(side)) kept[side].Keep(players[side]);
+    }
+    DrawSides();
+    for (int side = 0; side < 2; ++side) {
+        if (studio.IsHeld(side)) kept[side].Restore(players[side]);
+    }
+    if (state == kMainSinglePlay) {
+        studio.Draw(*this, kFieldX[layout]);
+        DrawRace();
+    }
+    studio.Drawn();
 }
 
 void CMain::DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const {
@@ -100,12 +138,7 @@ void CMain::Draw() {
     switch (state) {
     case kMainTitle: DrawTitle(); break;
     case kMainSinglePlay:
-    case kMainDoublesLeadIn:
-        ++sharedFrameCounter;
-        ChooseSinglePlayPicture();
-        background->Draw();
-        DrawSides();
-        break;
+    case kMainDoublesLeadIn: DrawSinglePlay(); break;
     case kMainDoubles:
         background->ChoosePicture(doubles.play1.level / 100);
         background->Draw();
@@ -113,6 +146,7 @@ void CMain::Draw() {
         break;
     case kMainSoundTest: DrawSoundTest(); break;
     case kMainDemoMenu: DrawDemoMenu(); break;
+    case kMainRecords: DrawRecords(); break;
     default: break;
     }
     if (saveNoticeFrames > 0) DrawSaveNotice();

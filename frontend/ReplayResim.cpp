@@ -108,6 +108,7 @@ bool OutlineReplay(CSinglePlay& game, const ReplayStart& start, ReplayOutline& o
     if (reached < 0) return false;
     made.mode = game.play.mode;
     made.startLevel = ReadReplayHeader(game.replay.data).startLevel;
+    made.finalLevel = game.play.level;
     made.endFrame = reached;
     made.ended = game.stateAtUpdate == kSingleStateGameOver;
     std::copy(game.sectionTime, game.sectionTime + kSectionCount, made.sectionTime);

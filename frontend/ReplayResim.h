@@ -61,6 +61,7 @@ int ResimulateReplay(CSinglePlay& game, const ReplayStart& start, int target, IR
 struct ReplayOutline {
     int mode = 0;
     int startLevel = 0;
+    int finalLevel = 0;            // the level the record ends at
     int endFrame = 0;              // the record's first GAME OVER frame; seeks stop there
     bool ended = false;            // false when the record was cut at kMaxReplayFrames
     // The frames on which the game is in a new section for the first time

@@ -1,4 +1,4 @@
-// The configuration: the built-in table of 25 settings, the line reader with its
+// The configuration: the built-in table of settings, the line reader with its
 // prefix matching, and the clamped number look-up.
 #include "shell/Config.h"
 
@@ -46,11 +46,13 @@ constexpr BuiltIn kBuiltIns[] = {
     {"samplerate", Kind::kNumber, "22050", "22050", "44100"},
     {"bg_brightness", Kind::kNumber, "6", "0", "7"},
     {"data", Kind::kText, "", "", ""},
-    // The game's own addition: the gain of the whole mix in percent; 100 is the mix as
-    // it is, anything else passes the mixer's limiter.
+    // The game's own additions. master_gain: the gain of the whole mix in percent; 100 is
+    // the mix as it is, anything else passes the mixer's limiter.
     {"master_gain", Kind::kNumber, "100", "10", "800"},
+    // race_best: 1 lets a held C on the mode menu start a race against the mode's best replay.
+    {"race_best", Kind::kNumber, "0", "0", "1"},
 };
-static_assert(sizeof(kBuiltIns) / sizeof(kBuiltIns[0]) == CConfig::kBuiltInRecords, "25 built-in settings");
+static_assert(sizeof(kBuiltIns) / sizeof(kBuiltIns[0]) == CConfig::kBuiltInRecords, "one record per built-in setting");
 
 // An optional "-" and decimal digits, up to the first other character; no digits is 0.
 // Saturates instead of overflowing (a text setting may hold 23 digits).

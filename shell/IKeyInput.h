@@ -4,11 +4,25 @@
 
 // Player buttons, in this order: up, down, left, right, A, B, C.
 constexpr int kPlayerButtons = 7;
-// System key block: [0] Esc hold count, [1..12] F1..F12 hold counts, [39] Ctrl held.
+// System key block: [0] Esc hold count, [1..12] F1..F12 hold counts, [24..37] the
+// replay studio and records keys' hold counts, [39] Ctrl held.
 constexpr int kSystemKeys = 40;
 constexpr int kSysKeyEscape = 0;
 constexpr int kSysKeyF1 = 1;  // F(n) is at index n
 constexpr int kSysKeyCtrl = 39;
+// The replay studio's keys and the records key, as hold counters. They sit on
+// keys no player layout and no function key uses.
+constexpr int kSysKeyStudioPause = 24;         // P: pause and resume a replay
+constexpr int kSysKeyStudioFrameBack = 25;     // [: one frame back
+constexpr int kSysKeyStudioFrameForward = 26;  // ]: one frame forward
+constexpr int kSysKeyStudioSeekBack = 27;      // J: ten seconds back
+constexpr int kSysKeyStudioSeekForward = 28;   // L: ten seconds forward
+constexpr int kSysKeyStudioStart = 29;         // Home: the first frame
+constexpr int kSysKeyStudioPrevSection = 30;   // Page Up: the start of the section, or of the one before
+constexpr int kSysKeyStudioNextSection = 31;   // Page Down: the start of the next section
+constexpr int kSysKeyStudioSpeed1 = 32;        // 1..5: speed 1/4, 1/2, 1, 2, 4 (entries 32..36)
+constexpr int kStudioSpeeds = 5;
+constexpr int kSysKeyRecords = 37;             // R: the records screen
 
 class IKeyInput {
 public:

@@ -1,5 +1,5 @@
 // Key input: the five keyboard layouts, the joystick stick, d-pad and buttons merged by
-// OR, and the hold counters of Esc, F1 to F12 and Ctrl.
+// OR, and the hold counters of Esc, F1 to F12, the replay studio's keys and Ctrl.
 #include "shell/KeyInput.h"
 
 #include <SDL.h>
@@ -20,6 +20,29 @@ constexpr int kLayouts[kKeyLayouts][kPlayerButtons] = {
     {SDLK_8, SDLK_w, SDLK_LEFT, SDLK_MINUS, SDLK_d, SDLK_m, SDLK_t},
 };
 static_assert(sizeof(kLayouts) / sizeof(kLayouts[0]) == kKeyLayouts, "one row per key_type value");
+
+// The replay studio's and the records screen's keys: system block entry, SDL key.
+struct StudioKey {
+    int entry;
+    int symbol;
+};
+constexpr StudioKey kStudioKeys[] = {
+    {kSysKeyStudioPause, SDLK_p},
+    {kSysKeyStudioFrameBack, SDLK_LEFTBRACKET},
+    {kSysKeyStudioFrameForward, SDLK_RIGHTBRACKET},
+    {kSysKeyStudioSeekBack, SDLK_j},
+    {kSysKeyStudioSeekForward, SDLK_l},
+    {kSysKeyStudioStart, SDLK_HOME},
+    {kSysKeyStudioPrevSection, SDLK_PAGEUP},
+    {kSysKeyStudioNextSection, SDLK_PAGEDOWN},
+    {kSysKeyStudioSpeed1 + 0, SDLK_1},
+    {kSysKeyStudioSpeed1 + 1, SDLK_2},
+    {kSysKeyStudioSpeed1 + 2, SDLK_3},
+    {kSysKeyStudioSpeed1 + 3, SDLK_4},
+    {kSysKeyStudioSpeed1 + 4, SDLK_5},
+    {kSysKeyRecords, SDLK_r},
+};
+static_assert(kSysKeyStudioSpeed1 + kStudioSpeeds - 1 < kSysKeyRecords, "speed keys before the records key");
 
 // Configuration keys of the joystick buttons acting as A, B, C, per player.
 constexpr const char* kButtonKeys[2][3] = {
@@ -105,6 +128,7 @@ void CKeyInput::Update() {
         for (int k = 0; k < 3; ++k) state[4 + k] |= backend.joystickGetButton(joy, joystickButtons[p][k]) ? 1 : 0;
     }
     for (int f = 0; f < 12; ++f) Hold(systemKeys[kSysKeyF1 + f], keys[SDLK_F1 + f] != 0);
+    for (const StudioKey& k : kStudioKeys) Hold(systemKeys[k.entry], keys[k.symbol] != 0);
     Hold(systemKeys[kSysKeyEscape], keys[SDLK_ESCAPE] != 0);
     systemKeys[kSysKeyCtrl] = (keys[SDLK_RCTRL] || keys[SDLK_LCTRL]) ? 1 : 0;
 }

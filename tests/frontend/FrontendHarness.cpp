@@ -13,6 +13,7 @@
 #include "game/engine/Play.h"
 #include "game/engine/RandomGenerator.h"
 #include "game/rules/SinglePlay.h"
+#include "graphics/PngWriter.h"
 #include "resources/ResourceArchive.h"
 #include "sound/ArchiveSounds.h"
 
@@ -22,8 +23,8 @@ void ScriptedKeys::Update() {
     for (int p = 0; p < 2; ++p) {
         for (int b = 0; b < kPlayerButtons; ++b) playerState[p][b] = buttonDown[p][b] ? 1 : 0;
     }
-    // Esc and F1..F12 count frames held; Ctrl is a plain flag.
-    for (int k = 0; k <= 12; ++k) systemKeys[k] = systemDown[k] ? systemKeys[k] + 1 : 0;
+    // Esc, F1..F12 and the studio keys count frames held; Ctrl is a plain flag.
+    for (int k = 0; k < kSystemKeys; ++k) systemKeys[k] = systemDown[k] ? systemKeys[k] + 1 : 0;
     systemKeys[kSysKeyCtrl] = systemDown[kSysKeyCtrl] ? 1 : 0;
 }
 
@@ -122,6 +123,23 @@ bool Harness::IsPlaying(const char* name) const {
         if (std::strcmp(voice.name, name) == 0) return voice.playing != 0;
     }
     return false;
+}
+
+std::vector<uint16_t> PixelsOf(SDL_Surface* surface) {
+    std::vector<uint16_t> pixels(320 * 240);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < 240; ++y) {
+        std::memcpy(&pixels[y * 320], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 320 * 2);
+    }
+    SDL_UnlockSurface(surface);
+    return pixels;
+}
+
+void KeepScreenshot(SDL_Surface* surface, const std::string& name) {
+    const char* dir = std::getenv("DRAVIK_SCREENSHOT_DIR");
+    if (!dir) return;
+    const std::vector<uint16_t> pixels = PixelsOf(surface);
+    WritePngRgb565((std::string(dir) + "/" + name + ".png").c_str(), pixels.data(), 320, 240, 640);
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {

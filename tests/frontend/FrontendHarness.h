@@ -53,7 +53,7 @@ public:
     void Frames(int count);
     // A button pressed for one frame and released for one.
     void Tap(int player, Button button);
-    // A system key (1..12 for F1..F12, 0 Esc) pressed for one frame and released for one.
+    // A system key (an entry of the block: 1..12 for F1..F12, 0 Esc) pressed for one frame and released for one.
     void TapSystem(int key);
     // Runs frames until done() or limit frames; true when done() became true.
     template <typename Done>
@@ -88,6 +88,11 @@ private:
     Game::CGameAssembly assembly;
     std::string savePath;
 };
+
+// The 320 x 240 pixels of a 16-bit surface, row after row.
+std::vector<uint16_t> PixelsOf(SDL_Surface* surface);
+// Writes the surface as name.png into $DRAVIK_SCREENSHOT_DIR, when that is set.
+void KeepScreenshot(SDL_Surface* surface, const std::string& name);
 
 // The pixels of a PNG file as 8-bit RGB; false with a message in error otherwise.
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);

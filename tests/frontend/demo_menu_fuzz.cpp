@@ -1,6 +1,7 @@
 // Fuzzes what the front end reads out of stored replays: the sort keys of the
-// demo-file menu, its list lines, and the playback of whatever record the menu
-// starts, over save archives whose items are arbitrary bytes.
+// demo-file menu, its list lines, the playback of whatever record the menu
+// starts with the studio's steps and seeks over it, and the records screen's
+// best of each mode, over save archives whose items are arbitrary bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,9 +44,10 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     static NoDisk disk;
-    // First byte: item count (1..8) and which items carry the replay magic; the
+    // First byte: item count (1..8) and the records line; second: which items carry the replay magic; the
     // rest is cut into that many items.
     const int items = 1 + (data[0] & 7);
+    const int recordsLine = (data[0] >> 3) & 7;  // the records screen's line played
     const int withMagic = data[1];
     data += 2;
     size -= 2;
@@ -71,20 +73,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main.Update();
     keys.system[6] = 0;
     main.Update();
+    // Down pressed and released `lines` times, then A pressed.
+    auto choose = [&](int lines) {
+        for (int i = 0; i < lines; ++i) {
+            keys.players[0][Game::kInputDown] = 1;
+            main.Update();
+            keys.players[0][Game::kInputDown] = 0;
+            main.Update();
+        }
+        keys.players[0][Game::kInputA] = 1;
+        main.Update();
+        keys.players[0][Game::kInputA] = 0;
+    };
     // A on line (withMagic mod 8): play it back for a while if it starts.
-    for (int i = 0; i < (withMagic & 7); ++i) {
-        keys.players[0][Game::kInputDown] = 1;
-        main.Update();
-        keys.players[0][Game::kInputDown] = 0;
-        main.Update();
-    }
-    keys.players[0][Game::kInputA] = 1;
-    main.Update();
-    keys.players[0][Game::kInputA] = 0;
+    choose(withMagic & 7);
+    // The studio's keys in turn, one every 40 frames: steps, seeks, jumps, speeds.
+    const int studioKeys[] = {kSysKeyStudioPause, kSysKeyStudioFrameBack, kSysKeyStudioFrameForward,
+                              kSysKeyStudioSeekForward, kSysKeyStudioSeekBack, kSysKeyStudioNextSection,
+                              kSysKeyStudioPrevSection, kSysKeyStudioStart, kSysKeyStudioSpeed1 + 4,
+                              kSysKeyStudioPause};
     for (int frame = 0; frame < 600 && main.state == Game::kMainSinglePlay; ++frame) {
         // F1 now and then: the replay at 99 updates a frame.
         keys.system[1] = (frame % 50) < 5 ? frame % 50 + 1 : 0;
+        for (int key : studioKeys) keys.system[key] = 0;
+        keys.system[studioKeys[(frame / 40) % 10]] = frame % 40 == 0 ? 1 : 0;
         main.Update();
     }
+    // The records screen, and A on the line of the mode the first byte names.
+    for (int key : studioKeys) keys.system[key] = 0;
+    keys.system[kSysKeyRecords] = 1;
+    main.Update();
+    keys.system[kSysKeyRecords] = 0;
+    main.Update();
+    choose(recordsLine);
+    for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
     return 0;
 }

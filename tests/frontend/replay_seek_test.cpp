@@ -2,7 +2,8 @@
 // to frame T the next drawn picture is, pixel for pixel, the picture straight
 // playback draws at frame T (well, panels, background, end roll, medals, grade)
 // for T at the start, in a line-clear delay, at section changes, in the end roll
-// and at the end; a step back and one frame forward give the same picture again.
+// and at the end; no sound of the re-run frames is queued; a step back and one
+// frame forward give the same picture and the same music again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -28,16 +29,6 @@ namespace {
 
 using Picture = std::vector<uint16_t>;
 
-Picture PictureOf(SDL_Surface* surface) {
-    Picture picture(320 * 240);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < 240; ++y) {
-        std::memcpy(&picture[y * 320], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 320 * 2);
-    }
-    SDL_UnlockSurface(surface);
-    return picture;
-}
-
 // Where two pictures differ, for the message; the pictures are written next to
 // the test's build folder so a failure can be looked at.
 std::string Difference(const Picture& got, const Picture& want, const std::string& name) {
@@ -60,8 +51,10 @@ std::string Difference(const Picture& got, const Picture& want, const std::strin
 // The frames of a record worth seeking to, found by a headless run.
 std::vector<int> FramesOfInterest(ISaveArchive& archive, int record) {
     struct Find : Game::IReplayFrameObserver {
-        int lineClear = 0, roll = 0, medal = 0;
+        int lineClear = 0, roll = 0, medal = 0, levelStop = 0;
         void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
+            // Held at a level stop: x99, where only a line clear goes on.
+            if (!levelStop && game.play.level % 100 == 99) levelStop = frame + 60;
             if (!lineClear && game.play.previousPhase == Game::kPhaseLineClear) lineClear = frame + 2;
             if (!roll && game.play.clearState == Game::kClearInRoll) roll = frame;
             bool flashing = false;
@@ -79,9 +72,12 @@ std::vector<int> FramesOfInterest(ISaveArchive& archive, int record) {
     }
     if (find.roll) frames.insert(frames.end(), {find.roll + 1, find.roll + 400});
     if (find.medal) frames.insert(frames.end(), {find.medal, find.medal + 20});
+    if (find.levelStop) frames.push_back(find.levelStop);
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    frames.erase(std::remove_if(frames.begin(), frames.end(), [](int f) { return f < 1; }), frames.end());
+    const int end = outline.endFrame;
+    frames.erase(std::remove_if(frames.begin(), frames.end(), [end](int f) { return f < 1 || f > end; }),
+                 frames.end());
     return frames;
 }
 
@@ -126,9 +122,13 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     const std::vector<int> frames = FramesOfInterest(*main.saveArchive, n);
     ASSERT_FALSE(frames.empty());
     std::map<int, Picture> straight;
+    std::map<int, std::string> music;
     for (int t = 1; t <= frames.back(); ++t) {
         h.Frame();
-        if (std::binary_search(frames.begin(), frames.end(), t)) straight[t] = PictureOf(h.Surface());
+        if (std::binary_search(frames.begin(), frames.end(), t)) {
+            straight[t] = PixelsOf(h.Surface());
+            music[t] = main.music.Name();
+        }
     }
 
     // Back and forth over the whole record, from the end.
@@ -136,9 +136,10 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     for (size_t i = 0; i + 1 < frames.size(); i += 2) order.push_back(frames[i]);
     for (int t : order) {
         ASSERT_EQ(Game::SeekReplaySide(main, started, t), t);
+        EXPECT_EQ(main.soundEffects.Count(), 0) << "no sound of the re-run frames";
         main.Draw();
         const std::string name = "r" + std::to_string(GetParam()) + "-" + std::to_string(t);
-        EXPECT_EQ(Difference(PictureOf(h.Surface()), straight[t], name), "") << "frame " << t;
+        EXPECT_EQ(Difference(PixelsOf(h.Surface()), straight[t], name), "") << "frame " << t;
     }
 
     // One frame back, then one frame of ordinary play forward.
@@ -148,7 +149,8 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
         main.Draw();
         h.Frame();
         const std::string name = "r" + std::to_string(GetParam()) + "-step-" + std::to_string(t);
-        EXPECT_EQ(Difference(PictureOf(h.Surface()), straight[t], name), "") << "frame " << t << " stepped to";
+        EXPECT_EQ(Difference(PixelsOf(h.Surface()), straight[t], name), "") << "frame " << t << " stepped to";
+        EXPECT_EQ(main.music.Name(), music[t]) << "the music of frame " << t;
     }
 }
 

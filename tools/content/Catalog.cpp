@@ -151,6 +151,7 @@ std::string DefaultConfigText() {
            "sound_buffer=256\n"
            "samplerate=22050\n"
            "master_gain=250\n"
+           "race_best=0\n"
            "bg_brightness=6\n"
            "data=\n";
 }

@@ -1,0 +1,47 @@
+// Reading every stored record once and keeping the first of each mode by the
+// demo-file menu's order.
+#include "frontend/BestReplays.h"
+
+#include <cstring>
+
+#include "game/engine/Replay.h"
+#include "save/ISaveArchive.h"
+
+namespace Game {
+namespace {
+
+constexpr int kArchiveItems = 1024;
+constexpr int kMaxStartLevel = 999;
+
+}  // namespace
+
+bool RanksBefore(const ReplayHeader& a, const ReplayHeader& b) {
+    if (a.grade != b.grade) return a.grade > b.grade;
+    const int gainedA = a.finalLevel - a.startLevel;
+    const int gainedB = b.finalLevel - b.startLevel;
+    if (gainedA != gainedB) return gainedA > gainedB;
+    return a.playTime < b.playTime;
+}
+
+void FindBestReplays(ISaveArchive& archive, BestReplay best[kReplayModes]) {
+    for (int m = 0; m < kReplayModes; ++m) best[m] = BestReplay();
+    CReplay reader;
+    reader.store = &archive;
+    for (int n = 0; n < kArchiveItems; ++n) {
+        if (!reader.Load(n)) continue;
+        const ReplayHeader header = ReadReplayHeader(reader.data);
+        if (header.mode < 0 || header.mode >= kReplayModes) continue;
+        if (header.startLevel < 0 || header.startLevel > kMaxStartLevel) continue;
+        BestReplay& slot = best[header.mode];
+        if (slot.item >= 0 && !RanksBefore(header, slot.header)) continue;
+        slot.item = n;
+        slot.header = header;
+        std::memcpy(slot.name, reader.data + 40, kBestNameBytes - 1);
+        slot.name[kBestNameBytes - 1] = '\0';
+        slot.year = reader.data[34];
+        slot.month = reader.data[35];
+        slot.day = reader.data[36];
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,80 @@
+// The records screen: one line per mode with the best stored result (the
+// demo-file menu's first of that mode), and its replay played on a press.
+#include <cstdio>
+
+#include "frontend/Main.h"
+#include "frontend/ModeNames.h"
+#include "graphics/IFontDraw.h"
+#include "graphics/IGraphicsBG.h"
+
+namespace Game {
+namespace {
+
+constexpr int kFirstLineY = 44;
+constexpr int kLineSpacing = 16;
+constexpr int kModeWithGrades = 3;
+constexpr int kModeWithMasterGrades = 4;
+constexpr int kFirstMasterGrade = 18;
+constexpr int kShownNameChars = 9;
+
+// The grade a mode shows: every grade in mode 3, only M and GM in mode 4.
+const char* ShownGrade(const BestReplay& best) {
+    const int grade = best.header.grade;
+    if (best.header.mode == kModeWithGrades || (best.header.mode == kModeWithMasterGrades && grade >= kFirstMasterGrade))
+        return ReplayGradeName(grade);
+    return "";
+}
+
+// A mode without a configured name is shown by its menu number.
+void ModeLabel(int mode, char* text, size_t size) {
+    const char* name = ModeName(mode);
+    if (name && name[0]) std::snprintf(text, size, "%s", name);
+    else std::snprintf(text, size, "MODE %d", mode + 1);
+}
+
+}  // namespace
+
+void CMain::UpdateRecords() {
+    CPlayerInput& input = inputs[0];
+    input.UpdateFromKeys();
+    if (framesInState == 1 && saveArchive) FindBestReplays(*saveArchive, records);
+    if (input.IsPressed(kDirUp)) {
+        recordsCursor = (recordsCursor + kReplayModes - 1) % kReplayModes;
+        soundEffects.Request("SND_SE_SELECT");
+    }
+    if (input.IsPressed(kDirDown)) {
+        recordsCursor = (recordsCursor + 1) % kReplayModes;
+        soundEffects.Request("SND_SE_SELECT");
+    }
+    // A plays the line's replay on side 1 and B on side 2, as in the demo-file menu.
+    const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
+    const int item = records[recordsCursor].item;
+    for (int side = 0; side < 2; ++side) {
+        if (playOn[side] && item >= 0) PlayStoredReplay(side, item);
+    }
+}
+
+// Columns: mode, grade, final level, time, score, name, date.
+void CMain::DrawRecords() {
+    background->Draw();
+    DrawTextCenteredF(font2, 160, 8, 0, "RECORDS");
+    DrawTextF(font1, 0, 30, 4, "MODE      GR LVL TIME      SCORE NAME      DATE");
+    for (int mode = 0; mode < kReplayModes; ++mode) {
+        const BestReplay& best = records[mode];
+        const int y = kFirstLineY + kLineSpacing * mode;
+        const int colour = mode == recordsCursor ? 1 : 0;
+        char label[16];
+        ModeLabel(mode, label, sizeof(label));
+        if (best.item < 0) {
+            DrawTextF(font1, 0, y, colour, "%-9s NO RECORD", label);
+            continue;
+        }
+        const int t = best.header.playTime;
+        DrawTextF(font1, 0, y, colour, "%-9.9s %2s %3d %.2d:%.2d:%.2d %6d %-9.*s 20%.2d/%.2d/%.2d", label,
+                  ShownGrade(best), best.header.finalLevel, t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60,
+                  best.header.score, kShownNameChars, best.name, best.year, best.month, best.day);
+    }
+    DrawTextF(font1, 16, 224, 4, "A BUTTON : PLAY REPLAY");
+}
+
+}  // namespace Game

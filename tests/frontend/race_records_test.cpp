@@ -1,0 +1,253 @@
+// Racing the best stored replay and the records screen, in the whole front end:
+// the race's splits are the differences of the section times, a mode without a
+// stored replay plays alone and says so, player 2 cannot join during a race and
+// the live game is recorded as it would be alone; the records screen shows each
+// mode's best by the demo-file menu's order, skips damaged items and plays the
+// chosen line.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/BestReplays.h"
+#include "frontend/Main.h"
+#include "save/SaveArchive.h"
+#include "tests/frontend/FrontendHarness.h"
+#include "tests/frontend/StudioRecords.h"
+
+using namespace FrontendTest;
+
+namespace {
+
+// Holds side 1's buttons as the spinning bot asks, for one frame.
+void LiveFrame(Harness& h, StudioTest::SpinningBot& bot) {
+    const Game::CSinglePlay& side = h.Main().players[0];
+    const std::string token = bot.Next(side.play, side.well);
+    bool* down = h.Keys().buttonDown[0];
+    for (int b = 0; b < 7; ++b) down[b] = false;
+    for (char c : token) {
+        const char* letters = "UDLRABC";
+        const char* at = std::strchr(letters, c);
+        if (c && at) down[at - letters] = true;
+    }
+    h.Frame();
+}
+
+// From the title into a mode-0 game with C held on the mode menu's A.
+void StartModeZeroHoldingC(Harness& h) {
+    h.Tap(0, kA);  // the title
+    h.Tap(0, kA);  // side 1 joins: the mode menu, mode entry 1
+    h.Keys().buttonDown[0][kC] = true;
+    h.Tap(0, kA);
+    h.Keys().buttonDown[0][kC] = false;
+}
+
+// Plays the live game with the spinning bot to its GAME OVER; returns the
+// record it stored, or empty.
+std::vector<uint8_t> PlayLiveGame(Harness& h, const std::function<void()>& eachFrame = [] {}) {
+    StudioTest::SpinningBot bot;
+    const Game::CSinglePlay& side = h.Main().players[0];
+    const int itemsBefore = static_cast<SaveArchive*>(h.Main().saveArchive)->count;
+    for (int i = 0; i < 60000 && !(side.state == Game::kSingleStateGameOver && side.stateFrames > 1); ++i) {
+        LiveFrame(h, bot);
+        eachFrame();
+    }
+    std::vector<uint8_t> record(Game::kReplayBytes);
+    int length = Game::kReplayBytes;
+    if (!h.Main().saveArchive->GetItem(itemsBefore, record.data(), length)) record.clear();
+    return record;
+}
+
+TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlone) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    const std::vector<uint8_t>& best = StudioTest::BotModeZeroGame();
+    SaveArchive archive;
+    archive.AppendItem(best.data(), Game::kReplayBytes);
+    Game::CReplaySimulator sim(archive);
+    Game::ReplayOutline replayed;
+    ASSERT_TRUE(sim.Outline(0, replayed));
+
+    std::vector<uint8_t> records[2];
+    for (const bool raced : {true, false}) {
+        Harness h(raced ? "race" : "race-alone");
+        Game::CMain& main = h.Main();
+        ASSERT_TRUE(main.saveArchive->AppendItem(best.data(), Game::kReplayBytes));
+        main.raceBest = raced;
+        StartModeZeroHoldingC(h);
+        ASSERT_EQ(main.players[0].state, Game::kSingleStatePlaying);
+        EXPECT_EQ(main.race.running, raced);
+        if (!raced) {
+            EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+            records[1] = PlayLiveGame(h);
+            continue;
+        }
+        EXPECT_TRUE(main.players[1].replay.playing);
+        EXPECT_EQ(main.layout, 2) << "both sides are shown";
+
+        std::vector<int> splitSections;
+        records[0] = PlayLiveGame(h, [&] {
+            const Game::CSinglePlay& live = main.players[0];
+            if (main.race.splitFrames == Game::kRaceSplitFrames - 1) {
+                const int s = main.race.splitSection;
+                splitSections.push_back(s);
+                EXPECT_EQ(main.race.split, live.sectionTime[s] - replayed.sectionTime[s]) << "section " << s;
+                if (s == 1) KeepScreenshot(h.Surface(), "race_split");
+            }
+        });
+        EXPECT_EQ(splitSections, (std::vector<int>{0, 1, 2})) << "a split at each section end the replay reached";
+    }
+    ASSERT_EQ(records[0].size(), size_t(Game::kReplayBytes));
+    ASSERT_EQ(records[1].size(), size_t(Game::kReplayBytes));
+    // The date (bytes 34..39) is the clock's; everything else is the game's.
+    std::memset(records[0].data() + 34, 0, 6);
+    std::memset(records[1].data() + 34, 0, 6);
+    EXPECT_TRUE(records[0] == records[1]) << "the raced game's record is the record of the same game alone";
+}
+
+TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    // A short stored game of mode 0: its side is back at press start long before the live game ends.
+    const std::vector<uint8_t> shortGame = StudioTest::RecordGame(0, 0, StudioTest::Player::kRandom, 3);
+    ASSERT_EQ(shortGame.size(), size_t(Game::kReplayBytes));
+    Harness h("race-join");
+    Game::CMain& main = h.Main();
+    ASSERT_TRUE(main.saveArchive->AppendItem(shortGame.data(), Game::kReplayBytes));
+    main.raceBest = true;
+    StartModeZeroHoldingC(h);
+    ASSERT_TRUE(main.race.running);
+    bool tried = false;
+    PlayLiveGame(h, [&] {
+        if (tried || !main.race.running || main.players[1].state != Game::kSingleStatePressStart) return;
+        tried = true;
+        h.Tap(1, kA);
+        EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart) << "player 2 cannot join";
+    });
+    EXPECT_TRUE(tried);
+    h.RunUntil([&] { return !main.race.running; }, 400);
+    ASSERT_FALSE(main.race.running);
+    h.Tap(1, kA);
+    EXPECT_EQ(main.players[1].state, Game::kSingleStateModeMenu) << "after the race player 2 joins as ever";
+}
+
+TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("race-none");
+    Game::CMain& main = h.Main();
+    // A stored game of mode 1 is no opponent for mode 0.
+    ASSERT_TRUE(main.saveArchive->AppendItem(StudioTest::ToppedOutGame().data(), Game::kReplayBytes));
+    main.raceBest = true;
+    StartModeZeroHoldingC(h);
+    EXPECT_EQ(main.players[0].state, Game::kSingleStatePlaying);
+    EXPECT_TRUE(main.players[0].replay.recording);
+    EXPECT_FALSE(main.race.running);
+    EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+    ASSERT_NE(main.race.notice, nullptr);
+    EXPECT_STREQ(main.race.notice, "NO STORED REPLAY OF THIS MODE");
+    h.Frames(30);
+    EXPECT_GT(main.race.noticeFrames, 0);
+    KeepScreenshot(h.Surface(), "race_no_replay");
+    h.Frames(Game::kRaceNoticeFrames);
+    EXPECT_EQ(main.race.noticeFrames, 0);
+}
+
+// A stored record with only its header filled in.
+std::vector<uint8_t> Record(const char* name, int mode, int startLevel, int finalLevel, int playTime, int grade,
+                            int score, const char* magic = "Replay File V1.7") {
+    std::vector<uint8_t> r(Game::kReplayBytes, 0);
+    std::memcpy(r.data(), magic, 17);
+    std::memcpy(r.data() + 40, name, std::strlen(name));
+    auto put32 = [&r](int at, int v) {
+        for (int b = 0; b < 4; ++b) r[at + b] = static_cast<uint8_t>(v >> (8 * b));
+    };
+    r[34] = 26;
+    r[35] = 12;
+    r[36] = 18;
+    put32(56, mode);
+    put32(60, startLevel);
+    put32(68, finalLevel);
+    put32(72, playTime);
+    r[78] = static_cast<uint8_t>(grade);
+    put32(84, score);
+    return r;
+}
+
+TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALinePlaysItsReplay) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("records");
+    Game::CMain& main = h.Main();
+    const std::vector<uint8_t> stored[] = {
+        Record("SLOW", 0, 0, 300, 9500, 0, 100),
+        Record("FEWER", 0, 0, 200, 5000, 0, 200),
+        Record("BEST0", 0, 0, 300, 9400, 0, 300),   // as many levels as SLOW, faster
+        Record("TIE", 0, 0, 300, 9400, 0, 400),     // the same keys, stored later
+        Record("FOREIGN", 0, 0, 999, 100, 19, 1, "Replay File V1.6"),  // another format: skipped
+        Record("NOMODE", 9, 0, 999, 100, 19, 1),    // no such mode: skipped
+        Record("BADLEVEL", 0, 5000, 9999, 100, 19, 1),  // no such start level: skipped
+        Record("LOWGRADE", 3, 0, 999, 20000, 5, 500),
+        Record("BEST3", 3, 0, 300, 30000, 12, 600),   // the highest grade wins over levels
+        Record("SLOWER3", 3, 0, 300, 31000, 12, 700),
+        Record("BEST1", 1, 100, 400, 8000, 0, 800),
+    };
+    for (const auto& r : stored) ASSERT_TRUE(main.saveArchive->AppendItem(r.data(), Game::kReplayBytes));
+    const uint8_t shortItem[100] = {'R', 'e', 'p', 'l', 'a', 'y'};
+    ASSERT_TRUE(main.saveArchive->AppendItem(shortItem, sizeof(shortItem)));
+
+    Game::BestReplay best[Game::kReplayModes];
+    Game::FindBestReplays(*main.saveArchive, best);
+    const char* expected[Game::kReplayModes] = {"BEST0", "BEST1", nullptr, "BEST3", nullptr, nullptr, nullptr,
+                                                nullptr};
+    for (int m = 0; m < Game::kReplayModes; ++m) {
+        if (!expected[m]) {
+            EXPECT_EQ(best[m].item, -1) << "mode " << m;
+            continue;
+        }
+        ASSERT_GE(best[m].item, 0) << "mode " << m;
+        EXPECT_STREQ(best[m].name, expected[m]) << "mode " << m;
+    }
+
+    // The same measure as the demo-file menu: after its sort, each mode's first
+    // replay record is the best.
+    h.TapSystem(6);
+    Game::CReplay reader;
+    reader.store = main.saveArchive;
+    bool firstOfMode[Game::kReplayModes] = {};
+    for (int n = 0; n < 20; ++n) {
+        if (!reader.Load(n)) continue;
+        const Game::ReplayHeader header = Game::ReadReplayHeader(reader.data);
+        if (header.mode < 0 || header.mode >= Game::kReplayModes || header.startLevel > 999) continue;
+        if (firstOfMode[header.mode]) continue;
+        firstOfMode[header.mode] = true;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.data) + 40), expected[header.mode]);
+    }
+    h.TapSystem(6);
+
+    // The screen: R opens it, its lines are the bests, A plays the chosen line.
+    h.TapSystem(kSysKeyRecords);
+    ASSERT_EQ(main.state, Game::kMainRecords);
+    EXPECT_STREQ(main.records[0].name, "BEST0");
+    EXPECT_EQ(main.records[2].item, -1);
+    KeepScreenshot(h.Surface(), "records");
+    h.Tap(0, kDown);
+    h.Tap(0, kDown);
+    h.Tap(0, kDown);
+    ASSERT_EQ(main.recordsCursor, 3);
+    h.Tap(0, kA);
+    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    ASSERT_TRUE(main.players[0].replay.playing);
+    EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].replay.data) + 40, "BEST3");
+    EXPECT_TRUE(main.studio.IsActive(0)) << "under the studio's control like a replay from the demo-file menu";
+
+    // An empty mode's line plays nothing; R leaves the screen again.
+    h.TapSystem(kSysKeyRecords);
+    ASSERT_EQ(main.state, Game::kMainRecords);
+    h.Tap(0, kUp);
+    h.Tap(0, kA);
+    EXPECT_EQ(main.state, Game::kMainRecords);
+    h.TapSystem(kSysKeyRecords);
+    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+}
+
+}  // namespace

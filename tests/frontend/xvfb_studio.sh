@@ -1,0 +1,95 @@
+#!/bin/sh
+# The replay studio in the real game in a real X window (Xvfb): play a game with
+# player 1's default keys until it is over, open its replay from the demo-file
+# menu (F6, A), then pause (P), step ([ ]), seek (J L, Page Down, Home) and speed
+# it up (5), taking screenshots of the timeline on the way. The paused picture
+# must hold still, a step must change it, and Esc twice must quit with status 0.
+# Usage: xvfb_studio.sh RUN_DIR ARTEFACT_DIR
+# The X display is picked as the other window tests pick theirs (DRAVIK_XVFB_DISPLAYS).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
+export LSAN_OPTIONS
+run_dir=$1
+artefacts=$2
+mkdir -p "$artefacts"
+artefacts=$(cd "$artefacts" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$work/"
+
+cat > "$work/inside.sh" <<'INSIDE'
+#!/bin/sh
+set -u
+artefacts=$1
+SDL_AUDIODRIVER=dummy ./dravik > game.log 2>&1 &
+pid=$!
+sleep 2
+xdotool mousemove 480 360
+tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.2; }
+shot() { import -window root "$artefacts/$1.png"; }
+tap m   # leave the title
+tap m   # join: the mode menu
+tap m   # the first mode starts at once
+sleep 2
+i=0
+while [ $i -lt 30 ]; do
+  case $((i % 3)) in 0) tap z ;; 1) tap c ;; esac
+  xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
+  i=$((i + 1))
+done
+sleep 11 # the end sequence, GAME OVER (the replay is stored) and back to press start
+tap F6  # the demo-file menu: the game just played is on line 0
+sleep 0.5
+tap m   # A plays it back on side 1
+sleep 3
+tap p   # pause
+sleep 0.5
+shot studio_paused
+sleep 1
+shot studio_paused_later
+tap bracketright
+tap bracketright
+tap bracketright
+shot studio_stepped
+tap bracketleft
+shot studio_stepped_back
+tap l   # ten seconds on
+sleep 0.3
+shot studio_seeked
+tap Next  # the next section start, or the end
+sleep 0.3
+shot studio_section
+tap Home
+tap p   # play on
+tap 5   # speed 4
+sleep 1.5
+shot studio_speed4
+tap 3
+tap Escape
+sleep 0.3
+tap Escape
+status=0
+wait $pid || status=$?
+cat game.log
+exit $status
+INSIDE
+
+cd "$work"
+status=0
+. "$here/xvfb_display.sh"
+n=$(free_display 3) || { echo "no free X display"; exit 1; }
+timeout 150 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
+echo "dravik exited with status $status"
+[ "$status" -eq 0 ] || exit 1
+for f in studio_paused studio_paused_later studio_stepped studio_stepped_back studio_seeked studio_section studio_speed4; do
+  if [ ! -s "$artefacts/$f.png" ]; then echo "no screenshot $f"; exit 1; fi
+done
+differing() { compare -metric AE "$artefacts/$1.png" "$artefacts/$2.png" null: 2>&1 || true; }
+held=$(differing studio_paused studio_paused_later)
+stepped=$(differing studio_paused studio_stepped)
+echo "paused picture: $held pixels changed in a second; three steps on: $stepped pixels changed"
+[ "$held" = "0" ] || { echo "the paused picture did not hold"; exit 1; }
+[ "$stepped" != "0" ] || { echo "stepping did not change the picture"; exit 1; }
+[ -s dravik.sav ] || { echo "dravik.sav was not written"; exit 1; }
+echo "screenshots in $artefacts"
