@@ -197,8 +197,9 @@ TEST_F(ReplayVideo, EncodedVideosCarryThePartRenderedCloseToTheGame) {
         const std::vector<int16_t> sound = DecodedSound(path);
         // The decoded track is as long as the game's, to the codec's last frame of samples.
         EXPECT_NEAR(double(sound.size()), double(gameSound.size()), 0.025 * 44100) << sound.size();
-        // And its sound starts where the game's does, within a millisecond or two.
-        EXPECT_NEAR(double(FirstSound(sound)), double(gameStart), 0.002 * 44100);
+        // And its sound starts where the game's does, within 5 ms (a lossy codec rings a
+        // little ahead of a sharp start; an encoder delay left in would be 23 ms or more).
+        EXPECT_NEAR(double(FirstSound(sound)), double(gameStart), 0.005 * 44100);
         for (int n : {10, 75, kFrames - 1}) {
             const Bytes game = Enlarged(DecodedPicture(dir.Path() + "/part.avi", n), kMovieWidth, kMovieHeight, kScale);
             const double psnr = Psnr(DecodedPicture(path, n), game);
