@@ -15,16 +15,23 @@ namespace {
 
 constexpr int kGames = 24;
 
-// kGames bot games of modes 0 to 3 in one save file, written once.
+// One bot game of each of modes 0 to 3, each stored kGames / 4 times in one save file,
+// written once.
 const std::string& SaveFile() {
     static const std::string path = [] {
         test::SingleRig rig;
-        for (int i = 0; i < kGames; ++i) {
-            rig.StartFromMenus(i % 4, 0);
+        for (int mode = 0; mode < 4; ++mode) {
+            rig.StartFromMenus(mode, 0);
             test::Bot bot;
             std::vector<test::FrameState> frames;
             test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); });
             rig.Run(".*300");
+        }
+        uint8_t record[Game::kReplayBytes];
+        for (int i = 4; i < kGames; ++i) {
+            int length = Game::kReplayBytes;
+            rig.archive.GetItem(i % 4, record, length);
+            rig.archive.AppendItem(record, length);
         }
         const std::string p = "/tmp/dravik-verify-bench-" + std::to_string(::getpid()) + ".sav";
         rig.archive.WriteFile(p.c_str());
