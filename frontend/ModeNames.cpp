@@ -8,11 +8,17 @@ namespace {
 char modeNames[kModeNameSlots][kModeNameBytes];
 }
 
-void SetModeName(int index, const char* text) {
-    if (index < 0 || index >= kModeNameSlots || !text) return;
+bool CopyModeName(char slot[kModeNameBytes], const char* text) {
+    if (!text) return false;
     const size_t length = std::strlen(text);
-    if (length >= static_cast<size_t>(kModeNameBytes)) return;
-    std::memcpy(modeNames[index], text, length + 1);
+    if (length >= static_cast<size_t>(kModeNameBytes)) return false;
+    std::memcpy(slot, text, length + 1);
+    return true;
+}
+
+void SetModeName(int index, const char* text) {
+    if (index < 0 || index >= kModeNameSlots) return;
+    CopyModeName(modeNames[index], text);
 }
 
 const char* ModeName(int index) {

@@ -7,6 +7,9 @@ namespace Game {
 constexpr int kModeNameSlots = 8;
 constexpr int kModeNameBytes = 10;  // a name holds at most 9 characters
 
+// Copies text into one slot of a table in this layout; a text of 10 or more characters
+// or a null text is ignored and the slot keeps what it had. False when ignored.
+bool CopyModeName(char slot[kModeNameBytes], const char* text);
 // Copies text into slot index (0..7); a text of 10 or more characters, a null
 // text or another index is ignored, and that slot keeps what it had.
 void SetModeName(int index, const char* text);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "save/SaveFileIO.h"
+#include "save/SaveSalvage.h"
 
 // The stored Shift-JIS bytes of the four messages, shared by the arrays and the formats.
 #define DRAVIK_SAVE_SJIS_WRITE_OPEN                                                           \
@@ -270,16 +271,34 @@ bool SaveArchive::ReadFile(const char* path) {
     }
     io->Close(file);
     if (!ok) {
-        // Nothing of a file we cannot trust is used; it stays on disk until
-        // the first write, which first moves it aside.
+        // The file itself stays on disk untouched until the first write, which first
+        // moves it aside. What it still holds whole is taken into the archive, marked
+        // changed, so that the next write keeps those records.
         Message(kSaveReadInflateMessage, path);
         Clear();
         damagedPath = path;
+        TakeSalvagedRecords(path);
         return false;
     }
     dirty = 0;
     damagedPath.clear();
     return true;
+}
+
+void SaveArchive::TakeSalvagedRecords(const char* path) {
+    void* file = io->Open(path, "rb");
+    if (!file) return;
+    // Read as far as a save file can reach, in pieces: most damaged files are short.
+    std::vector<uint8_t> image;
+    uint8_t piece[65536];
+    for (size_t n; image.size() < MaxSaveFileBytes() &&
+                   (n = io->Read(file, piece, std::min(sizeof piece, MaxSaveFileBytes() - image.size()))) > 0;)
+        image.insert(image.end(), piece, piece + n);
+    io->Close(file);
+    const SalvageReport report = SalvageSaveImage(image.data(), image.size());
+    for (const SalvagedItem& item : report.items)
+        if (item.recovered && !AppendItem(item.record.data(), int(item.record.size()))) break;
+    dirty = count > 0 ? 1 : 0;
 }
 
 bool SaveArchive::SwapItems(int a, int b) {

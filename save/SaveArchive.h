@@ -71,6 +71,8 @@ private:
     void Clear();
     bool KeepDamagedFileAside(const char* path);
     bool EntriesFitPool() const;
+    // After a rejected read: appends every whole record the file at path still holds.
+    void TakeSalvagedRecords(const char* path);
 
     // Prints a message with its English line, naming path and the current folder.
     void Message(const ConsoleText::Message& message, const char* path) const;

@@ -13,8 +13,8 @@
 #include "sound/AudioDevice.h"
 
 #if defined(DRAVIK_MOVIE) && DRAVIK_MOVIE
-#include "platform/windows/MixerMovieSound.h"
-#include "platform/windows/MovieRecorder.h"
+#include "movie/MixerMovieSound.h"
+#include "movie/MovieRecorder.h"
 #define DRAVIK_GAME_HAS_MOVIE 1
 #endif
 

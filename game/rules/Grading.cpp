@@ -1,6 +1,8 @@
 // Grade names, grade-point arithmetic and the invisible-roll conditions.
 #include "game/rules/Grading.h"
 
+#include <cassert>
+
 namespace Game {
 
 namespace {
@@ -43,15 +45,30 @@ int SectionOf(int level) {
     return level / 100;
 }
 
+void JudgeInvisibleRoll(int playTime, const int sectionTime[10], const int8_t fourLinesBySection[16], int grade,
+                        RollCondition conditions[kRollConditionCount]) {
+    int n = 0;
+    auto add = [&](const char* what, int section, int measured, int bound, bool atMost) {
+        conditions[n++] = {what, section, measured, bound, atMost, atMost ? measured <= bound : measured >= bound};
+    };
+    add("play time", -1, playTime, 31500, true);
+    for (int i = 0; i <= 4; ++i) add("section time", i, sectionTime[i], 3900, true);
+    for (int i = 0; i <= 4; ++i) add("4-line clears", i, fourLinesBySection[i], 2, false);
+    for (int i = 4; i <= 8; ++i) add("4-line clears", i, fourLinesBySection[i], 1, false);
+    // A section may be at most two seconds slower than the one before it.
+    for (int i = 4; i <= 8; ++i) add("slower than the section before", i + 1, sectionTime[i + 1] - sectionTime[i], 120, true);
+    add("section time", 9, sectionTime[9], 2700, true);
+    add("grade", -1, grade, kGradeS9, false);
+    assert(n == kRollConditionCount && "one entry per condition");
+}
+
 bool QualifiesForInvisibleRoll(int playTime, const int sectionTime[10],
                                const int8_t fourLinesBySection[16], int grade) {
-    if (playTime > 31500) return false;
-    for (int i = 0; i <= 4; ++i)
-        if (sectionTime[i] > 3900 || fourLinesBySection[i] < 2) return false;
-    for (int i = 4; i <= 8; ++i)
-        if (fourLinesBySection[i] < 1 || sectionTime[i + 1] - sectionTime[i] > 120) return false;
-    if (sectionTime[9] > 2700) return false;
-    return grade >= kGradeS9;
+    RollCondition conditions[kRollConditionCount];
+    JudgeInvisibleRoll(playTime, sectionTime, fourLinesBySection, grade, conditions);
+    for (const RollCondition& c : conditions)
+        if (!c.met) return false;
+    return true;
 }
 
 }  // namespace Game

@@ -85,8 +85,30 @@ constexpr int kGradeFlagFreshGradeUp = 16;
 constexpr int kGradeFlagEndRoll = 256;
 constexpr int kGradeFlagsAtStart = kGradeFlagMultiClear | kGradeFlagFreshGradeUp;
 
-// Mode-3 conditions for the invisible roll (type D), from the play time, the
-// section times, the 4-line clears per section and the shown grade.
+// Mode 4: reaching level 500 before this play time (from level 0) gives "M";
+// reaching it later with no mark ends the game with an end roll at 500.
+constexpr int kModeFourCutOffFrames = 12288;
+constexpr int kModeFourCutOffLevel = 500;
+
+// One condition of the mode-3 invisible roll, judged on a game's state: what it
+// measures, the value measured, the bound, whether the bound is a most or a least,
+// the section it looks at (-1 for the whole game) and whether it holds.
+struct RollCondition {
+    const char* what;
+    int section;
+    int measured;
+    int bound;
+    bool atMost;
+    bool met;
+};
+constexpr int kRollConditionCount = 23;
+
+// Every condition of the invisible roll (type D) on the play time, the section
+// times, the 4-line clears per section and the shown grade, in the order the
+// rules test them.
+void JudgeInvisibleRoll(int playTime, const int sectionTime[10], const int8_t fourLinesBySection[16], int grade,
+                        RollCondition conditions[kRollConditionCount]);
+// Whether all of them hold.
 bool QualifiesForInvisibleRoll(int playTime, const int sectionTime[10],
                                const int8_t fourLinesBySection[16], int grade);
 

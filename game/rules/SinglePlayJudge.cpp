@@ -12,9 +12,6 @@ namespace {
 constexpr int kMedalTopLevel = 3;
 constexpr int kRecoveryArmBlocks = 150;
 constexpr int kRecoveryDoneBlocks = 70;
-// Mode 4 reaches level 500 before this play time for "M"; later it stops.
-constexpr int kModeFourCutOffFrames = 12288;
-constexpr int kModeFourCutOffLevel = 500;
 // Roll frames that count as surviving the whole invisible roll.
 constexpr int kFullRollFrames = 3689;
 

@@ -249,7 +249,7 @@ class SaveFilesWrittenHere(Workspace):
         # A game of idle input ends the same way however often it is replayed; the first
         # pass learns its results, the second stores them and must verify.
         pattern = re.compile(r"level +(\d+) +(\d+) +score +(\d+) +(\d+) +time (\S+) (\S+)"
-                             r" +grade (\S+) +(\S+) +(\w+)")
+                             r" +grade (\S+) +(\S+) +roll +(\d+) +(\d+) +(\w+)")
         for mode in (0, 2, 3, 4):
             with self.subTest(mode=mode):
                 frames = ([0] * 90 + [4] * 2 + [0] * 40 + [16] + [0] * 400) * 30
@@ -260,7 +260,7 @@ class SaveFilesWrittenHere(Workspace):
                 code, out, _ = self.replay_tool("verify", "v.sav", check=False)
                 m = pattern.search(out)
                 self.assertIsNotNone(m, out)
-                self.assertEqual(m.group(9), "MISMATCH")
+                self.assertEqual(m.group(11), "MISMATCH")
                 minutes, seconds, hundredths = map(int, m.group(6).split(":"))
                 frame = [f for f in range(60) if f * 100 // 60 == hundredths][0]
                 rec.play_time = minutes * 3600 + seconds * 60 + frame
@@ -268,9 +268,10 @@ class SaveFilesWrittenHere(Workspace):
                 self.assertLess(rec.play_time, len(frames))
                 rec.final_level, rec.score = int(m.group(2)), int(m.group(4))
                 rec.grade = ds.GRADE_NAMES.index(m.group(8).ljust(2))
+                rec.roll_frames = int(m.group(10))
                 self.write("v.sav", ds.write_save([ds.pack_record(rec)]))
                 code, out, _ = self.replay_tool("verify", "v.sav", check=False)
-                self.assertEqual((code, pattern.search(out).group(9)), (0, "OK"), out)
+                self.assertEqual((code, pattern.search(out).group(11)), (0, "OK"), out)
 
 
 if __name__ == "__main__":

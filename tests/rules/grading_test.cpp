@@ -152,6 +152,60 @@ TEST(Grading, TheInvisibleRollNeedsEveryCondition) {
     }
 }
 
+// Each condition of the invisible roll spoiled alone, as explain lists them: exactly that
+// one fails, with its section, its measured value and its bound.
+TEST(Grading, EachInvisibleRollConditionIsJudgedOnItsOwn) {
+    struct Spoil {
+        int failing;  // index into the judged conditions
+        int section;
+        void (*spoil)(int* s, int8_t* f, int& t, int& g);
+    };
+    const Spoil spoils[] = {
+        {0, -1, [](int*, int8_t*, int& t, int&) { t = 31501; }},
+        {1, 0, [](int* s, int8_t*, int&, int&) { s[0] = 3901; }},
+        {2, 1, [](int* s, int8_t*, int&, int&) { s[1] = 3901; }},
+        {3, 2, [](int* s, int8_t*, int&, int&) { s[2] = 3901; }},
+        {4, 3, [](int* s, int8_t*, int&, int&) { s[3] = 3901; }},
+        {5, 4, [](int* s, int8_t*, int&, int&) { s[4] = 3901; }},
+        {6, 0, [](int*, int8_t* f, int&, int&) { f[0] = 1; }},
+        {7, 1, [](int*, int8_t* f, int&, int&) { f[1] = 1; }},
+        {8, 2, [](int*, int8_t* f, int&, int&) { f[2] = 1; }},
+        {9, 3, [](int*, int8_t* f, int&, int&) { f[3] = 1; }},
+        {10, 4, [](int*, int8_t* f, int&, int&) { f[4] = 1; }},
+        {11, 4, [](int*, int8_t* f, int&, int&) { f[4] = 0; }},  // fails the "at least 2" too
+        {12, 5, [](int*, int8_t* f, int&, int&) { f[5] = 0; }},
+        {13, 6, [](int*, int8_t* f, int&, int&) { f[6] = 0; }},
+        {14, 7, [](int*, int8_t* f, int&, int&) { f[7] = 0; }},
+        {15, 8, [](int*, int8_t* f, int&, int&) { f[8] = 0; }},
+        {16, 5, [](int* s, int8_t*, int&, int&) { s[5] = 2521; }},
+        {17, 6, [](int* s, int8_t*, int&, int&) { s[6] = 2641; }},
+        {18, 7, [](int* s, int8_t*, int&, int&) { s[7] = 2761; }},
+        {19, 8, [](int* s, int8_t*, int&, int&) { s[8] = 2821; }},
+        {20, 9, [](int* s, int8_t*, int&, int&) { s[8] = 2579; }},
+        {21, 9, [](int* s, int8_t*, int&, int&) { s[9] = 2701; }},
+        {22, -1, [](int*, int8_t*, int&, int& g) { g = 16; }},
+    };
+    static_assert(sizeof(spoils) / sizeof(spoils[0]) == Game::kRollConditionCount, "every condition spoiled once");
+    for (const Spoil& c : spoils) {
+        SCOPED_TRACE(c.failing);
+        int sectionTime[10] = {3900, 3900, 3900, 3900, 2400, 2520, 2640, 2700, 2700, 2700};
+        int8_t fours[16] = {2, 2, 2, 2, 2, 1, 1, 1, 1};
+        int playTime = 31500, grade = 17;
+        Game::RollCondition judged[Game::kRollConditionCount];
+        Game::JudgeInvisibleRoll(playTime, sectionTime, fours, grade, judged);
+        for (const Game::RollCondition& j : judged) EXPECT_TRUE(j.met) << j.what << " " << j.section;
+        c.spoil(sectionTime, fours, playTime, grade);
+        Game::JudgeInvisibleRoll(playTime, sectionTime, fours, grade, judged);
+        int failed = 0;
+        for (int i = 0; i < Game::kRollConditionCount; ++i) failed += judged[i].met ? 0 : 1;
+        EXPECT_FALSE(judged[c.failing].met);
+        EXPECT_EQ(judged[c.failing].section, c.section);
+        EXPECT_EQ(failed, c.failing == 11 ? 2 : 1);
+        EXPECT_EQ(judged[c.failing].atMost, judged[c.failing].measured > judged[c.failing].bound);
+        EXPECT_FALSE(Game::QualifiesForInvisibleRoll(playTime, sectionTime, fours, grade));
+    }
+}
+
 TEST(Grading, FinalGradeIsGmOnlyAfterSurvivingTheWholeInvisibleRoll) {
     struct Case {
         int grade, rollType, rollFrames, expected;

@@ -13,12 +13,20 @@
 #include <sstream>
 #include <string>
 
+#include "frontend/ModeNames.h"
+#include "shell/Config.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string TimeText(int t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
+    return text;
+}
 
 struct ToolRun {
     int status;
@@ -105,28 +113,85 @@ TEST_F(ReplayTool, VerifyReproducesRecordedGamesAndCatchesAChangedRecord) {
     const std::string save = WriteSave(rig);
     ToolRun r = Tool("verify " + save);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
     EXPECT_NE(r.out.find("  0  mode 1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  1  mode 3"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("MISMATCH"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("skipped"), std::string::npos);
+    EXPECT_NE(r.out.find("2 records verified: 2 OK, 0 mismatched, 1 skipped"), std::string::npos) << r.out;
 
-    // The same record with a score it never made.
-    Game::CReplay record;
-    record.store = &rig.archive;
-    ASSERT_TRUE(record.Load(1));
-    int32_t score;
-    std::memcpy(&score, record.data + 84, 4);
-    score += 10;
-    std::memcpy(record.data + 84, &score, 4);
-    rig.archive.AppendItem(record.data, Game::kReplayBytes);
-    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
-    r = Tool("verify " + save + " 3");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("MISMATCH"), std::string::npos) << r.out;
+    // Copies of record 1, each with one stored result it never made: every result the
+    // record keeps is compared, the frames survived in the end roll included.
+    struct Change {
+        const char* what;
+        int offset, bytes, delta;
+    };
+    const Change changes[] = {
+        {"final level", 68, 4, 1}, {"play time", 72, 4, 1}, {"grade", 78, 2, 1},
+        {"roll frames", 80, 4, 1}, {"score", 84, 4, 10},
+    };
+    for (const Change& c : changes) {
+        Game::CReplay record;
+        record.store = &rig.archive;
+        ASSERT_TRUE(record.Load(1));
+        int32_t value = 0;
+        std::memcpy(&value, record.data + c.offset, size_t(c.bytes));
+        value += c.delta;
+        std::memcpy(record.data + c.offset, &value, size_t(c.bytes));
+        test::SingleRig changed;
+        changed.archive.AppendItem(record.data, Game::kReplayBytes);
+        const std::string path = Path("changed.sav");
+        ASSERT_TRUE(changed.archive.WriteFile(path.c_str()));
+        r = Tool("verify " + path);
+        EXPECT_EQ(r.status, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("MISMATCH"), std::string::npos) << c.what << "\n" << r.out;
+        fs::remove(path);
+    }
     r = Tool("verify " + save + " 2");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a replay"), std::string::npos);
+}
+
+TEST_F(ReplayTool, VerifyTakesSeveralSavesOnAnyNumberOfThreadsWithTheSameAnswer) {
+    test::SingleRig rig;
+    const std::string first = WriteSave(rig);
+    // A second file: the same games and one with a changed score, named by number.
+    Game::CReplay record;
+    record.store = &rig.archive;
+    ASSERT_TRUE(record.Load(0));
+    record.data[84] ^= 1;
+    test::SingleRig other;
+    for (int n : {0, 1}) {
+        Game::CReplay copy;
+        copy.store = &rig.archive;
+        ASSERT_TRUE(copy.Load(n));
+        other.archive.AppendItem(copy.data, Game::kReplayBytes);
+    }
+    other.archive.AppendItem(record.data, Game::kReplayBytes);
+    const std::string second = Path("second.sav");
+    ASSERT_TRUE(other.archive.WriteFile(second.c_str()));
+
+    const ToolRun one = Tool("verify " + first + " " + second + " 0 2 --jobs 1");
+    const ToolRun many = Tool("verify --jobs 8 " + first + " " + second + " 0 2");
+    EXPECT_EQ(one.status, 1) << one.out << one.err;
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(one.out, many.out);
+    const std::string expectedStarts[] = {first + ":  0  mode 1", first + ":  1  mode 3", first + ":  2  not a replay",
+                                          second + ":  0  mode 1", second + ":  2  mode 1"};
+    std::istringstream lines(many.out);
+    std::string text;
+    for (const std::string& start : expectedStarts) {
+        ASSERT_TRUE(std::getline(lines, text)) << many.out;
+        EXPECT_EQ(text.compare(0, start.size(), start), 0) << text;
+    }
+    EXPECT_NE(text.find("MISMATCH"), std::string::npos) << text;
+    ASSERT_TRUE(std::getline(lines, text));
+    EXPECT_EQ(text, "4 records verified: 3 OK, 1 mismatched, 1 skipped");
+
+    const ToolRun json = Tool("verify " + second + " --json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"verdict\": \"mismatch\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"ok\": 2, \"mismatch\": 1, \"skipped\": 0}"), std::string::npos) << json.out;
 }
 
 TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
@@ -157,7 +222,7 @@ TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
         const std::string line = std::to_string(mode).insert(0, 2, ' ') + "  mode " + std::to_string(mode);
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9);
     EXPECT_EQ(r.out.find("MISMATCH"), std::string::npos) << r.out;
 }
 
@@ -199,17 +264,182 @@ TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
         {"import " + Path("new.sav") + " " + Path("short.rec"), "not a replay record"},
         {"import " + Path("new.sav") + " " + Path("none.rec"), "no such file"},
         {"import " + Path("junk.sav") + " " + Path("short.rec"), "damaged"},
+        {"import " + Path("new.sav") + " " + dir.string(), "is a folder"},
+        {"verify " + dir.string(), "is a folder"},
+        {"salvage " + dir.string() + " " + Path("out.sav"), "is a folder"},
+        {"salvage " + Path("junk.sav") + " " + Path("out.sav"), "no intact replay record"},
+        {"list " + Path("junk.sav") + " --modes " + Path("none.ini"), "no such file"},
+        {"verify --jobs 0 " + Path("junk.sav"), "--jobs"},
         {"verify", "usage"},
+        {"verify 3", "usage"},
+        {"list " + Path("junk.sav") + " --colour", "unknown option"},
+        {"render " + Path("junk.sav") + " zero x.avi", "usage"},
         {"play " + Path("junk.sav"), "usage"},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        // One line says what is wrong (a usage text may follow an unknown option).
+        if (c.message != "usage" && c.message != "unknown option") {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+        }
     }
     EXPECT_FALSE(fs::exists(Path("new.sav")));
+    EXPECT_FALSE(fs::exists(Path("out.sav")));
     std::ifstream junk(Path("junk.sav"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(junk), {}), "this is not a save file at all");
+}
+
+TEST_F(ReplayTool, ListReadsModeNamesAsTheGameReadsItsConfiguration) {
+    test::SingleRig rig;
+    RecordGame(rig, 1, 0);
+    // The same game under each mode with a menu name, 0 .. 5.
+    Game::CReplay record;
+    record.store = &rig.archive;
+    ASSERT_TRUE(record.Load(0));
+    SaveArchive names;
+    for (int mode = 0; mode < 6; ++mode) {
+        std::memcpy(record.data + 56, &mode, 4);
+        names.AppendItem(record.data, Game::kReplayBytes);
+    }
+    const std::string save = Path("modes.sav");
+    ASSERT_TRUE(names.WriteFile(save.c_str()));
+
+    const char* const lines[] = {
+        "mode2 = MARATHON",          // anything between the key and "="
+        " mode3=INDENTED",           // a key must start in the first column
+        "mode10=TEN",                // a longer key still sets mode1
+        "mode4=  TRAIL  ",           // blanks after "=" skipped, trailing ones kept
+        "mode5=A NAME TOO LONG",     // ten characters or more: the slot stays empty
+        "mode6=",                    // nothing after "=": the built-in name stays
+        "MODE1=SHOUT",               // keys are matched case-sensitively
+        "mode3=CRLF\r",              // a carriage return is no part of the value
+        "mode2=FIRST\nmode2=LAST",   // the last line wins
+    };
+    for (const char* text : lines) {
+        SCOPED_TRACE(text);
+        const std::string ini = Path("dravik.ini");
+        std::ofstream(ini, std::ios::binary) << text << "\n";
+        // What the game shows: its configuration reader, then its mode-name table.
+        SDL_Stub::CConfig config;
+        ASSERT_TRUE(config.Load(ini.c_str()));
+        for (int k = 0; k < 6; ++k) {
+            Game::SetModeName(k, "");
+            Game::SetModeName(k, config.GetString(("mode" + std::to_string(k + 1)).c_str()));
+        }
+        std::string expected;
+        for (int n = 0; n < 6; ++n) {
+            char line[Game::kReplayLineBytes];
+            Game::CReplay reader;
+            reader.store = &names;
+            reader.ListLine(n, line, Game::ModeNameTable());
+            expected += std::string(line) + "\n";
+        }
+        const ToolRun r = Tool("list " + save + " --modes " + ini);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
+    test::SingleRig rig;
+    RecordGame(rig, 1, 0);
+    RecordGame(rig, 3, 8);
+    RecordGame(rig, 2, 0);
+    const std::string save = Path("dravik.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    // Cut the file inside its last item.
+    const auto size = fs::file_size(save);
+    int offset, stored, plain;
+    rig.archive.DescribeItem(2, offset, stored, plain);
+    fs::resize_file(save, size - uintmax_t(stored) / 2);
+
+    ToolRun r = Tool("list " + save);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("2 intact records can be recovered with salvage"), std::string::npos) << r.err;
+    const std::string out = Path("saved.sav");
+    r = Tool("salvage " + save + " " + out);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("item   2  lost: cut short"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 of 3 records recovered, 1 lost"), std::string::npos) << r.out;
+    SaveArchive back;
+    ASSERT_TRUE(back.ReadFile(out.c_str()));
+    ASSERT_EQ(back.count, 2);
+    for (int n = 0; n < 2; ++n) {
+        Game::CReplay a, b;
+        a.store = &rig.archive;
+        b.store = &back;
+        ASSERT_TRUE(a.Load(n));
+        ASSERT_TRUE(b.Load(n));
+        EXPECT_EQ(std::memcmp(a.data, b.data, Game::kReplayBytes), 0) << n;
+    }
+    r = Tool("verify " + out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    // It writes only new files.
+    r = Tool("salvage " + save + " " + out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("already exists"), std::string::npos);
+    r = Tool("salvage " + save + " " + Path("j.sav") + " --json");
+    EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false}"), std::string::npos) << r.out;
+}
+
+TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
+    test::SingleRig rig;
+    RecordGame(rig, 3, 8);  // mode 3 from level 800: grades, ends before 999
+    RecordGame(rig, 1, 0);  // mode 1: no grades
+    RecordGame(rig, 4, 0);  // mode 4 from level 0: marks, ends before 500
+    const std::string save = Path("explain.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    const ToolRun list = Tool("list " + save);
+    ASSERT_EQ(list.status, 0);
+    std::istringstream listed(list.out);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        std::string listLine;
+        ASSERT_TRUE(std::getline(listed, listLine));
+        const ToolRun r = Tool("explain " + save + " " + std::to_string(n));
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The last line is the list's line of the record.
+        const std::string last = r.out.substr(r.out.rfind("result: ") + 8);
+        EXPECT_EQ(last, listLine + "\n");
+        // The section times are the rules' own, as a playback of the record ends with them.
+        Game::CReplay record;
+        record.store = &rig.archive;
+        ASSERT_TRUE(record.Load(n));
+        test::SingleRig again;
+        again.archive.AppendItem(record.data, Game::kReplayBytes);
+        ASSERT_TRUE(again.game.StartReplay(0));
+        std::vector<test::FrameState> frames;
+        ASSERT_TRUE(test::PlayToGameOver(again, frames, [] { return std::string("."); }));
+        const Game::CSinglePlay& g = again.game;
+        int sectionsShown = 0, clears[4] = {};
+        std::istringstream lines(r.out);
+        std::string text;
+        while (std::getline(lines, text)) {
+            int section, first, last, m, sec, h, c1, c2, c3, c4;
+            if (std::sscanf(text.c_str(), "%d %d-%d %d:%d:%d %d %d %d %d", &section, &first, &last, &m, &sec, &h, &c1,
+                            &c2, &c3, &c4) != 10)
+                continue;
+            ++sectionsShown;
+            EXPECT_EQ(TimeText(g.sectionTime[section]), text.substr(text.find(':') - 2, 8)) << text;
+            clears[0] += c1, clears[1] += c2, clears[2] += c3, clears[3] += c4;
+        }
+        EXPECT_GT(sectionsShown, 0) << r.out;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(clears[i], g.clearsBySize[i]) << "clears of " << i + 1;
+    }
+    ToolRun r = Tool("explain " + save + " 0");
+    EXPECT_NE(r.out.find("not judged: the game ended at level"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("points internal grade"), std::string::npos) << r.out;
+    r = Tool("explain " + save + " 1");
+    EXPECT_EQ(r.out.find("top grade"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("points"), std::string::npos) << r.out;
+    r = Tool("explain " + save + " 2");
+    EXPECT_NE(r.out.find("level 500 not reached"), std::string::npos) << r.out;
+    r = Tool("explain " + save + " 0 --json");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"topGrade\": {\"judged\": false"), std::string::npos) << r.out;
+    EXPECT_EQ(Tool("explain " + save + " 7").status, 2);
 }
 
 }  // namespace

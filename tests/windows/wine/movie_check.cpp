@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/windows/MovieRecorder.h"
-#include "platform/windows/MovieSound.h"
+#include "movie/MovieRecorder.h"
+#include "movie/MovieSound.h"
 
 namespace {
 

@@ -1,0 +1,365 @@
+// The stand-in AVI writer: streams its chunks into movi as they come, keeps the index in
+// memory, and on release writes idx1 and rewrites the headers with the final lengths.
+//
+// File layout:
+//   RIFF 'AVI '
+//     LIST 'hdrl'  avih (56 bytes), then per stream LIST 'strl' { strh (56), strf (format) }
+//     LIST 'movi'  'NNdb' picture chunks, 'NNwb' sound chunks (NN = stream number)
+//     idx1         16 bytes per chunk: id, flags, offset from the 'movi' tag, size
+#include "movie/AviStandIn.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+struct AviStandInStream {
+    AviStandInFile* file;
+    AviStandInStream* target;  // a compressed handle writes into its source; else this
+    int number;                // position in the file's stream list
+    AVISTREAMINFOA info;
+    std::vector<uint8_t> format;
+    uint32_t length;            // samples (frames) written so far
+    uint32_t largestChunkBytes;
+    bool released;
+};
+
+namespace {
+
+struct IndexEntry {
+    FOURCC id;
+    DWORD flags;
+    uint32_t offset;  // from the 'movi' tag
+    uint32_t bytes;
+};
+
+constexpr FOURCC kUncompressed = MakeFourCC('D', 'I', 'B', ' ');
+constexpr uint32_t kAviHasIndex = 0x10;
+constexpr uint32_t kMainHeaderBytes = 56;
+constexpr uint32_t kStreamHeaderBytes = 56;
+
+int g_libraryUsers = 0;
+int g_openHandles = 0;
+bool g_dialogChooses = true;
+int g_writesBeforeFailure = -1;
+// The plain AVI headers hold 32-bit sizes: the RIFF size counts the whole file less 8.
+constexpr uint64_t kPlainAviMaxBytes = 0xFFFFFFFFull;
+uint64_t g_fileLimitBytes = kPlainAviMaxBytes;
+
+}  // namespace
+
+struct AviStandInFile {
+    FILE* out;
+    std::vector<AviStandInStream*> streams;  // the real streams, in creation order
+    std::vector<AviStandInStream*> handles;  // every handle, owned here
+    std::vector<IndexEntry> index;
+    long moviTagOffset;   // file offset of the 'movi' tag, once the header is written
+    bool headerWritten;
+    bool broken;          // a write failed: nothing more goes into the file
+};
+
+namespace {
+
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutTag(std::vector<uint8_t>& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
+}
+void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+const AviStandInStream* FirstOfType(const AviStandInFile& f, FOURCC type) {
+    for (const AviStandInStream* s : f.streams)
+        if (s->info.fccType == type) return s;
+    return nullptr;
+}
+
+// hdrl and the opening of movi (tags and sizes up to and including 'movi'), with the
+// lengths known now; the same number of bytes whenever it is built.
+std::vector<uint8_t> BuildHeader(const AviStandInFile& f, uint32_t riffBytes, uint32_t moviBytes) {
+    std::vector<uint8_t> b;
+    PutTag(b, "RIFF");
+    Put32(b, riffBytes);
+    PutTag(b, "AVI ");
+    PutTag(b, "LIST");
+    const size_t hdrlSizeAt = b.size();
+    Put32(b, 0);
+    PutTag(b, "hdrl");
+
+    const AviStandInStream* video = FirstOfType(f, streamtypeVIDEO);
+    uint32_t width = 0, height = 0, microsPerFrame = 0, frames = 0;
+    if (video) {
+        if (video->info.dwRate)
+            microsPerFrame = static_cast<uint32_t>(1000000ull * video->info.dwScale / video->info.dwRate);
+        frames = video->length;
+        if (video->format.size() >= 12) {
+            BITMAPINFOHEADER bih;
+            std::memcpy(&bih, video->format.data(), video->format.size() < sizeof bih ? video->format.size() : sizeof bih);
+            width = static_cast<uint32_t>(bih.biWidth);
+            height = static_cast<uint32_t>(bih.biHeight < 0 ? -bih.biHeight : bih.biHeight);
+        }
+    }
+    uint32_t largest = 0, bytesPerSecond = 0;
+    for (const AviStandInStream* s : f.streams) {
+        if (s->largestChunkBytes > largest) largest = s->largestChunkBytes;
+        // Units per second times bytes per unit (a whole chunk for a picture stream).
+        const uint64_t unitBytes = s->info.dwSampleSize ? s->info.dwSampleSize : s->largestChunkBytes;
+        bytesPerSecond += static_cast<uint32_t>(unitBytes * s->info.dwRate / s->info.dwScale);
+    }
+
+    PutTag(b, "avih");
+    Put32(b, kMainHeaderBytes);
+    Put32(b, microsPerFrame);
+    Put32(b, bytesPerSecond);
+    Put32(b, 0);  // padding granularity
+    Put32(b, kAviHasIndex);
+    Put32(b, frames);
+    Put32(b, 0);  // initial frames
+    Put32(b, static_cast<uint32_t>(f.streams.size()));
+    Put32(b, largest);
+    Put32(b, width);
+    Put32(b, height);
+    for (int i = 0; i < 4; ++i) Put32(b, 0);
+
+    for (const AviStandInStream* s : f.streams) {
+        PutTag(b, "LIST");
+        Put32(b, 4 + 8 + kStreamHeaderBytes + 8 + static_cast<uint32_t>((s->format.size() + 1) & ~size_t{1}));
+        PutTag(b, "strl");
+        PutTag(b, "strh");
+        Put32(b, kStreamHeaderBytes);
+        Put32(b, s->info.fccType);
+        Put32(b, s->info.fccHandler);
+        Put32(b, s->info.dwFlags);
+        Put16(b, s->info.wPriority);
+        Put16(b, s->info.wLanguage);
+        Put32(b, s->info.dwInitialFrames);
+        Put32(b, s->info.dwScale);
+        Put32(b, s->info.dwRate);
+        Put32(b, s->info.dwStart);
+        Put32(b, s->length);
+        Put32(b, s->info.dwSuggestedBufferSize ? s->info.dwSuggestedBufferSize : s->largestChunkBytes);
+        Put32(b, s->info.dwQuality);
+        Put32(b, s->info.dwSampleSize);
+        // The picture rectangle: left, top, right, bottom as 16-bit values.
+        Put16(b, 0);
+        Put16(b, 0);
+        Put16(b, static_cast<uint16_t>(s == video ? width : 0));
+        Put16(b, static_cast<uint16_t>(s == video ? height : 0));
+        PutTag(b, "strf");
+        Put32(b, static_cast<uint32_t>(s->format.size()));
+        b.insert(b.end(), s->format.begin(), s->format.end());
+        if (s->format.size() & 1) b.push_back(0);
+    }
+    Set32(b, hdrlSizeAt, static_cast<uint32_t>(b.size() - hdrlSizeAt - 4));
+
+    PutTag(b, "LIST");
+    Put32(b, moviBytes);
+    PutTag(b, "movi");
+    return b;
+}
+
+bool WriteAll(FILE* out, const void* data, size_t bytes) {
+    return bytes == 0 || std::fwrite(data, 1, bytes, out) == bytes;
+}
+
+// The chunk id of a stream's data: two digits of its number and "db" or "wb".
+FOURCC ChunkId(const AviStandInStream& s) {
+    const char tens = static_cast<char>('0' + (s.number / 10) % 10);
+    const char ones = static_cast<char>('0' + s.number % 10);
+    if (s.info.fccType == streamtypeAUDIO) return MakeFourCC(tens, ones, 'w', 'b');
+    return MakeFourCC(tens, ones, 'd', 'b');
+}
+
+AviStandInStream* NewHandle(AviStandInFile* file) {
+    auto* s = new AviStandInStream{};
+    s->file = file;
+    s->target = s;
+    file->handles.push_back(s);
+    ++g_openHandles;
+    return s;
+}
+
+}  // namespace
+
+void AVIFileInit() { ++g_libraryUsers; }
+
+void AVIFileExit() {
+    if (g_libraryUsers > 0) --g_libraryUsers;
+}
+
+HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, CLSID* handler) {
+    if (!file) return AVIERR_BADPARAM;
+    *file = nullptr;
+    if (!path || handler) return AVIERR_BADPARAM;
+    if (!(mode & OF_WRITE)) return AVIERR_READONLY;
+    FILE* out = std::fopen(path, "wb");
+    if (!out) return AVIERR_FILEOPEN;
+    auto* f = new AviStandInFile{};
+    f->out = out;
+    *file = f;
+    ++g_openHandles;
+    return AVIERR_OK;
+}
+
+HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* info) {
+    if (!stream) return AVIERR_BADPARAM;
+    *stream = nullptr;
+    if (!file || !info || file->headerWritten || file->streams.size() >= 100) return AVIERR_BADPARAM;
+    if (info->fccType != streamtypeVIDEO && info->fccType != streamtypeAUDIO) return AVIERR_BADPARAM;
+    if (info->dwScale == 0 || info->dwRate == 0) return AVIERR_BADPARAM;
+    AviStandInStream* s = NewHandle(file);
+    s->number = static_cast<int>(file->streams.size());
+    s->info = *info;
+    if (s->info.fccType == streamtypeVIDEO) s->info.fccHandler = kUncompressed;
+    file->streams.push_back(s);
+    *stream = s;
+    return AVIERR_OK;
+}
+
+INT_PTR AVISaveOptions(HWND, UINT, int streamCount, PAVISTREAM* streams, LPAVICOMPRESSOPTIONS* options) {
+    if (streamCount < 1 || !streams || !options || !options[0]) return 0;
+    if (!g_dialogChooses) return 0;
+    AVICOMPRESSOPTIONS* o = options[0];
+    o->fccType = streamtypeVIDEO;
+    o->fccHandler = kUncompressed;
+    o->dwFlags = 0;
+    return 1;
+}
+
+HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICOMPRESSOPTIONS* options,
+                                CLSID* handler) {
+    if (!compressed) return AVIERR_BADPARAM;
+    *compressed = nullptr;
+    if (!source || !options || handler || source->released) return AVIERR_BADPARAM;
+    // Cleared options mean "no compressor" as well.
+    if (options->fccHandler != kUncompressed && options->fccHandler != 0) return AVIERR_BADPARAM;
+    AviStandInStream* s = NewHandle(source->file);
+    s->target = source->target;
+    *compressed = s;
+    return AVIERR_OK;
+}
+
+HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatBytes) {
+    if (!stream || stream->released || position != 0 || !format || formatBytes <= 0) return AVIERR_BADPARAM;
+    AviStandInStream* s = stream->target;
+    if (s->file->headerWritten) return AVIERR_BADPARAM;
+    const auto* bytes = static_cast<const uint8_t*>(format);
+    s->format.assign(bytes, bytes + formatBytes);
+    return AVIERR_OK;
+}
+
+HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bytes, DWORD flags,
+                       LONG* samplesWritten, LONG* bytesWritten) {
+    if (samplesWritten) *samplesWritten = 0;
+    if (bytesWritten) *bytesWritten = 0;
+    if (!stream || stream->released || samples <= 0 || bytes < 0 || (bytes > 0 && !buffer)) return AVIERR_BADPARAM;
+    AviStandInStream* s = stream->target;
+    AviStandInFile* f = s->file;
+    if (s->format.empty() || static_cast<uint32_t>(start) != s->length || start < 0) return AVIERR_BADPARAM;
+    if (g_writesBeforeFailure == 0 || f->broken) return AVIERR_FILEWRITE;
+    if (!f->headerWritten) {
+        const std::vector<uint8_t> header = BuildHeader(*f, 0, 0);
+        if (!WriteAll(f->out, header.data(), header.size())) {
+            f->broken = true;
+            return AVIERR_FILEWRITE;
+        }
+        f->moviTagOffset = static_cast<long>(header.size()) - 4;
+        f->headerWritten = true;
+    }
+    const long at = std::ftell(f->out);
+    // A chunk that would carry the file, with its index and the index entries still to
+    // come, past what the 32-bit sizes can say is refused: the movie stays a valid file
+    // of the chunks before it, never one whose sizes have wrapped.
+    const uint64_t after = uint64_t(at) + 8 + ((uint64_t(bytes) + 1) & ~uint64_t{1}) + 8 + 16 * (f->index.size() + 1);
+    if (after > g_fileLimitBytes) {
+        return AVIERR_FILEWRITE;
+    }
+    std::vector<uint8_t> chunkHeader;
+    Put32(chunkHeader, ChunkId(*s));
+    Put32(chunkHeader, static_cast<uint32_t>(bytes));
+    const uint8_t pad = 0;
+    // Flushed per chunk, so that a full disk fails the write that meets it.
+    if (at < 0 || !WriteAll(f->out, chunkHeader.data(), chunkHeader.size()) ||
+        !WriteAll(f->out, buffer, static_cast<size_t>(bytes)) || ((bytes & 1) && !WriteAll(f->out, &pad, 1)) ||
+        std::fflush(f->out) != 0) {
+        f->broken = true;
+        return AVIERR_FILEWRITE;
+    }
+    // Sound chunks are each complete in themselves: every one is a key frame.
+    const DWORD indexFlags = s->info.fccType == streamtypeAUDIO ? AVIIF_KEYFRAME : (flags & AVIIF_KEYFRAME);
+    f->index.push_back(IndexEntry{ChunkId(*s), indexFlags, static_cast<uint32_t>(at - f->moviTagOffset),
+                                  static_cast<uint32_t>(bytes)});
+    s->length += static_cast<uint32_t>(samples);
+    if (static_cast<uint32_t>(bytes) > s->largestChunkBytes) s->largestChunkBytes = static_cast<uint32_t>(bytes);
+    if (g_writesBeforeFailure > 0) --g_writesBeforeFailure;
+    if (samplesWritten) *samplesWritten = samples;
+    if (bytesWritten) *bytesWritten = bytes;
+    return AVIERR_OK;
+}
+
+ULONG AVIStreamRelease(PAVISTREAM stream) {
+    if (!stream || stream->released) return 0;
+    stream->released = true;
+    --g_openHandles;
+    return 0;
+}
+
+namespace {
+
+// Ends movi, appends idx1 and rewrites the header with the final lengths.
+void Complete(AviStandInFile& f) {
+    if (f.broken) return;
+    if (!f.headerWritten) {
+        const std::vector<uint8_t> header = BuildHeader(f, 0, 0);
+        if (!WriteAll(f.out, header.data(), header.size())) return;
+        f.moviTagOffset = static_cast<long>(header.size()) - 4;
+        f.headerWritten = true;
+    }
+    const long moviEnd = std::ftell(f.out);
+    if (moviEnd < 0) return;
+    std::vector<uint8_t> idx;
+    PutTag(idx, "idx1");
+    Put32(idx, static_cast<uint32_t>(f.index.size() * 16));
+    for (const IndexEntry& e : f.index) {
+        Put32(idx, e.id);
+        Put32(idx, e.flags);
+        Put32(idx, e.offset);
+        Put32(idx, e.bytes);
+    }
+    if (!WriteAll(f.out, idx.data(), idx.size())) return;
+    const long fileEnd = std::ftell(f.out);
+    const uint32_t moviBytes = static_cast<uint32_t>(moviEnd - f.moviTagOffset);
+    const std::vector<uint8_t> header = BuildHeader(f, static_cast<uint32_t>(fileEnd - 8), moviBytes);
+    if (std::fseek(f.out, 0, SEEK_SET) != 0) return;
+    WriteAll(f.out, header.data(), header.size());
+}
+
+}  // namespace
+
+ULONG AVIFileRelease(PAVIFILE file) {
+    if (!file) return 0;
+    Complete(*file);
+    std::fclose(file->out);
+    for (AviStandInStream* s : file->handles) {
+        if (!s->released) --g_openHandles;
+        delete s;
+    }
+    --g_openHandles;
+    delete file;
+    return 0;
+}
+
+namespace AviStandIn {
+
+void SetCompressorDialogAnswer(bool choose) { g_dialogChooses = choose; }
+void FailStreamWritesAfter(int writes) { g_writesBeforeFailure = writes < 0 ? -1 : writes; }
+void SetFileLimitBytes(uint64_t bytes) { g_fileLimitBytes = bytes < kPlainAviMaxBytes ? bytes : kPlainAviMaxBytes; }
+int LibraryUsers() { return g_libraryUsers; }
+int OpenHandles() { return g_openHandles; }
+
+}  // namespace AviStandIn

@@ -1,0 +1,235 @@
+// The ffmpeg child: started with posix_spawn, its standard input taking the pictures
+// (raw 4:2:0 YUV at the final size, converted and enlarged here: ffmpeg's own scaler
+// runs on one core and would set the pace) and descriptor 3 the sound (raw signed
+// 16-bit mono at 44100 Hz). The sound runs at most three frames ahead
+// of the pictures, far less than a pipe holds, so neither pipe can stall the other.
+#include "movie/FfmpegOutput.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "movie/MovieRecorder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSoundDescriptor = 3;
+
+bool IsExecutable(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Codec settings by kind. H.264 at "veryfast" and quality 32 keeps a 10-minute game at
+// 960 x 720 well under 50 MB (the faster presets double the size); the enlarged pixels
+// hide the loss, which stays above 30 dB of PSNR.
+std::vector<std::string> CodecArguments(VideoKind kind) {
+    switch (kind) {
+        case VideoKind::kMp4:
+            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                    "-b:a", "64k", "-movflags", "+faststart"};
+        case VideoKind::kMkv:
+            // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
+            // the game's does; it would start 1024 samples late with AAC.
+            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "libopus",
+                    "-b:a", "64k"};
+        case VideoKind::kWebm:
+            return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
+                    "-b:v", "0", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "64k"};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+VideoKind VideoKindOf(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos) return VideoKind::kUnknown;
+    std::string ending = path.substr(dot + 1);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "avi") return VideoKind::kAvi;
+    if (ending == "mp4") return VideoKind::kMp4;
+    if (ending == "mkv") return VideoKind::kMkv;
+    if (ending == "webm") return VideoKind::kWebm;
+    return VideoKind::kUnknown;
+}
+
+std::string FindFfmpeg() {
+    if (const char* chosen = std::getenv("DRAVIK_FFMPEG")) return IsExecutable(chosen) ? chosen : "";
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
+        if (IsExecutable(candidate)) return candidate;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return "";
+}
+
+CFfmpegOutput::~CFfmpegOutput() {
+    std::string ignored;
+    Close(ignored);
+}
+
+bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std::string& why) {
+    const std::string program = FindFfmpeg();
+    if (program.empty()) {
+        why = "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)";
+        return false;
+    }
+    const std::vector<std::string> codec = CodecArguments(kind);
+    if (codec.empty() || scale < 1) {
+        why = "no such video kind";
+        return false;
+    }
+    int video[2], sound[2];
+    if (::pipe(video) != 0) {
+        why = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (::pipe(sound) != 0) {
+        ::close(video[0]);
+        ::close(video[1]);
+        why = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    // A dead ffmpeg must show as a failed write, not end this program.
+    ::signal(SIGPIPE, SIG_IGN);
+
+    this->scale = scale;
+    yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
+    const std::string size = std::to_string(kMovieWidth * scale) + "x" + std::to_string(kMovieHeight * scale);
+    std::vector<std::string> args = {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                     "-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv",
+                                     "-colorspace", "smpte170m", "-video_size", size,
+                                     "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
+                                     "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0",
+                                     "-f", "s16le", "-sample_rate", std::to_string(kMovieSampleRate),
+                                     "-channels", "1", "-thread_queue_size", "1024",
+                                     "-probesize", "32", "-analyzeduration", "0",
+                                     "-i", "pipe:" + std::to_string(kSoundDescriptor)};
+    args.insert(args.end(), codec.begin(), codec.end());
+    args.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, video[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, sound[0], kSoundDescriptor);
+    for (int fd : {video[0], video[1], sound[0], sound[1]})
+        if (fd != 0 && fd != kSoundDescriptor) posix_spawn_file_actions_addclose(&actions, fd);
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(video[0]);
+    ::close(sound[0]);
+    if (spawned != 0) {
+        ::close(video[1]);
+        ::close(sound[1]);
+        child = -1;
+        why = "cannot start " + program + ": " + std::strerror(spawned);
+        return false;
+    }
+    videoFd = video[1];
+    soundFd = sound[1];
+    ::fcntl(videoFd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(soundFd, F_SETFD, FD_CLOEXEC);
+    failed = false;
+    return true;
+}
+
+bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
+    if (failed || fd < 0) return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, p, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = true;
+            return false;
+        }
+        p += n;
+        bytes -= size_t(n);
+    }
+    return true;
+}
+
+// Studio-range BT.601 (what players assume for video of this size): luma per pixel,
+// chroma per 2 x 2 pixels from their sums; then every sample repeated scale times across
+// and down, so each game pixel stays a sharp square.
+bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
+    const int w = kMovieWidth, h = kMovieHeight, k = scale, bigW = w * k, bigH = h * k;
+    uint8_t* bigY = yuv.data();
+    uint8_t* bigU = bigY + size_t(bigW) * bigH;
+    uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);
+    // One enlarged row is made, then copied down k times.
+    auto putRow = [k](uint8_t* to, const uint8_t* from, int count, int rowBytes) {
+        uint8_t* first = to;
+        for (int x = 0; x < count; ++x)
+            for (int kx = 0; kx < k; ++kx) *to++ = from[x];
+        for (int ky = 1; ky < k; ++ky) std::memcpy(first + size_t(ky) * rowBytes, first, size_t(rowBytes));
+    };
+    uint8_t luma[kMovieWidth], u[kMovieWidth / 2], v[kMovieWidth / 2];
+    for (int y = 0; y < h; y += 2) {
+        int sumB[kMovieWidth / 2] = {}, sumG[kMovieWidth / 2] = {}, sumR[kMovieWidth / 2] = {};
+        for (int dy = 0; dy < 2; ++dy) {
+            // Bottom row first in the frame.
+            const uint8_t* row = frame + size_t(h - 1 - (y + dy)) * kMovieRowBytes;
+            for (int x = 0; x < w; ++x) {
+                const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+                luma[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+                sumB[x / 2] += b, sumG[x / 2] += g, sumR[x / 2] += r;
+            }
+            putRow(bigY + size_t((y + dy) * k) * bigW, luma, w, bigW);
+        }
+        for (int x = 0; x < w / 2; ++x) {
+            const int b = sumB[x], g = sumG[x], r = sumR[x];  // four pixels each
+            u[x] = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            v[x] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        }
+        putRow(bigU + size_t((y / 2) * k) * (bigW / 2), u, w / 2, bigW / 2);
+        putRow(bigV + size_t((y / 2) * k) * (bigW / 2), v, w / 2, bigW / 2);
+    }
+    return WriteAll(videoFd, yuv.data(), yuv.size());
+}
+
+bool CFfmpegOutput::WriteSound(const int16_t* samples, int count) {
+    return count >= 0 && WriteAll(soundFd, samples, size_t(count) * sizeof(int16_t));
+}
+
+bool CFfmpegOutput::Close(std::string& why) {
+    if (videoFd >= 0) ::close(videoFd);
+    if (soundFd >= 0) ::close(soundFd);
+    videoFd = soundFd = -1;
+    if (child < 0) return !failed;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    child = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "ffmpeg failed (its message is above)";
+        return false;
+    }
+    if (failed) {
+        why = "ffmpeg stopped taking the movie";
+        return false;
+    }
+    return true;
+}

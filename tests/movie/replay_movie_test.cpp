@@ -1,0 +1,85 @@
+// The replay renderer: a game played here with scripted keys is stored, rendered to a
+// movie, and the movie compared with the same replay played from the demo-file menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/Main.h"
+#include "movie/ReplayMovie.h"
+#include "tests/movie/AviReader.h"
+#include "tests/movie/MovieTestSupport.h"
+#include "tests/movie/ReplayTestSupport.h"
+
+namespace {
+
+using namespace ReplayTest;
+
+class ReplayMovie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(GeneratedArchivePath()))
+            GTEST_SKIP() << "no generated archive at " << GeneratedArchivePath();
+        ASSERT_TRUE(OpenGeneratedArchive());
+        savePath = dir.Path() + "/game.sav";
+        ASSERT_TRUE(RecordScriptedGame(savePath)) << "the scripted game did not end";
+    }
+
+    ScratchDirectory dir;
+    std::string savePath;
+};
+
+TEST_F(ReplayMovie, RendersEveryMovieFrameWithItsSoundAndEqualsTheMenuPlayback) {
+    const std::string out = dir.Path() + "/replay.avi";
+    ReplayMovieStats stats;
+    ASSERT_EQ(RenderReplayMovie(savePath.c_str(), 0, out.c_str(), stderr, &stats), 0);
+    ASSERT_GT(stats.frames, 60);
+    EXPECT_EQ(stats.samples, 2205 + 735 * stats.frames);
+
+    AviContents movie;
+    std::string error;
+    ASSERT_TRUE(ReadAvi(out, movie, error)) << error;
+    const std::vector<const AviChunk*> pictures = movie.ChunksOf("db");
+    ASSERT_EQ(pictures.size(), static_cast<size_t>(stats.frames));
+    EXPECT_EQ(movie.Samples().size(), static_cast<size_t>(stats.samples));
+
+    // The same replay from the demo-file menu: F6, then A on the first line.
+    GameRun menu(savePath);
+    for (int i = 0; i < 10; ++i) menu.Frame();
+    menu.keys->systemDown[kSysF6] = true;
+    menu.Frame();
+    menu.keys->systemDown[kSysF6] = false;
+    for (int i = 0; i < 10; ++i) menu.Frame();
+    menu.keys->down[kButtonA] = true;
+    menu.Frame();
+    menu.keys->down[kButtonA] = false;
+    Game::CMain& main = *menu.assembly->Main();
+    ASSERT_EQ(main.state, Game::kMainSinglePlay) << "the menu did not start the replay";
+    // The frame on which the menu starts the replay is the movie's first; the first
+    // frame of single play then sets the screen layout afresh, and from there the
+    // replay's picture is the game's, pixel for pixel. (Later ones are not compared: the
+    // animated background has run on through the menu's frames.)
+    ASSERT_TRUE(main.IsMovieFrame());
+    menu.Frame();
+    ASSERT_TRUE(main.IsMovieFrame());
+    EXPECT_TRUE(pictures[1]->data == ExpectedMovieFrame(menu.surface));
+    // And the movie ends where the game stops counting movie frames.
+    int movieFrames = 2;
+    while (movieFrames < 2 * stats.frames) {
+        menu.Frame();
+        if (!main.IsMovieFrame()) break;
+        ++movieFrames;
+    }
+    EXPECT_EQ(movieFrames, stats.frames);
+}
+
+TEST_F(ReplayMovie, ABadRecordOrAnUnwritableFileIsRefusedWithAMessage) {
+    ReplayMovieStats stats;
+    EXPECT_EQ(RenderReplayMovie(savePath.c_str(), 5, (dir.Path() + "/x.avi").c_str(), stderr, &stats), 2);
+    EXPECT_EQ(RenderReplayMovie(savePath.c_str(), 0, "/no-such-folder/x.avi", stderr, &stats), 2);
+    EXPECT_EQ(RenderReplayMovie((dir.Path() + "/none.sav").c_str(), 0, (dir.Path() + "/x.avi").c_str(), stderr, &stats),
+              2);
+}
+
+}  // namespace

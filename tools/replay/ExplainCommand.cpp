@@ -1,0 +1,238 @@
+// explain: the post-mortem of a game's grade. The record is re-run through the rules
+// (the re-simulation the game's seeking uses) and the rules' own state is read frame by
+// frame: per section its levels, time, clears by size, grade points, internal and shown
+// grade and medals; then every condition of the top grade as the rules judge it on the
+// frame they decide, and mode 4's marks. Nothing is judged a second time here.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/ReplayResim.h"
+#include "game/engine/Play.h"
+#include "game/rules/Grading.h"
+#include "game/rules/SinglePlay.h"
+#include "save/SaveArchive.h"
+#include "save/SingleReplay.h"
+#include "tools/replay/Commands.h"
+#include "tools/replay/Playback.h"
+#include "tools/replay/ToolCommon.h"
+
+namespace ReplayTool {
+
+namespace {
+
+constexpr int kGradedMode = 3;
+constexpr int kMarksMode = 4;
+
+struct SectionFacts {
+    int index = 0;
+    int firstLevel = 0, lastLevel = 0;
+    int time = 0;
+    int clears[4] = {};
+    int gradePoints = 0, internalGrade = 0, grade = 0;
+    int medalsBefore[Game::kMedalCount] = {}, medalsAfter[Game::kMedalCount] = {};
+};
+
+// A mark of mode 4 as the rules gave it: the frame, the play time and the level then.
+struct Mark {
+    bool happened = false;
+    int frame = 0, playTime = 0, level = 0;
+};
+
+class ExplainObserver : public Game::IReplayFrameObserver {
+public:
+    void OnReplayFrame(int frame, Game::CSinglePlay& g) override {
+        if (frame == 0) {
+            startLevel = g.play.level;
+            Open(g);
+            return;
+        }
+        const bool playing = g.stateAtUpdate == Game::kSingleStatePlaying;
+        const int section = Game::SectionOf(g.play.level);
+        if (playing && section != sections.back().index && g.play.clearState != Game::kClearInRoll) {
+            Close(g, sections.back());
+            Open(g);
+        }
+        if (playing && g.play.clearState != Game::kClearInRoll) sections.back().lastLevel = g.play.level;
+        // The rules decide the roll type on the first frame the final level is reached.
+        if (!judged && g.play.mode == kGradedMode && g.play.clearState == Game::kClearReachedStop) {
+            judged = true;
+            judgedFrame = frame;
+            judgedLevel = g.play.level;
+            rollTypeThen = g.rollType;
+            Game::JudgeInvisibleRoll(g.playTime, g.sectionTime, g.fourLinesBySection, g.grade, conditions);
+        }
+        if (g.play.mode == kMarksMode) {
+            if (!markM.happened && g.grade == Game::kGradeM) markM = {true, frame, g.playTime, g.play.level};
+            if (!markGM.happened && g.grade == Game::kGradeGM) markGM = {true, frame, g.playTime, g.play.level};
+            if (!cutOff.happened && g.play.stopAt500) cutOff = {true, frame, g.playTime, g.play.level};
+            if (!reached500.happened && g.play.previousLevel < Game::kModeFourCutOffLevel &&
+                g.play.level >= Game::kModeFourCutOffLevel)
+                reached500 = {true, frame, g.playTime, g.play.level};
+        }
+        if (g.stateAtUpdate == Game::kSingleStateGameOver) Close(g, sections.back());
+    }
+
+    void Open(const Game::CSinglePlay& g) {
+        SectionFacts s;
+        s.index = Game::SectionOf(g.play.level);
+        s.firstLevel = s.lastLevel = g.play.level;
+        std::memcpy(clearsAtOpen, g.clearsBySize, sizeof clearsAtOpen);
+        std::memcpy(s.medalsBefore, g.medalLevel, sizeof s.medalsBefore);
+        sections.push_back(s);
+    }
+    void Close(const Game::CSinglePlay& g, SectionFacts& s) {
+        s.time = s.index >= 0 && s.index < Game::kSectionCount ? g.sectionTime[s.index] : 0;
+        for (int i = 0; i < 4; ++i) s.clears[i] = g.clearsBySize[i] - clearsAtOpen[i];
+        s.gradePoints = g.gradePoints;
+        s.internalGrade = g.internalGrade;
+        s.grade = g.grade;
+        std::memcpy(s.medalsAfter, g.medalLevel, sizeof s.medalsAfter);
+    }
+
+    int startLevel = 0;
+    std::vector<SectionFacts> sections;
+    int clearsAtOpen[4] = {};
+    bool judged = false;
+    int judgedFrame = 0, judgedLevel = 0, rollTypeThen = 0;
+    Game::RollCondition conditions[Game::kRollConditionCount] = {};
+    Mark markM, markGM, cutOff, reached500;
+};
+
+const char* const kMedalNames[Game::kMedalCount] = {"all-clear", "section-time", "4-line",
+                                                    "recovery",  "rotation",     "chain"};
+
+std::string MedalsEarned(const SectionFacts& s) {
+    std::string text;
+    for (int k = 0; k < Game::kMedalCount; ++k)
+        if (s.medalsAfter[k] > s.medalsBefore[k])
+            text += std::string(text.empty() ? "" : ", ") + kMedalNames[k] + " " + std::to_string(s.medalsAfter[k]);
+    return text.empty() ? "-" : text;
+}
+
+std::string ConditionText(const Game::RollCondition& c) {
+    std::string what = c.what;
+    if (c.section >= 0) what += " of section " + std::to_string(c.section);
+    return what;
+}
+
+}  // namespace
+
+int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    CommandLine line;
+    long n = 0;
+    if (!ReadCommandLine(argc, argv, 1, {"json"}, {}, line, err) || line.args.size() != 2 ||
+        !ParseCount(line.args[1], 100000, n))
+        return Usage(err, "explain");
+    SaveArchive archive;
+    if (!OpenArchive(archive, line.args[0], err)) return kExitError;
+    Game::CReplay reader;
+    reader.store = &archive;
+    if (!reader.Load(int(n))) {
+        Complain(err, "%s: record %ld is missing or not a replay", line.args[0].c_str(), n);
+        return kExitError;
+    }
+    OneRecordStore store(reader.data);
+    Game::CReplaySimulator simulator(store);
+    ExplainObserver facts;
+    const int end = simulator.RunTo(0, Game::kMaxReplayFrames, &facts);
+    const Game::CSinglePlay& g = simulator.Game();
+    if (end < 0 || g.stateAtUpdate != Game::kSingleStateGameOver) {
+        Complain(err, "%s: record %ld cannot be played to its end", line.args[0].c_str(), n);
+        return kExitError;
+    }
+    char listLine[Game::kReplayLineBytes];
+    reader.ListLine(int(n), listLine);
+    const int mode = g.play.mode;
+    const bool graded = mode == kGradedMode, marks = mode == kMarksMode && facts.startLevel == 0;
+
+    if (line.Has("json")) {
+        std::fprintf(out, "{\"record\": %ld, \"mode\": %d, \"startLevel\": %d, \"frames\": %d, \"sections\": [", n,
+                     mode, facts.startLevel, end);
+        for (size_t i = 0; i < facts.sections.size(); ++i) {
+            const SectionFacts& s = facts.sections[i];
+            std::fprintf(out,
+                         "%s\n {\"section\": %d, \"levels\": [%d, %d], \"time\": %d, \"clears\": [%d, %d, %d, %d],"
+                         " \"gradePoints\": %d, \"internalGrade\": %d, \"grade\": %s, \"medals\": %s}",
+                         i ? "," : "", s.index, s.firstLevel, s.lastLevel, s.time, s.clears[0], s.clears[1],
+                         s.clears[2], s.clears[3], s.gradePoints, s.internalGrade,
+                         JsonText(Game::GradeName(s.grade)).c_str(), JsonText(MedalsEarned(s)).c_str());
+        }
+        std::fputs("\n]", out);
+        if (graded) {
+            std::fprintf(out, ", \"topGrade\": {\"judged\": %s", facts.judged ? "true" : "false");
+            if (facts.judged) {
+                std::fprintf(out, ", \"frame\": %d, \"rollType\": %d, \"conditions\": [", facts.judgedFrame,
+                             facts.rollTypeThen);
+                for (int i = 0; i < Game::kRollConditionCount; ++i) {
+                    const Game::RollCondition& c = facts.conditions[i];
+                    std::fprintf(out, "%s\n  {\"condition\": %s, \"section\": %d, \"measured\": %d, \"%s\": %d, \"met\": %s}",
+                                 i ? "," : "", JsonText(c.what).c_str(), c.section, c.measured,
+                                 c.atMost ? "atMost" : "atLeast", c.bound, c.met ? "true" : "false");
+                }
+                std::fputs("]", out);
+            }
+            std::fprintf(out, ", \"rollFrames\": %d, \"finalGrade\": %s}", g.rollFrames,
+                         JsonText(Game::GradeName(g.grade)).c_str());
+        }
+        if (marks) {
+            auto mark = [&](const char* name, const Mark& m) {
+                std::fprintf(out, ", \"%s\": {\"happened\": %s, \"frame\": %d, \"playTime\": %d}", name,
+                             m.happened ? "true" : "false", m.frame, m.playTime);
+            };
+            std::fprintf(out, ", \"marks\": {\"cutOffFrames\": %d", Game::kModeFourCutOffFrames);
+            mark("level500", facts.reached500);
+            mark("M", facts.markM);
+            mark("cutOff", facts.cutOff);
+            mark("GM", facts.markGM);
+            std::fputs("}", out);
+        }
+        std::fprintf(out, ", \"result\": %s}\n", JsonText(listLine).c_str());
+        return kExitOk;
+    }
+
+    std::fprintf(out, "record %ld: mode %d from level %d, %d frames to GAME OVER\n\n", n, mode, facts.startLevel, end);
+    std::fprintf(out, "section  levels    time       singles doubles triples 4-lines%s  medals\n",
+                 graded ? "  points internal grade" : "");
+    for (const SectionFacts& s : facts.sections) {
+        std::fprintf(out, "%5d    %3d-%3d  %s  %7d %7d %7d %7d", s.index, s.firstLevel, s.lastLevel,
+                     TimeText(s.time).c_str(), s.clears[0], s.clears[1], s.clears[2], s.clears[3]);
+        if (graded) std::fprintf(out, "  %6d %8d %5s", s.gradePoints, s.internalGrade, Game::GradeName(s.grade));
+        std::fprintf(out, "  %s\n", MedalsEarned(s).c_str());
+    }
+    if (graded) {
+        std::fputs("\ntop grade (the invisible roll, then surviving it):\n", out);
+        if (!facts.judged) {
+            std::fprintf(out, "  not judged: the game ended at level %d, before the final level\n", g.play.level);
+        } else {
+            std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame,
+                         facts.rollTypeThen == 3 ? "every condition met, the invisible roll" : "not every condition met");
+            for (int i = 0; i < Game::kRollConditionCount; ++i) {
+                const Game::RollCondition& c = facts.conditions[i];
+                std::fprintf(out, "  %-40s %6d  %s %5d  %s\n", ConditionText(c).c_str(), c.measured,
+                             c.atMost ? "at most " : "at least", c.bound,
+                             c.met ? "met" : (c.section >= 0 ? "FAILED in section " + std::to_string(c.section)
+                                                             : std::string("FAILED")).c_str());
+            }
+            if (facts.rollTypeThen == 3)
+                std::fprintf(out, "  roll survived %d of 3690 frames: %s\n", g.rollFrames,
+                             g.grade == Game::kGradeGM ? "GM" : (g.grade == Game::kGradeM ? "M" : "no final grade"));
+        }
+    }
+    if (marks) {
+        std::fputs("\nmode-4 marks (from level 0):\n", out);
+        if (!facts.reached500.happened) {
+            std::fprintf(out, "  level 500 not reached (the game ended at level %d)\n", g.play.level);
+        } else {
+            std::fprintf(out, "  level 500 reached at play time %s (%d frames), cut-off %s (%d frames): %s\n",
+                         TimeText(facts.reached500.playTime).c_str(), facts.reached500.playTime,
+                         TimeText(Game::kModeFourCutOffFrames).c_str(), Game::kModeFourCutOffFrames,
+                         facts.markM.happened ? "M" : (facts.cutOff.happened ? "too late: the game ends at 500" : "-"));
+        }
+        std::fprintf(out, "  level 999: %s\n", facts.markGM.happened ? "reached, GM" : "not reached");
+    }
+    std::fprintf(out, "\nresult: %s\n", listLine);
+    return kExitOk;
+}
+
+}  // namespace ReplayTool

@@ -1,0 +1,61 @@
+// frame: the picture of a replay at a time, as the game draws it and the movie holds it,
+// written as PNG, enlarged with whole pixels.
+#include <vector>
+
+#include "graphics/PngWriter.h"
+#include "movie/MovieRecorder.h"
+#include "movie/ReplayMovie.h"
+#include "resources/ResourceArchive.h"
+#include "save/SaveArchive.h"
+#include "tools/replay/Commands.h"
+#include "tools/replay/ToolCommon.h"
+
+namespace ReplayTool {
+
+int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    CommandLine line;
+    long n = 0, time = 0, scale = 1;
+    if (!ReadCommandLine(argc, argv, 1, {}, {"scale"}, line, err) || line.args.size() != 4 ||
+        !ParseCount(line.args[1], 1023, n))
+        return Usage(err, "frame");
+    if (!ParseReplayTime(line.args[2], time)) {
+        Complain(err, "%s: a time mm:ss:hh or a frame number", line.args[2].c_str());
+        return kExitError;
+    }
+    if (line.Has("scale") && (!ParseCount(line.Option("scale"), 16, scale) || scale < 1)) {
+        Complain(err, "--scale %s: a whole number from 1 to 16", line.Option("scale").c_str());
+        return kExitError;
+    }
+    SaveArchive archive;
+    if (!OpenArchive(archive, line.args[0], err)) return kExitError;
+    // The archive's key is the name it is opened under, so it is opened by its bare name.
+    if (!ResourceArchive::Open("dravik.dat")) {
+        Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");
+        return kExitError;
+    }
+    std::vector<uint8_t> picture;
+    if (ReplayPictureAt(line.args[0].c_str(), int(n), time, picture, err) != 0) return kExitError;
+
+    // Bottom-up blue-green-red to top-down red-green-blue, each pixel scale x scale.
+    const int k = int(scale), width = kMovieWidth * k, height = kMovieHeight * k;
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = picture.data() + size_t(kMovieHeight - 1 - y / k) * kMovieRowBytes;
+        uint8_t* to = rgb.data() + size_t(y) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + (x / k) * 3;
+            to[3 * x + 0] = p[2];
+            to[3 * x + 1] = p[1];
+            to[3 * x + 2] = p[0];
+        }
+    }
+    if (!WritePngRgb888(line.args[3].c_str(), rgb.data(), width, height, width * 3)) {
+        Complain(err, "%s: cannot write", line.args[3].c_str());
+        return kExitError;
+    }
+    std::fprintf(out, "frame %ld (%s) of record %ld written to %s (%d x %d)\n", time, TimeText(time).c_str(), n,
+                 line.args[3].c_str(), width, height);
+    return kExitOk;
+}
+
+}  // namespace ReplayTool

@@ -1,0 +1,86 @@
+// list: the demo-list line of every item of a save file, with the mode names of a
+// configuration file read by the game's own configuration reader.
+#include <cstring>
+
+#include "frontend/ModeNames.h"
+#include "game/engine/Replay.h"
+#include "game/rules/Grading.h"
+#include "save/SaveArchive.h"
+#include "save/SingleReplay.h"
+#include "shell/Config.h"
+#include "tools/replay/Commands.h"
+#include "tools/replay/ToolCommon.h"
+
+namespace ReplayTool {
+
+namespace {
+
+constexpr int kConfiguredModes = 6;  // mode1 .. mode6
+
+// The table the game builds from its configuration: slots the file leaves alone keep
+// their built-in names, a name of ten or more characters leaves its slot empty.
+bool ReadModeNames(const std::string& path, char names[Game::kModeNameSlots][Game::kModeNameBytes], std::FILE* err) {
+    std::memset(names, 0, Game::kModeNameSlots * Game::kModeNameBytes);
+    if (!IsExistingPath(path)) {
+        Complain(err, "%s: no such file", path.c_str());
+        return false;
+    }
+    SDL_Stub::CConfig config;
+    if (!config.Load(path.c_str())) {
+        Complain(err, "%s: cannot read the mode names", path.c_str());
+        return false;
+    }
+    for (int k = 0; k < kConfiguredModes; ++k) {
+        const std::string key = "mode" + std::to_string(k + 1);
+        Game::CopyModeName(names[k], config.GetString(key.c_str()));
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    CommandLine line;
+    if (!ReadCommandLine(argc, argv, 1, {"json"}, {"modes"}, line, err) || line.args.size() != 1)
+        return Usage(err, "list");
+    char names[Game::kModeNameSlots][Game::kModeNameBytes];
+    const bool configured = line.Has("modes");
+    if (configured && !ReadModeNames(line.Option("modes"), names, err)) return kExitError;
+    SaveArchive archive;
+    if (!OpenArchive(archive, line.args[0], err)) return kExitError;
+    Game::CReplay reader;
+    reader.store = &archive;
+    const bool json = line.Has("json");
+    if (json) std::fputs("[", out);
+    for (int n = 0; n < archive.count; ++n) {
+        char text[Game::kReplayLineBytes];
+        reader.ListLine(n, text, configured ? names : nullptr);
+        if (!json) {
+            std::fprintf(out, "%s\n", text);
+            continue;
+        }
+        std::fprintf(out, "%s\n {\"record\": %d, \"line\": %s", n ? "," : "", n, JsonText(text).c_str());
+        if (reader.Load(n)) {
+            const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);
+            char name[11] = {};
+            std::memcpy(name, reader.data + 40, 10);
+            const int mode = h.mode;
+            const char* modeName = configured ? (mode >= 0 && mode < Game::kModeNameSlots ? names[mode] : "")
+                                              : Game::DefaultModeName(mode);
+            std::fprintf(out,
+                         ", \"player\": %s, \"mode\": %d, \"modeName\": %s, \"startLevel\": %d, \"finalLevel\": %d,"
+                         " \"playTime\": %d, \"time\": %s, \"grade\": %d, \"gradeName\": %s, \"rollFrames\": %d,"
+                         " \"score\": %d, \"date\": \"20%02d-%02d-%02d\"}",
+                         JsonText(name).c_str(), mode, JsonText(modeName).c_str(), h.startLevel, h.finalLevel,
+                         h.playTime, JsonText(TimeText(h.playTime)).c_str(), h.grade,
+                         JsonText(Game::GradeName(h.grade)).c_str(), h.rollFrames, h.score,
+                         reader.data[34] % 100, reader.data[35] % 100, reader.data[36] % 100);
+        } else {
+            std::fputs(", \"replay\": false}", out);
+        }
+    }
+    if (json) std::fputs(archive.count ? "\n]\n" : "]\n", out);
+    return kExitOk;
+}
+
+}  // namespace ReplayTool

@@ -1,0 +1,100 @@
+// render: a replay as a movie (movie/ReplayMovie.h): AVI as the game records it, or
+// MP4, MKV and WebM made by ffmpeg, whole or a part, enlarged with whole pixels.
+#include <memory>
+
+#include "frontend/Main.h"
+#include "frontend/ReplayResim.h"
+#include "game/rules/SinglePlay.h"
+#include "movie/FfmpegOutput.h"
+#include "movie/MovieRecorder.h"
+#include "movie/ReplayMovie.h"
+#include "resources/ResourceArchive.h"
+#include "save/SaveArchive.h"
+#include "tools/replay/Commands.h"
+#include "tools/replay/ToolCommon.h"
+
+namespace ReplayTool {
+
+namespace {
+
+// The bytes an AVI of this many frames takes: each frame's picture and sound chunks with
+// their headers and index entries, the lead-in sound, and room for the headers.
+uint64_t AviBytesFor(long frames) {
+    constexpr uint64_t kPerFrame = (8 + kMovieFrameBytes) + (8 + 2 * kMovieSamplesPerFrame) + 2 * 16;
+    return uint64_t(frames + kMovieLeadInFrames) * kPerFrame + 4096;
+}
+
+// How many movie frames the replay gives: its frames to GAME OVER, then GAME OVER itself
+// and the idle frames the front end still counts as movie.
+long MovieFramesOf(SaveArchive& archive, int record) {
+    Game::CReplaySimulator simulator(archive);
+    const int end = simulator.RunTo(record, Game::kMaxReplayFrames);
+    return end < 0 ? -1 : long(end) + Game::kGameOverFrames + Game::kIdleMovieFrames;
+}
+
+}  // namespace
+
+int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
+    CommandLine line;
+    long n = 0;
+    if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "from", "to"}, line, err) || line.args.size() != 3 ||
+        !ParseCount(line.args[1], 1023, n))
+        return Usage(err, "render");
+    ReplayMovieOptions options;
+    long scale = 1;
+    if (line.Has("scale") && (!ParseCount(line.Option("scale"), 8, scale) || scale < 1)) {
+        Complain(err, "--scale %s: a whole number from 1 to 8", line.Option("scale").c_str());
+        return kExitError;
+    }
+    options.scale = int(scale);
+    for (const char* name : {"from", "to"}) {
+        long frames = 0;
+        if (!line.Has(name)) continue;
+        if (!ParseReplayTime(line.Option(name), frames)) {
+            Complain(err, "--%s %s: a time mm:ss:hh or a frame number", name, line.Option(name).c_str());
+            return kExitError;
+        }
+        (std::string(name) == "from" ? options.fromFrame : options.toFrame) = frames;
+    }
+    const std::string& savePath = line.args[0];
+    const std::string& outPath = line.args[2];
+    const VideoKind kind = VideoKindOf(outPath);
+    if (kind == VideoKind::kUnknown) {
+        Complain(err, "%s: the name must end in .avi, .mp4, .mkv or .webm", outPath.c_str());
+        return kExitError;
+    }
+    if (kind != VideoKind::kAvi && FindFfmpeg().empty()) {
+        Complain(err, "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)");
+        return kExitError;
+    }
+    SaveArchive archive;
+    if (!OpenArchive(archive, savePath, err)) return kExitError;
+    long total = MovieFramesOf(archive, int(n));
+    if (total < 0) {
+        Complain(err, "record %ld of %s is not a replay that can be played", n, savePath.c_str());
+        return kExitError;
+    }
+    if (options.toFrame >= 0 && options.toFrame < total) total = options.toFrame;
+    total -= options.fromFrame;
+    if (kind == VideoKind::kAvi && AviBytesFor(total) > kPlainAviLimitBytes) {
+        Complain(err, "%s: this movie would pass the 4 GiB an AVI can hold; render it as .mp4 (or a part with --from/--to)",
+                 outPath.c_str());
+        return kExitError;
+    }
+    // The archive's key is the name it is opened under, so it is opened by its bare name.
+    if (!ResourceArchive::Open("dravik.dat")) {
+        Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");
+        return kExitError;
+    }
+    Progress progress(err, "render", total > 0 ? total : 1);
+    options.progress = [&](long written) { progress.Update(written); };
+    ReplayMovieStats stats;
+    const int status = RenderReplayMovie(savePath.c_str(), int(n), outPath.c_str(), err, &stats, options);
+    progress.Finish();
+    if (status == 0)
+        std::fprintf(err, "dravik-replay: %s: %d frames (%s), %d samples\n", outPath.c_str(), stats.frames,
+                     TimeText(stats.frames).c_str(), stats.samples);
+    return status;
+}
+
+}  // namespace ReplayTool
