@@ -45,9 +45,9 @@ void SetEncoding(Encoding encoding) { currentEncoding = encoding; }
 
 Encoding CurrentEncoding() { return currentEncoding; }
 
-void PrintMessage(std::FILE* stream, const Message& message, ...) {
+void PrintMessage(const Message& message, std::FILE* stream, ...) {
     std::va_list args;
-    va_start(args, message);
+    va_start(args, stream);  // the last named parameter must not be a reference
     std::va_list englishArgs;
     va_copy(englishArgs, args);
     std::vfprintf(stream, currentEncoding == Encoding::kUtf8 ? message.utf8 : message.stored, args);

@@ -39,6 +39,6 @@ struct Message {
 
 // Prints the Japanese line on stream in the current encoding, then the English line
 // on standard error; both streams are flushed so the lines keep their order.
-void PrintMessage(std::FILE* stream, const Message& message, ...);
+void PrintMessage(const Message& message, std::FILE* stream, ...);
 
 }  // namespace ConsoleText

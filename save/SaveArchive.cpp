@@ -92,7 +92,7 @@ void SaveArchive::Message(const ConsoleText::Message& message, const char* path)
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(name, error);
     const std::string folder = error ? std::string("the current folder") : full.parent_path().string();
-    ConsoleText::PrintMessage(stdout, message, name.c_str(), folder.c_str());
+    ConsoleText::PrintMessage(message, stdout, name.c_str(), folder.c_str());
 }
 
 void SaveArchive::SetFileIO(ISaveFileIO* newIo) {

@@ -63,7 +63,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
     std::atexit(SDL_Quit);
     CatchQuitSignals();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        ConsoleText::PrintMessage(stderr, ShellMessages::kSdlInitFailedMessage, SDL_GetError());
+        ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, SDL_GetError());
         std::exit(1);
     }
 
@@ -71,14 +71,14 @@ bool CApp::StartUp(const char* argv0, int& status) {
     const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
     screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
     if (screen == nullptr) {
-        ConsoleText::PrintMessage(stderr, ShellMessages::kVideoModeFailedMessage, width, height, kBitsPerPixel,
+        ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, width, height, kBitsPerPixel,
                                   screenType == 1 ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
         status = 0;
         return false;
     }
     offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kBitsPerPixel, 0, 0, 0, 0);
     if (offscreen == nullptr) {
-        ConsoleText::PrintMessage(stderr, ShellMessages::kOffscreenFailedMessage, SDL_GetError());
+        ConsoleText::PrintMessage(ShellMessages::kOffscreenFailedMessage, stderr, SDL_GetError());
         status = 0;
         return false;
     }
@@ -92,7 +92,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
     if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
         std::error_code error;
         const std::string folder = std::filesystem::current_path(error).string();
-        ConsoleText::PrintMessage(stdout, ShellMessages::kArchiveFailedMessage, names.archive.c_str(),
+        ConsoleText::PrintMessage(ShellMessages::kArchiveFailedMessage, stdout, names.archive.c_str(),
                                   error ? "the current folder" : folder.c_str());
         status = 1;
         return false;

@@ -21,7 +21,7 @@
 
 namespace Game {
 
-int sharedFrameCounter = 0;
+thread_local int sharedFrameCounter = 0;
 
 namespace {
 

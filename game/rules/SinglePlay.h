@@ -56,8 +56,9 @@ static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one 
 int LevelMenuLength(int mode);
 
 // Counts every Update of every player; the screens blink by it. The front
-// end counts it too.
-extern int sharedFrameCounter;
+// end counts it too. One per thread: the two sides of one game share it, while
+// games re-run side by side on other threads (a bulk verify) never see each other's.
+extern thread_local int sharedFrameCounter;
 
 class CSinglePlay : public PlayCallback {
 public:

@@ -58,7 +58,7 @@ TEST(ConsoleText, TheJapaneseLineTakesTheEncodingAndTheEnglishLineReadsTheSameAr
         ASSERT_NE(out, nullptr);
         ConsoleText::SetEncoding(c.encoding);
         testing::internal::CaptureStderr();
-        ConsoleText::PrintMessage(out, message, "a.dat", 7, "/some/folder");
+        ConsoleText::PrintMessage(message, out, "a.dat", 7, "/some/folder");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "English a.dat 7, then /some/folder\n");
         EXPECT_EQ(Contents(out), c.japanese);
         std::fclose(out);
