@@ -144,7 +144,13 @@ TEST_F(ReplayVideo, FrameIsThePictureTheRenderHoldsAtThatTime) {
     for (const std::string& time : std::vector<std::string>{"0","1","2","3","5","8","9","10","45","47","00:05:00","301","302","303"}) {
         SCOPED_TRACE(time);
         ASSERT_EQ(Tool("frame game.sav 0 " + time + " at.png", &out), 0) << out;
-        const long n = time.find(':') != std::string::npos ? 300 : std::stol(time);
+        // A clock time names the first frame whose clock shows it: after READY and GO.
+        long n = std::stol(time);
+        if (time.find(':') != std::string::npos) {
+            ASSERT_EQ(out.compare(0, 6, "frame "), 0) << out;
+            n = std::stol(out.substr(6));
+            EXPECT_GT(n, 300);
+        }
         const Bytes rendered = DecodedPicture(dir.Path() + "/whole.avi", int(n));
         ASSERT_EQ(rendered.size(), size_t(kMovieWidth * kMovieHeight * 3));
         const Bytes picture = DecodedPicture(dir.Path() + "/at.png", 0);
@@ -154,6 +160,8 @@ TEST_F(ReplayVideo, FrameIsThePictureTheRenderHoldsAtThatTime) {
     EXPECT_TRUE(DecodedPicture(dir.Path() + "/big.png", 0) ==
                 Enlarged(DecodedPicture(dir.Path() + "/whole.avi", 100), kMovieWidth, kMovieHeight, 3));
     EXPECT_EQ(Tool("frame game.sav 0 99:00:00 late.png", &out), 2);
+    EXPECT_NE(out.find("ends before the play time 99:00:00"), std::string::npos) << out;
+    EXPECT_EQ(Tool("frame game.sav 0 999999 late.png", &out), 2);
     EXPECT_NE(out.find("the replay ends at frame"), std::string::npos) << out;
 }
 

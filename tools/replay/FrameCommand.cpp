@@ -2,6 +2,7 @@
 // written as PNG, enlarged with whole pixels.
 #include <vector>
 
+#include "frontend/ReplayResim.h"
 #include "graphics/PngWriter.h"
 #include "movie/MovieRecorder.h"
 #include "movie/ReplayMovie.h"
@@ -11,6 +12,21 @@
 #include "tools/replay/ToolCommon.h"
 
 namespace ReplayTool {
+
+namespace {
+
+// Finds the first frame of the replay on which the game's clock shows a play time.
+class PlayTimeFinder : public Game::IReplayFrameObserver {
+public:
+    explicit PlayTimeFinder(long playTime) : playTime(playTime) {}
+    void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
+        if (found < 0 && game.playTime >= playTime) found = frame;
+    }
+    long playTime;
+    int found = -1;
+};
+
+}  // namespace
 
 int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
@@ -33,6 +49,21 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");
         return kExitError;
     }
+    // mm:ss:hh is the time on the game's clock (what a player reads off the screen); a
+    // bare number counts frames from the replay's start, as the movie does.
+    if (line.args[2].find(':') != std::string::npos) {
+        PlayTimeFinder finder(time);
+        Game::CReplaySimulator simulator(archive);
+        if (simulator.RunTo(int(n), Game::kMaxReplayFrames, &finder) < 0) {
+            Complain(err, "record %ld of %s cannot be played", n, line.args[0].c_str());
+            return kExitError;
+        }
+        if (finder.found < 0) {
+            Complain(err, "the game of record %ld ends before the play time %s", n, line.args[2].c_str());
+            return kExitError;
+        }
+        time = finder.found;
+    }
     std::vector<uint8_t> picture;
     if (ReplayPictureAt(line.args[0].c_str(), int(n), time, picture, err) != 0) return kExitError;
 
@@ -53,8 +84,8 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         Complain(err, "%s: cannot write", line.args[3].c_str());
         return kExitError;
     }
-    std::fprintf(out, "frame %ld (%s) of record %ld written to %s (%d x %d)\n", time, TimeText(time).c_str(), n,
-                 line.args[3].c_str(), width, height);
+    std::fprintf(out, "frame %ld of record %ld written to %s (%d x %d)\n", time, n, line.args[3].c_str(), width,
+                 height);
     return kExitOk;
 }
 
