@@ -10,7 +10,7 @@
 //   6. Block decoding            Huffman symbols, EXTEND, dequantisation
 //   7. Inverse DCT               the two-pass integer butterfly (scalar and AVX2)
 //   8. Upsampling                nearest-neighbour, as a map from MCU pixels to samples
-//   9. Colour conversion         YCbCr to RGB bytes, chroma terms once per sample
+//   9. Colour conversion         YCbCr to RGB bytes or RGB565, chroma terms once per sample
 //  10. Scan decoding             MCU loop and restart intervals
 //  11. Entry points
 #include "graphics/Jpeg.h"
@@ -811,19 +811,61 @@ inline uint8_t Channel(int y, int packed)
     return ClampByte((2 * y + packed) / 2 + 128);
 }
 
+// Stores one pixel at column c of an output row: three bytes R, G, B, or one
+// RGB565 word holding the top 5, 6 and 5 bits of each (what SDL's blit of the
+// three bytes to the game's 16-bit frame keeps).
+template <bool k565>
+DRAVIK_JPEG_INLINE void PutPixel(uint8_t* row, int c, uint8_t r, uint8_t g, uint8_t b)
+{
+    if (k565) {
+        const uint16_t v = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+        std::memcpy(row + 2 * c, &v, 2);
+    } else {
+        row[3 * c] = r;
+        row[3 * c + 1] = g;
+        row[3 * c + 2] = b;
+    }
+}
+
 // One row of a picture whose three planes share one layout: pixels c0..end.
+template <bool k565>
 void ConvertRowSameLayout(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst, int c0, int end)
 {
     for (int c = c0; c < end; ++c) {
         const int y = yRow[c];
         const ChromaOffsets o = OffsetsOf(cbRow[c], crRow[c]);
-        dst[3 * c] = Channel(y, o.red);
-        dst[3 * c + 1] = Channel(y, o.green);
-        dst[3 * c + 2] = Channel(y, o.blue);
+        PutPixel<k565>(dst, c, Channel(y, o.red), Channel(y, o.green), Channel(y, o.blue));
     }
 }
 
 #if defined(DRAVIK_JPEG_AVX2)
+// Eight pixels c..c+7 of a row from the channel values in r, g, b (0..255 in
+// each 32-bit lane), stored whole: 24 bytes, or eight RGB565 words.
+template <bool k565>
+DRAVIK_AVX2 inline void StorePixels8(uint8_t* row, int c, __m256i r, __m256i g, __m256i b)
+{
+    if (k565) {
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(r, 3), 11), _mm256_slli_epi32(_mm256_srli_epi32(g, 2), 5)),
+            _mm256_srli_epi32(b, 3));
+        // Words 0..3 sit in the low half of each 128-bit lane.
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * c), _mm256_castsi256_si128(words));
+        return;
+    }
+    // Per 128-bit lane (pixels 0..3, then 4..7): bytes r0..r3 g0..g3 b0..b3,
+    // shuffled to r0 g0 b0 r1 ... b3, then the two 12-byte runs joined.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, b));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,
+                                           0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
+    const __m256i packed = _mm256_shuffle_epi8(bytes, order);
+    const __m128i low = _mm256_castsi256_si128(packed);
+    const __m128i high = _mm256_extracti128_si256(packed, 1);
+    uint8_t* p = row + 3 * c;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(low, _mm_slli_si128(high, 12)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(high, 4));
+}
+
 // Channel in each lane, as the formula stands: (4096 Y + x) / 4096 + 128, the
 // division truncating (a negative sum gets 4095 added before the shift),
 // clamped to a byte; y4096 is 4096 Y.
@@ -837,10 +879,10 @@ DRAVIK_AVX2 inline __m256i ChannelAvx2(__m256i y4096, __m256i x)
 
 // The same row, eight pixels per step with the arithmetic of Channel in
 // each lane; the remainder goes through the plain loop.
+template <bool k565>
 DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst,
                                           int columns)
 {
-    alignas(32) int red[8], green[8], blue[8];
     int c = 0;
     for (; c + 8 <= columns; c += 8) {
         const __m256i y = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 12);
@@ -849,17 +891,9 @@ DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, con
         const __m256i r = ChannelAvx2(y, Times(cr, 5742));
         const __m256i g = ChannelAvx2(y, _mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)));
         const __m256i b = ChannelAvx2(y, _mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(red), r);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(green), g);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blue), b);
-        uint8_t* p = dst + 3 * c;
-        for (int k = 0; k < 8; ++k) {
-            p[3 * k] = static_cast<uint8_t>(red[k]);
-            p[3 * k + 1] = static_cast<uint8_t>(green[k]);
-            p[3 * k + 2] = static_cast<uint8_t>(blue[k]);
-        }
+        StorePixels8<k565>(dst, c, r, g, b);
     }
-    ConvertRowSameLayout(yRow, cbRow, crRow, dst, c, columns);
+    ConvertRowSameLayout<k565>(yRow, cbRow, crRow, dst, c, columns);
 }
 #endif
 
@@ -873,15 +907,14 @@ struct ChromaTerms {
 
 // One row of pixels c0..end whose chroma comes from the shared terms: pixel c
 // reads luma yRow[yColumn[c]] and the terms at chromaRow + chromaColumn[c].
+template <bool k565>
 void ConvertRowSharedChroma(const int* yRow, const int* yColumn, const ChromaTerms& terms, int chromaRow,
                             const int* chromaColumn, uint8_t* dst, int c0, int end)
 {
     for (int c = c0; c < end; ++c) {
         const int y = yRow[yColumn[c]];
         const int k = chromaRow + chromaColumn[c];
-        dst[3 * c] = Channel(y, terms.red[k]);
-        dst[3 * c + 1] = Channel(y, terms.green[k]);
-        dst[3 * c + 2] = Channel(y, terms.blue[k]);
+        PutPixel<k565>(dst, c, Channel(y, terms.red[k]), Channel(y, terms.green[k]), Channel(y, terms.blue[k]));
     }
 }
 
@@ -918,25 +951,19 @@ bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
 // The same row for half-width chroma, eight pixels per step: eight luma
 // samples and four terms of each colour, each term doubled across its two
 // pixels; the remainder goes through the plain loop.
+template <bool k565>
 DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
                                           int chromaRow, const int* chromaColumn, uint8_t* dst, int columns)
 {
-    alignas(32) int red[8], green[8], blue[8];
     int c = 0;
     for (; c + 8 <= columns; c += 8) {
         const __m256i doubleY = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 1);
         const int k = chromaRow + c / 2;
-        _mm256_store_si256(reinterpret_cast<__m256i*>(red), PackedChannelAvx2(doubleY, Doubled(terms.red + k)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(green), PackedChannelAvx2(doubleY, Doubled(terms.green + k)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blue), PackedChannelAvx2(doubleY, Doubled(terms.blue + k)));
-        uint8_t* p = dst + 3 * c;
-        for (int j = 0; j < 8; ++j) {
-            p[3 * j] = static_cast<uint8_t>(red[j]);
-            p[3 * j + 1] = static_cast<uint8_t>(green[j]);
-            p[3 * j + 2] = static_cast<uint8_t>(blue[j]);
-        }
+        StorePixels8<k565>(dst, c, PackedChannelAvx2(doubleY, Doubled(terms.red + k)),
+                           PackedChannelAvx2(doubleY, Doubled(terms.green + k)),
+                           PackedChannelAvx2(doubleY, Doubled(terms.blue + k)));
     }
-    ConvertRowSharedChroma(yRow, yColumn, terms, chromaRow, chromaColumn, dst, c, columns);
+    ConvertRowSharedChroma<k565>(yRow, yColumn, terms, chromaRow, chromaColumn, dst, c, columns);
 }
 #endif
 
@@ -944,25 +971,30 @@ DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, c
 constexpr int kJpegSameLayout = -1;
 
 // Writes rows x columns pixels of the current MCU at (x0, y0).
+template <bool k565>
 void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
 {
+    constexpr int kBytesPerPixel = k565 ? 2 : 3;
     const int* yColumn = d.planeColumn[0];
     const int* cbColumn = d.planeColumn[1];
     const int* crColumn = d.planeColumn[2];
+    auto rowAt = [&](int r) {
+        return out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * kBytesPerPixel;
+    };
     if (chromaSamples == kJpegSameLayout) {
         // Y, Cb and Cr all at full resolution (4:4:4): no lookups at all.
         for (int r = 0; r < rows; ++r) {
-            uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+            uint8_t* dst = rowAt(r);
             const int* yRow = d.planes[0] + r * d.mcuWidth;
             const int* cbRow = d.planes[1] + r * d.mcuWidth;
             const int* crRow = d.planes[2] + r * d.mcuWidth;
 #if defined(DRAVIK_JPEG_AVX2)
             if (VectorPathEnabled()) {
-                ConvertRowSameLayoutAvx2(yRow, cbRow, crRow, dst, columns);
+                ConvertRowSameLayoutAvx2<k565>(yRow, cbRow, crRow, dst, columns);
                 continue;
             }
 #endif
-            ConvertRowSameLayout(yRow, cbRow, crRow, dst, 0, columns);
+            ConvertRowSameLayout<k565>(yRow, cbRow, crRow, dst, 0, columns);
         }
         return;
     }
@@ -980,31 +1012,28 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         const bool halfWidth = VectorPathEnabled() && IsHalfWidthChroma(yColumn, cbColumn, columns);
 #endif
         for (int r = 0; r < rows; ++r) {
-            uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+            uint8_t* dst = rowAt(r);
             const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
             const int chromaRow = d.planeRowOffset[1][r];
 #if defined(DRAVIK_JPEG_AVX2)
             if (halfWidth) {
-                ConvertRowHalfChromaAvx2(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns);
+                ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns);
                 continue;
             }
 #endif
-            ConvertRowSharedChroma(yRow, yColumn, terms, chromaRow, cbColumn, dst, 0, columns);
+            ConvertRowSharedChroma<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, 0, columns);
         }
         return;
     }
     for (int r = 0; r < rows; ++r) {
-        uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+        uint8_t* dst = rowAt(r);
         const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
         const int* cbRow = d.planes[1] + d.planeRowOffset[1][r];
         const int* crRow = d.planes[2] + d.planeRowOffset[2][r];
         for (int c = 0; c < columns; ++c) {
             const int y = yRow[yColumn[c]];
             const ChromaOffsets o = OffsetsOf(cbRow[cbColumn[c]], crRow[crColumn[c]]);
-            dst[0] = Channel(y, o.red);
-            dst[1] = Channel(y, o.green);
-            dst[2] = Channel(y, o.blue);
-            dst += 3;
+            PutPixel<k565>(dst, c, Channel(y, o.red), Channel(y, o.green), Channel(y, o.blue));
         }
     }
 }
@@ -1116,7 +1145,11 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             const int y0 = d.mcuHeight * row;
             const int rows = d.height - y0 < d.mcuHeight ? d.height - y0 : d.mcuHeight;
             const int columns = d.width - x0 < d.mcuWidth ? d.width - x0 : d.mcuWidth;
-            ConvertMcu(d, out, x0, y0, rows, columns, chromaSamples);
+            if (out.format == JpegPixelFormat::kRgb565) {
+                ConvertMcu<true>(d, out, x0, y0, rows, columns, chromaSamples);
+            } else {
+                ConvertMcu<false>(d, out, x0, y0, rows, columns, chromaSamples);
+            }
 
             ++mcuIndex;
             if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
@@ -1130,6 +1163,11 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             }
         }
     }
+}
+
+int BytesPerPixelOf(JpegPixelFormat format)
+{
+    return format == JpegPixelFormat::kRgb565 ? 2 : 3;
 }
 
 void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
@@ -1183,7 +1221,7 @@ int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& o
     int planeOf[kJpegMaxComponents] = {};
     int chromaSamples = 0;
     if (!ParseHeaders(d) || d.width != out.width || d.height != out.height ||
-        out.pitchBytes < out.width * 3 || !PrepareScan(d, planeOf, &chromaSamples)) {
+        out.pitchBytes < out.width * BytesPerPixelOf(out.format) || !PrepareScan(d, planeOf, &chromaSamples)) {
         return 0;
     }
     DecodeScan(d, out, planeOf, chromaSamples);

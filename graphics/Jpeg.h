@@ -77,12 +77,18 @@ struct JpegDecoder {
     int planeRowOffset[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
 };
 
-// Where decoded pixels go: 3 bytes per pixel in the order R, G, B.
+// How decoded pixels are stored: 3 bytes R, G, B, or one 16-bit RGB565 word in
+// the machine's byte order (the game's frame format; the top 5, 6 and 5 bits of
+// the same R, G, B bytes).
+enum class JpegPixelFormat { kRgb24, kRgb565 };
+
+// Where decoded pixels go.
 struct JpegPixels {
     uint8_t* pixels;
     int width;
     int height;
-    int pitchBytes;   // distance between rows, at least width x 3
+    int pitchBytes;   // distance between rows, at least width x bytes per pixel
+    JpegPixelFormat format = JpegPixelFormat::kRgb24;
 };
 
 // The inverse DCT and the 4:4:4 colour conversion run eight lanes at a time on
@@ -100,7 +106,8 @@ bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height);
 // differ or the file is rejected.
 int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& out);
 
-// The same into the pixel memory of a 24-bit surface (red in the lowest byte)
-// of exactly the picture's size; 0 and nothing written for any other surface.
+// The same into the pixel memory of a surface of exactly the picture's size:
+// 24-bit (red in the lowest byte) or 16-bit RGB565; 0 and nothing written for
+// any other surface.
 // Lives in dravik_graphics_bg, which brings SDL.
 int DecodeJpegInto(const uint8_t* data, size_t length, SDL_Surface* surface);

@@ -25,6 +25,29 @@ std::vector<uint8_t> DecodeOurs(const std::vector<uint8_t>& jpeg, int width, int
     return pixels;
 }
 
+// The same into RGB565 words, two bytes each; empty when rejected.
+std::vector<uint8_t> DecodeOurs565(const std::vector<uint8_t>& jpeg, int width, int height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 2, 0);
+    JpegPixels out{pixels.data(), width, height, width * 2, JpegPixelFormat::kRgb565};
+    if (DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), out) != 1) {
+        return {};
+    }
+    return pixels;
+}
+
+// RGB bytes reduced to the RGB565 words the 16-bit output must hold.
+std::vector<uint8_t> TopBits565(const std::vector<uint8_t>& rgb)
+{
+    std::vector<uint8_t> words;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const uint16_t w = uint16_t(((rgb[i] >> 3) << 11) | ((rgb[i + 1] >> 2) << 5) | (rgb[i + 2] >> 3));
+        words.push_back(uint8_t(w & 0xFF));
+        words.push_back(uint8_t(w >> 8));
+    }
+    return words;
+}
+
 struct CorpusCase {
     const char* name;
     EncodeOptions options;
@@ -101,11 +124,16 @@ TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
         const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(c.options);
         const bool previous = SetJpegVectorPath(false);
         const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
+        const std::vector<uint8_t> plain565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
         SetJpegVectorPath(true);
         const std::vector<uint8_t> vector = DecodeOurs(jpeg, c.options.width, c.options.height);
+        const std::vector<uint8_t> vector565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
         SetJpegVectorPath(previous);
         ASSERT_FALSE(plain.empty());
         EXPECT_EQ(plain, vector);
+        // The 16-bit output is the top bits of the same bytes, on either path.
+        EXPECT_EQ(plain565, TopBits565(plain));
+        EXPECT_EQ(vector565, TopBits565(plain));
     }
 }
 
