@@ -84,7 +84,10 @@ void BM_VerifyWholeProcess(benchmark::State& state) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string save = std::string(tmp != nullptr ? tmp : "/tmp") + "/dravik-verify-bench-" +
                              std::to_string(::getpid()) + ".sav";
-    if (!Recorded().archive.WriteFile(save.c_str())) {
+    // A fresh archive each run: an archive writes its file only while it has unsaved items.
+    test::SingleRig writer;
+    CopyRecordedGame(writer);
+    if (!writer.archive.WriteFile(save.c_str())) {
         state.SkipWithError("cannot write the save file");
         return;
     }
@@ -112,7 +115,7 @@ void BM_VerifyWholeProcess(benchmark::State& state) {
             break;
         }
     }
-    if (std::getenv("DRAVIK_KEEP_BENCH_SAVE") == nullptr) std::remove(save.c_str());
+    std::remove(save.c_str());
     state.counters["frames_per_game"] = double(gameFrames);
     state.counters["x_real_time"] =
         benchmark::Counter(double(gameFrames) * double(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
