@@ -160,6 +160,35 @@ bool BuildHuffmanTable(JpegHuffmanTable& table, const uint8_t counts[16], const 
     return true;
 }
 
+// The AC fast window: a code of length l with a run/size symbol of size s >= 1
+// and l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
+// window. Symbols of size 0 (end of block, sixteen zeros) take the plain path.
+void BuildAcFastTable(JpegHuffmanTable& table)
+{
+    std::memset(table.acFast, 0, sizeof(table.acFast));
+    for (int i = 0; i < table.codeCount; ++i) {
+        const int length = table.lengths[i];
+        const int run = table.values[i] >> 4;
+        const int size = table.values[i] & 15;
+        if (length >= kJpegAcFastBits) {
+            break;   // lengths ascend: no later code leaves room for a value
+        }
+        if (size == 0 || length + size > kJpegAcFastBits) {
+            continue;
+        }
+        const int spare = kJpegAcFastBits - length - size;
+        for (int bits = 0; bits < (1 << size); ++bits) {
+            const int extended = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+            const int32_t entry =
+                static_cast<int32_t>(static_cast<uint32_t>(extended) << 16) | (run << 10) | (length << 5) | (length + size);
+            const int first = ((table.codes[i] << size) | bits) << spare;
+            for (int fill = 0; fill < (1 << spare); ++fill) {
+                table.acFast[first + fill] = entry;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // 4. Header parsing
 // ---------------------------------------------------------------------------
@@ -222,8 +251,12 @@ bool ParseHuffmanTables(JpegDecoder& d)
         if (valueCount > 256 || end - d.position < static_cast<size_t>(valueCount)) {
             return false;
         }
-        if (!BuildHuffmanTable(d.huffman[tableClass][number], counts, d.data + d.position, valueCount)) {
+        JpegHuffmanTable& table = d.huffman[tableClass][number];
+        if (!BuildHuffmanTable(table, counts, d.data + d.position, valueCount)) {
             return false;
+        }
+        if (tableClass == 1) {
+            BuildAcFastTable(table);
         }
         d.position += valueCount;
     }
@@ -360,17 +393,37 @@ struct JpegBitReader {
     const uint8_t* data;
     size_t length;
     size_t position;
-    uint32_t buffer;
-    int count;        // valid bits in buffer
+    uint64_t buffer;
+    int count;        // valid bits in buffer (the low ones)
     bool hitMarker;   // the entropy data ran into a marker or the end: zeros follow
 };
 
-// Tops the buffer up to at least 25 bits. A stuffed 0xFF 0x00 gives 0xFF; a
+// Bits one refill guarantees: a Huffman code (16) and its value (15), twice over.
+constexpr int kJpegFilledBits = 57;
+
+// Tops the buffer up to at least 57 bits. A stuffed 0xFF 0x00 gives 0xFF; a
 // marker or the end of the data is never consumed, and zeros are fed after it,
 // so damaged data decodes as flat blocks instead of reading past the buffer.
+// Eight bytes without a 0xFF among them go in at once.
 DRAVIK_JPEG_INLINE void FillBits(JpegBitReader& br)
 {
-    while (br.count <= 24) {
+    while (br.count < kJpegFilledBits) {
+        if (!br.hitMarker && br.length - br.position >= 8 && br.position <= br.length) {
+            const uint8_t* p = br.data + br.position;
+            uint64_t word = 0;
+            for (int i = 0; i < 8; ++i) {
+                word = (word << 8) | p[i];
+            }
+            // A byte of 0xFF makes that byte of ~word zero.
+            const uint64_t inverted = ~word;
+            if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) == 0) {
+                const int bytes = (64 - br.count) >> 3;   // 1..8 whole bytes fit
+                br.buffer = bytes == 8 ? word : (br.buffer << (8 * bytes)) | (word >> (64 - 8 * bytes));
+                br.position += static_cast<size_t>(bytes);
+                br.count += 8 * bytes;
+                continue;
+            }
+        }
         uint32_t byte = 0;
         if (!br.hitMarker) {
             if (br.position < br.length) {
@@ -394,7 +447,7 @@ DRAVIK_JPEG_INLINE void FillBits(JpegBitReader& br)
 
 inline uint32_t PeekBits(const JpegBitReader& br, int count)
 {
-    return (br.buffer >> (br.count - count)) & ((1u << count) - 1);
+    return static_cast<uint32_t>(br.buffer >> (br.count - count)) & ((1u << count) - 1);
 }
 
 // Takes count bits (1..16); the buffer must hold them.
@@ -439,10 +492,10 @@ void RestartBits(JpegBitReader& br)
 // 6. Block decoding
 // ---------------------------------------------------------------------------
 
-// The next Huffman symbol, or -1 when no code of up to 16 bits matches.
+// The next Huffman symbol, or -1 when no code of up to 16 bits matches. The
+// buffer must hold 16 bits (FillBits).
 DRAVIK_JPEG_INLINE int DecodeSymbol(JpegBitReader& br, const JpegHuffmanTable& table)
 {
-    FillBits(br);
     const uint16_t entry = table.lookahead[PeekBits(br, kJpegLookaheadBits)];
     if (entry != 0) {
         br.count -= entry >> 8;
@@ -458,13 +511,13 @@ DRAVIK_JPEG_INLINE int DecodeSymbol(JpegBitReader& br, const JpegHuffmanTable& t
     return -1;
 }
 
-// EXTEND of T.81: s bits as a signed magnitude category.
+// EXTEND of T.81: s bits as a signed magnitude category. The buffer must hold
+// s bits.
 DRAVIK_JPEG_INLINE int ReceiveExtend(JpegBitReader& br, int s)
 {
     if (s == 0) {
         return 0;
     }
-    FillBits(br);
     const int v = TakeBits(br, s);
     return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v;
 }
@@ -487,13 +540,16 @@ struct JpegBlock {
 
 // Decodes one block. When the DC code is damaged the block keeps the previous
 // block's coefficients. True when the block holds a DC coefficient only (the
-// common case of smooth areas).
+// common case of smooth areas). One refill serves each code and its value;
+// short codes whose value bits follow within the fast window come out of one
+// lookup, run, value and all.
 DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
                                     JpegBlock& block)
 {
     int* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
     const int* quant = d.quant[c.quantTable];
+    FillBits(br);
     const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
     if (s < 0 || s > 15) {
         return false;
@@ -501,32 +557,47 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     int predictor = *dcPredictor + ReceiveExtend(br, s);
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
-    for (int n = 0; n < block.writtenCount; ++n) {
-        coefficients[block.written[n]] = 0;
+    int writtenCount = block.writtenCount;
+    uint8_t* written = block.written;
+    for (int n = 0; n < writtenCount; ++n) {
+        coefficients[written[n]] = 0;
     }
-    block.writtenCount = 0;
+    writtenCount = 0;
     coefficients[0] = DequantiseClamped(predictor, quant[0]);
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
-    bool dcOnly = true;
     for (int k = 1; k < 64;) {
-        const int rs = DecodeSymbol(br, ac);
-        if (rs <= 0) {
-            break;   // end of block, or a damaged code
+        FillBits(br);
+        const int32_t fast = ac.acFast[PeekBits(br, kJpegAcFastBits)];
+        int value = 0;
+        if (fast != 0) {
+            const int run = (fast >> 10) & 15;
+            if (k + run > 63) {
+                br.count -= (fast >> 5) & 31;   // the code is taken, its value is not
+                break;                          // a run past the last coefficient: damaged data
+            }
+            br.count -= fast & 31;
+            k += run;
+            value = fast >> 16;
+        } else {
+            const int rs = DecodeSymbol(br, ac);
+            if (rs <= 0) {
+                break;   // end of block, or a damaged code
+            }
+            const int run = rs >> 4;
+            if (k + run > 63) {
+                break;
+            }
+            k += run;
+            value = ReceiveExtend(br, rs & 15);
         }
-        const int run = rs >> 4;
-        const int size = rs & 15;
-        if (k + run > 63) {
-            break;   // a run past the last coefficient: damaged data
-        }
-        k += run;
-        const int value = ReceiveExtend(br, size);
-        coefficients[kZigzag[k]] = DequantiseClamped(value, quant[k]);
-        block.written[block.writtenCount++] = kZigzag[k];
-        dcOnly = false;
+        const int at = kZigzag[k];
+        coefficients[at] = DequantiseClamped(value, quant[k]);
+        written[writtenCount++] = static_cast<uint8_t>(at);
         ++k;
     }
-    return dcOnly;
+    block.writtenCount = writtenCount;
+    return writtenCount == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -762,6 +833,18 @@ void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
     }
 }
 
+// True when pixel c reads luma sample c and chroma sample c / 2 for every
+// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
+bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        if (yColumn[c] != c || chromaColumn[c] != c / 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // 9. Colour conversion
 // ---------------------------------------------------------------------------
@@ -936,16 +1019,29 @@ DRAVIK_AVX2 inline __m256i Doubled(const int* t)
     return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
 }
 
-// True when pixel c reads luma sample c and chroma sample c / 2 for every
-// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
-bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
+// PackedTerm in each lane: (x >> 12) x 2 + (x & 4095 != 0).
+DRAVIK_AVX2 inline __m256i PackedTermAvx2(__m256i x)
 {
-    for (int c = 0; c < columns; ++c) {
-        if (yColumn[c] != c || chromaColumn[c] != c / 2) {
-            return false;
-        }
+    const __m256i q2 = _mm256_slli_epi32(_mm256_srai_epi32(x, 12), 1);
+    const __m256i zero = _mm256_cmpeq_epi32(_mm256_and_si256(x, _mm256_set1_epi32(4095)), _mm256_setzero_si256());
+    return _mm256_add_epi32(q2, _mm256_andnot_si256(zero, _mm256_set1_epi32(1)));
+}
+
+// OffsetsOf for eight chroma samples at a time; returns how many samples are
+// done (the rest, fewer than eight, go through the plain code).
+DRAVIK_AVX2 int ChromaTermsAvx2(const int* cbPlane, const int* crPlane, int samples, int* red, int* green, int* blue)
+{
+    int i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        const __m256i cb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cbPlane + i));
+        const __m256i cr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crPlane + i));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(red + i), PackedTermAvx2(Times(cr, 5742)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(green + i),
+                           PackedTermAvx2(_mm256_add_epi32(Times(cb, -1410), Times(cr, -2925))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blue + i),
+                           PackedTermAvx2(_mm256_sub_epi32(Times(cb, 7257), Times(cr, 4))));
     }
-    return true;
+    return i;
 }
 
 // The same row for half-width chroma, eight pixels per step: eight luma
@@ -1000,8 +1096,14 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
     }
     if (chromaSamples > 0) {
         // Cb and Cr share one layout: convert each chroma sample once.
-        int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
-        for (int i = 0; i < chromaSamples; ++i) {
+        alignas(32) int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
+        int i = 0;
+#if defined(DRAVIK_JPEG_AVX2)
+        if (VectorPathEnabled()) {
+            i = ChromaTermsAvx2(d.planes[1], d.planes[2], chromaSamples, red, green, blue);
+        }
+#endif
+        for (; i < chromaSamples; ++i) {
             const ChromaOffsets o = OffsetsOf(d.planes[1][i], d.planes[2][i]);
             red[i] = o.red;
             green[i] = o.green;
@@ -1009,7 +1111,9 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         }
         const ChromaTerms terms = {red, green, blue};
 #if defined(DRAVIK_JPEG_AVX2)
-        const bool halfWidth = VectorPathEnabled() && IsHalfWidthChroma(yColumn, cbColumn, columns);
+        // Whole MCUs share one answer, worked out once per scan.
+        const bool halfWidth = VectorPathEnabled() && (columns == d.mcuWidth ? d.halfWidthChroma
+                                                                              : IsHalfWidthChroma(yColumn, cbColumn, columns));
 #endif
         for (int r = 0; r < rows; ++r) {
             uint8_t* dst = rowAt(r);
@@ -1101,6 +1205,7 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
             chromaBlocks[planeOf[i] - 1] = s.hSampling * 16 + s.vSampling;
         }
     }
+    d.halfWidthChroma = IsHalfWidthChroma(d.planeColumn[0], d.planeColumn[1], d.mcuWidth);
     *chromaSamples = 0;
     if (chromaBlocks[0] == chromaBlocks[1]) {
         *chromaSamples = chromaBlocks[0] == 0 ? 1 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
