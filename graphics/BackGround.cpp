@@ -69,7 +69,7 @@ public:
             green[c] = static_cast<uint16_t>(v << 5);
         }
 #if defined(__SSE2__)
-        multiplier = (factor * 65536 + kDarkenFull - 1) / kDarkenFull;
+        multiplier = static_cast<int>((int64_t{factor} * 65536 + kDarkenFull - 1) / kDarkenFull);
         exact = !unchanged;
         for (int c = 0; c < 64 && exact; ++c) {
             exact = ((c * multiplier) >> 16) == c * factor / kDarkenFull;
