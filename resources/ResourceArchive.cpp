@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -234,9 +235,20 @@ const uint8_t* OpenFromMemory(const uint8_t* file, size_t fileBytes, const char*
     return Report(DecodeFile(file, fileBytes, keyString, decoded), decoded);
 }
 
-const uint8_t* Open(const char* path) {
+namespace {
+
+// What reading and decoding the archive file gave: the file unread (Open then
+// fails without a message), or the decode's status and image.
+struct FileDecode {
+    bool read = false;
+    DecodeStatus status = DecodeStatus::kMalformed;
+    std::vector<uint8_t> image;
+};
+
+FileDecode ReadAndDecode(const char* path) {
+    FileDecode result;
     std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
+    if (f == nullptr) return result;
     std::vector<uint8_t> file;
     bool readAll = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -251,11 +263,52 @@ const uint8_t* Open(const char* path) {
         }
     }
     std::fclose(f);
-    if (!readAll) return nullptr;
-    std::vector<uint8_t> decoded;
-    const DecodeStatus status = DecodeInPlace(file.data(), file.size(), path, decoded);
-    file = std::vector<uint8_t>();  // the file buffer goes before the image is kept
-    return Report(status, decoded);
+    if (!readAll) return result;
+    result.read = true;
+    result.status = DecodeInPlace(file.data(), file.size(), path, result.image);
+    return result;  // the file buffer goes before the image is kept
+}
+
+// A read and decode started by Prefetch. Never freed while its thread may run:
+// a program that ends before Open (a failed start) must not destroy a running thread.
+struct Prefetched {
+    std::string path;
+    std::thread thread;
+    FileDecode result;
+};
+Prefetched* g_prefetched = nullptr;
+
+}  // namespace
+
+void Prefetch(const char* path) {
+    if (path == nullptr || g_prefetched != nullptr) return;
+    Prefetched* p = new (std::nothrow) Prefetched;
+    if (p == nullptr) return;
+    try {
+        p->path = path;
+        p->thread = std::thread([p] { p->result = ReadAndDecode(p->path.c_str()); });
+    } catch (const std::exception&) {
+        delete p;  // no thread: Open does the work itself
+        return;
+    }
+    g_prefetched = p;
+}
+
+const uint8_t* Open(const char* path) {
+    FileDecode result;
+    bool done = false;
+    if (Prefetched* p = g_prefetched) {
+        g_prefetched = nullptr;
+        p->thread.join();
+        if (p->path == path) {
+            result = std::move(p->result);
+            done = true;
+        }
+        delete p;
+    }
+    if (!done) result = ReadAndDecode(path);
+    if (!result.read) return nullptr;
+    return Report(result.status, result.image);
 }
 
 unsigned IndexOf(const char* name) {

@@ -211,6 +211,48 @@ TEST(ResourceArchive, AStreamShorterThanUOpensWithAZeroTail) {
     EXPECT_EQ(decoded.back(), 0);
 }
 
+// Open after Prefetch answers as Open alone does, for a good file, one keyed for
+// another path, a missing file, and a prefetch of another path than the one opened.
+TEST(ResourceArchive, OpenAfterPrefetchAnswersAsOpenAlone) {
+    const char* name = "resource_archive_prefetch.dat";
+    const std::vector<uint8_t> file = SampleWriter().BuildFile(name);
+    std::FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    const struct {
+        const char* what;
+        const char* prefetched;
+        const char* opened;
+        bool opens;
+        const char* message;
+    } cases[] = {
+        {"the archive", name, name, true, ""},
+        {"a directory part changes the key", "./resource_archive_prefetch.dat", "./resource_archive_prefetch.dat", false,
+         "uncompress failed.\n"},
+        {"a missing file", "resource_archive_missing.dat", "resource_archive_missing.dat", false, ""},
+        {"another path prefetched", "resource_archive_missing.dat", name, true, ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const uint8_t* alone = ResourceArchive::Open(c.opened);
+        const std::string aloneMessage = testing::internal::GetCapturedStderr();
+
+        testing::internal::CaptureStderr();
+        ResourceArchive::Prefetch(c.prefetched);
+        const uint8_t* after = ResourceArchive::Open(c.opened);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), aloneMessage) << c.what;
+        EXPECT_EQ(aloneMessage, c.message) << c.what;
+        EXPECT_EQ(alone != nullptr, c.opens) << c.what;
+        EXPECT_EQ(after != nullptr, c.opens) << c.what;
+        if (c.opens) {
+            EXPECT_EQ(ResourceArchive::EntryCount(), 4) << c.what;
+            EXPECT_EQ(std::memcmp(ResourceArchive::DataOf("SND_SE_ROUND"), "round sound", 11), 0) << c.what;
+        }
+    }
+    std::remove(name);
+}
+
 // The one-shot way to decode a file: decipher it whole, inflate it with zlib's
 // uncompress into U bytes, check the image. What DecodeFile must agree with.
 ResourceArchive::DecodeStatus OneShotDecode(std::vector<uint8_t> file, const char* key, std::vector<uint8_t>& image) {
