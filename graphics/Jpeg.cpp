@@ -533,7 +533,7 @@ inline int DequantiseClamped(int value, int quantiser)
 // One block's coefficients (natural order, dequantised) and which AC positions
 // the last block set, so that the next one clears just those.
 struct JpegBlock {
-    int coefficients[64];
+    int16_t coefficients[64];   // within the coefficient limit, so 16 bits hold them
     uint8_t written[64];
     int writtenCount;
 };
@@ -546,7 +546,7 @@ struct JpegBlock {
 DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
                                     JpegBlock& block)
 {
-    int* coefficients = block.coefficients;
+    int16_t* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
     const int* quant = d.quant[c.quantTable];
     FillBits(br);
@@ -563,7 +563,7 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
         coefficients[written[n]] = 0;
     }
     writtenCount = 0;
-    coefficients[0] = DequantiseClamped(predictor, quant[0]);
+    coefficients[0] = static_cast<int16_t>(DequantiseClamped(predictor, quant[0]));
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
     for (int k = 1; k < 64;) {
@@ -592,7 +592,7 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
             value = ReceiveExtend(br, rs & 15);
         }
         const int at = kZigzag[k];
-        coefficients[at] = DequantiseClamped(value, quant[k]);
+        coefficients[at] = static_cast<int16_t>(DequantiseClamped(value, quant[k]));
         written[writtenCount++] = static_cast<uint8_t>(at);
         ++k;
     }
@@ -606,7 +606,8 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
 
 // The butterfly over eight values at in[0], in[stride], ..., scaled by inScale,
 // written to out[0], out[stride], ... ("/" truncates toward zero throughout).
-DRAVIK_JPEG_INLINE void Butterfly(const int* in, int* out, int stride, int inScale)
+template <typename Sample>
+DRAVIK_JPEG_INLINE void Butterfly(const Sample* in, int* out, int stride, int inScale)
 {
     const int x0 = in[0] * inScale, x1 = in[stride] * inScale, x2 = in[2 * stride] * inScale;
     const int x3 = in[3 * stride] * inScale, x4 = in[4 * stride] * inScale, x5 = in[5 * stride] * inScale;
@@ -663,11 +664,11 @@ void InverseDctDcOnly(int dc, int* samples, int outStride)
 // (inputs x 4), pass 2 along each row of the result. A line whose inputs past
 // the first are all zero gives eight equal outputs; that is what the butterfly
 // yields too, so the short cut changes no result.
-void InverseDct(const int coefficients[64], int* samples, int outStride)
+void InverseDct(const int16_t coefficients[64], int* samples, int outStride)
 {
     int work[64];
     for (int col = 0; col < 8; ++col) {
-        const int* in = coefficients + col;
+        const int16_t* in = coefficients + col;
         if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
             const int v = (in[0] * 4 * 362) / 512;
             for (int k = 0; k < 8; ++k) {
@@ -714,16 +715,11 @@ DRAVIK_AVX2 inline __m256i Times(__m256i v, int k)
     return _mm256_mullo_epi32(v, _mm256_set1_epi32(k));
 }
 
-DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
+// The butterfly's second half, from the products t1..t4 and e0..e3 (already
+// divided by 512) to the eight outputs.
+DRAVIK_AVX2 inline void ButterflyTailAvx2(__m256i t1, __m256i t2, __m256i t3, __m256i t4, __m256i e0, __m256i e1,
+                                          __m256i e2, __m256i e3, __m256i x[8])
 {
-    const __m256i t1 = DivideBy512(_mm256_sub_epi32(Times(x[1], 100), Times(x[7], 502)));
-    const __m256i t2 = DivideBy512(_mm256_sub_epi32(Times(x[5], 426), Times(x[3], 284)));
-    const __m256i t3 = DivideBy512(_mm256_add_epi32(Times(x[3], 426), Times(x[5], 284)));
-    const __m256i t4 = DivideBy512(_mm256_add_epi32(Times(x[1], 502), Times(x[7], 100)));
-    const __m256i e0 = DivideBy512(Times(_mm256_add_epi32(x[0], x[4]), 362));
-    const __m256i e1 = DivideBy512(Times(_mm256_sub_epi32(x[0], x[4]), 362));
-    const __m256i e2 = DivideBy512(_mm256_sub_epi32(Times(x[2], 196), Times(x[6], 473)));
-    const __m256i e3 = DivideBy512(_mm256_add_epi32(Times(x[2], 473), Times(x[6], 196)));
     const __m256i a = _mm256_add_epi32(e0, e3);
     const __m256i b = _mm256_sub_epi32(e0, e3);
     const __m256i c = _mm256_add_epi32(t4, t3);
@@ -742,6 +738,52 @@ DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
     x[5] = _mm256_sub_epi32(e12m, f);
     x[6] = _mm256_sub_epi32(e12p, g);
     x[7] = _mm256_sub_epi32(a, c);
+}
+
+DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
+{
+    ButterflyTailAvx2(DivideBy512(_mm256_sub_epi32(Times(x[1], 100), Times(x[7], 502))),
+                      DivideBy512(_mm256_sub_epi32(Times(x[5], 426), Times(x[3], 284))),
+                      DivideBy512(_mm256_add_epi32(Times(x[3], 426), Times(x[5], 284))),
+                      DivideBy512(_mm256_add_epi32(Times(x[1], 502), Times(x[7], 100))),
+                      DivideBy512(Times(_mm256_add_epi32(x[0], x[4]), 362)),
+                      DivideBy512(Times(_mm256_sub_epi32(x[0], x[4]), 362)),
+                      DivideBy512(_mm256_sub_epi32(Times(x[2], 196), Times(x[6], 473))),
+                      DivideBy512(_mm256_add_epi32(Times(x[2], 473), Times(x[6], 196))), x);
+}
+
+// Two coefficient rows of 16-bit values interleaved, (a[j], b[j]) in 32-bit
+// lane j, for _mm256_madd_epi16: lane j then gets a[j] p + b[j] q in 32 bits.
+DRAVIK_AVX2 inline __m256i RowPairs(const int16_t* a, const int16_t* b)
+{
+    const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(ra, rb)), _mm_unpackhi_epi16(ra, rb), 1);
+}
+
+DRAVIK_AVX2 inline __m256i PairWeights(int p, int q)
+{
+    return _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(q) << 16) | (static_cast<uint32_t>(p) & 0xFFFF)));
+}
+
+// Pass 1's butterfly on the coefficient rows. Its inputs are 4 C, and each
+// product pair x_i w + x_j v is C_i (4 w) + C_j (4 v) exactly: the coefficients
+// fit 16 bits and so do the weights times 4, and the sums fit 32 bits, so one
+// multiply-add per pair gives the scalar products.
+DRAVIK_AVX2 inline void ButterflyFirstPassAvx2(const int16_t coefficients[64], __m256i x[8])
+{
+    const __m256i p04 = RowPairs(coefficients, coefficients + 32);
+    const __m256i p26 = RowPairs(coefficients + 16, coefficients + 48);
+    const __m256i p17 = RowPairs(coefficients + 8, coefficients + 56);
+    const __m256i p53 = RowPairs(coefficients + 40, coefficients + 24);
+    ButterflyTailAvx2(DivideBy512(_mm256_madd_epi16(p17, PairWeights(400, -2008))),
+                      DivideBy512(_mm256_madd_epi16(p53, PairWeights(1704, -1136))),
+                      DivideBy512(_mm256_madd_epi16(p53, PairWeights(1136, 1704))),
+                      DivideBy512(_mm256_madd_epi16(p17, PairWeights(2008, 400))),
+                      DivideBy512(_mm256_madd_epi16(p04, PairWeights(1448, 1448))),
+                      DivideBy512(_mm256_madd_epi16(p04, PairWeights(1448, -1448))),
+                      DivideBy512(_mm256_madd_epi16(p26, PairWeights(784, -1892))),
+                      DivideBy512(_mm256_madd_epi16(p26, PairWeights(1892, 784))), x);
 }
 
 DRAVIK_AVX2 inline void Transpose8x8(__m256i r[8])
@@ -764,14 +806,11 @@ DRAVIK_AVX2 inline void Transpose8x8(__m256i r[8])
     r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-DRAVIK_AVX2 void InverseDctAvx2(const int coefficients[64], int* samples, int outStride)
+DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, int outStride)
 {
     __m256i x[8];
-    // Pass 1: lane j is column j; x[k] is coefficient row k, times 4.
-    for (int k = 0; k < 8; ++k) {
-        x[k] = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + 8 * k)), 2);
-    }
-    ButterflyAvx2(x);
+    // Pass 1: lane j is column j; x[k] is row k of the result.
+    ButterflyFirstPassAvx2(coefficients, x);
     // Pass 2 on the rows: transposed, lane r is row r and x[k] its k-th value.
     Transpose8x8(x);
     ButterflyAvx2(x);
@@ -795,7 +834,7 @@ bool& VectorPathEnabled()
 #endif
 
 // The inverse DCT the scan loop calls: the vector form when the processor has it.
-DRAVIK_JPEG_INLINE void InverseDctBlock(const int coefficients[64], int* samples, int outStride)
+DRAVIK_JPEG_INLINE void InverseDctBlock(const int16_t coefficients[64], int* samples, int outStride)
 {
 #if defined(DRAVIK_JPEG_AVX2)
     if (VectorPathEnabled()) {
@@ -1223,7 +1262,7 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
     const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
     JpegBlock block = {};
-    const int* coefficients = block.coefficients;
+    const int16_t* coefficients = block.coefficients;
     int dcPredictors[kJpegMaxComponents] = {};
     JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
     int mcuCounter = 0;
