@@ -530,12 +530,9 @@ inline int DequantiseClamped(int value, int quantiser)
     return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
 }
 
-// One block's coefficients (natural order, dequantised) and which AC positions
-// the last block set, so that the next one clears just those.
+// One block's coefficients (natural order, dequantised).
 struct JpegBlock {
     int16_t coefficients[64];   // within the coefficient limit, so 16 bits hold them
-    uint8_t written[64];
-    int writtenCount;
 };
 
 // Decodes one block. When the DC code is damaged the block keeps the previous
@@ -557,12 +554,9 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     int predictor = *dcPredictor + ReceiveExtend(br, s);
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
-    int writtenCount = block.writtenCount;
-    uint8_t* written = block.written;
-    for (int n = 0; n < writtenCount; ++n) {
-        coefficients[written[n]] = 0;
-    }
-    writtenCount = 0;
+    // 128 bytes: clearing them all costs less than tracking which were set.
+    std::memset(coefficients, 0, sizeof(block.coefficients));
+    bool dcOnly = true;
     coefficients[0] = static_cast<int16_t>(DequantiseClamped(predictor, quant[0]));
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
@@ -593,11 +587,10 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
         }
         const int at = kZigzag[k];
         coefficients[at] = static_cast<int16_t>(DequantiseClamped(value, quant[k]));
-        written[writtenCount++] = static_cast<uint8_t>(at);
+        dcOnly = false;
         ++k;
     }
-    block.writtenCount = writtenCount;
-    return writtenCount == 0;
+    return dcOnly;
 }
 
 // ---------------------------------------------------------------------------
