@@ -19,6 +19,8 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // The hot helpers of the entropy decoder and the inverse DCT must inline into
@@ -554,8 +556,16 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     int predictor = *dcPredictor + ReceiveExtend(br, s);
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
-    // 128 bytes: clearing them all costs less than tracking which were set.
+    // 128 bytes: clearing them all costs less than tracking which were set. In
+    // eight plain stores where there are vectors: the compiler's string store
+    // for a memset starts too slowly for so few bytes (measured).
+#if defined(__SSE2__)
+    for (int i = 0; i < 64; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(coefficients + i), _mm_setzero_si128());
+    }
+#else
     std::memset(coefficients, 0, sizeof(block.coefficients));
+#endif
     bool dcOnly = true;
     coefficients[0] = static_cast<int16_t>(DequantiseClamped(predictor, quant[0]));
 
