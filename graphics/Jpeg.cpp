@@ -1071,17 +1071,27 @@ DRAVIK_AVX2 inline __m256i PackedTermAvx2(__m256i x)
 
 // OffsetsOf for eight chroma samples at a time; returns how many samples are
 // done (the rest, fewer than eight, go through the plain code).
-DRAVIK_AVX2 int ChromaTermsAvx2(const int* cbPlane, const int* crPlane, int samples, int* red, int* green, int* blue)
+DRAVIK_AVX2 int ChromaTermsAvx2(const int* cbPlane, const int* crPlane, int samples, int* red, int* green, int* blue,
+                                int* largest)
 {
     int i = 0;
+    __m256i big = _mm256_setzero_si256();
     for (; i + 8 <= samples; i += 8) {
         const __m256i cb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cbPlane + i));
         const __m256i cr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crPlane + i));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(red + i), PackedTermAvx2(Times(cr, 5742)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(green + i),
-                           PackedTermAvx2(_mm256_add_epi32(Times(cb, -1410), Times(cr, -2925))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blue + i),
-                           PackedTermAvx2(_mm256_sub_epi32(Times(cb, 7257), Times(cr, 4))));
+        const __m256i r = PackedTermAvx2(Times(cr, 5742));
+        const __m256i g = PackedTermAvx2(_mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)));
+        const __m256i b = PackedTermAvx2(_mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(red + i), r);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(green + i), g);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blue + i), b);
+        big = _mm256_max_epi32(big, _mm256_max_epi32(_mm256_abs_epi32(r), _mm256_max_epi32(_mm256_abs_epi32(g), _mm256_abs_epi32(b))));
+    }
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), big);
+    *largest = 0;
+    for (int lane : lanes) {
+        *largest = lane > *largest ? lane : *largest;
     }
     return i;
 }
@@ -1089,11 +1099,86 @@ DRAVIK_AVX2 int ChromaTermsAvx2(const int* cbPlane, const int* crPlane, int samp
 // The same row for half-width chroma, eight pixels per step: eight luma
 // samples and four terms of each colour, each term doubled across its two
 // pixels; the remainder goes through the plain loop.
+// Sixteen pixels c..c+15 from their channels (0..255 in 16-bit lanes, in
+// pixel order), stored whole: 48 bytes, or sixteen RGB565 words.
+template <bool k565>
+DRAVIK_AVX2 inline void StorePixels16(uint8_t* row, int c, __m256i r, __m256i g, __m256i b)
+{
+    if (k565) {
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11), _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
+            _mm256_srli_epi16(b, 3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 2 * c), v);
+        return;
+    }
+    // Per 128-bit lane (pixels 0..7, then 8..15): bytes r0..r7 g0..g7 and b0..b7.
+    const __m256i rg = _mm256_packus_epi16(r, g);
+    const __m256i bb = _mm256_packus_epi16(b, b);
+    const __m256i firstRg = _mm256_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5,
+                                             0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+    const __m256i firstB = _mm256_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1,
+                                            -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+    const __m256i restRg = _mm256_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i restB = _mm256_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(rg, firstRg), _mm256_shuffle_epi8(bb, firstB));
+    const __m256i rest = _mm256_or_si256(_mm256_shuffle_epi8(rg, restRg), _mm256_shuffle_epi8(bb, restB));
+    uint8_t* p = row + 3 * c;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_castsi256_si128(rest));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 24), _mm256_extracti128_si256(first, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 40), _mm256_extracti128_si256(rest, 1));
+}
+
+// PackedChannelAvx2 in 16-bit lanes; exact while 2 Y + packed fits 16 bits.
+DRAVIK_AVX2 inline __m256i NarrowChannel(__m256i doubleY, const int* terms)
+{
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms));
+    const __m256i packed = _mm256_packs_epi32(t, t);   // per lane: 4 terms twice
+    const __m256i n = _mm256_add_epi16(doubleY, _mm256_unpacklo_epi16(packed, packed));
+    const __m256i q = _mm256_srai_epi16(_mm256_add_epi16(n, _mm256_srli_epi16(n, 15)), 1);
+    const __m256i v = _mm256_add_epi16(q, _mm256_set1_epi16(128));
+    return _mm256_max_epi16(_mm256_min_epi16(v, _mm256_set1_epi16(255)), _mm256_setzero_si256());
+}
+
+// Largest |Y| of a row's first `columns` samples, sixteen at a time (the rest: 0).
+DRAVIK_AVX2 inline int LargestLuma16(const int* yRow, int columns)
+{
+    __m256i big = _mm256_setzero_si256();
+    for (int c = 0; c + 16 <= columns; c += 16) {
+        big = _mm256_max_epi32(big, _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c))));
+        big = _mm256_max_epi32(big, _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8))));
+    }
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), big);
+    int largest = 0;
+    for (int lane : lanes) {
+        largest = lane > largest ? lane : largest;
+    }
+    return largest;
+}
+
 template <bool k565>
 DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
-                                          int chromaRow, const int* chromaColumn, uint8_t* dst, int columns)
+                                          int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
+                                          bool narrowTerms)
 {
     int c = 0;
+    // Samples of real pictures stay far inside 16 bits: with |Y| < 8192 and
+    // terms below 16384 in magnitude, 2 Y + packed fits, and sixteen pixels go
+    // in one step of 16-bit lanes.
+    if (narrowTerms && LargestLuma16(yRow, columns) < 8192) {
+        for (; c + 16 <= columns; c += 16) {
+            const __m256i pair = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8)));
+            const __m256i y16 = _mm256_permute4x64_epi64(pair, 0xD8);
+            const __m256i doubleY = _mm256_add_epi16(y16, y16);
+            const int k = chromaRow + c / 2;
+            StorePixels16<k565>(dst, c, NarrowChannel(doubleY, terms.red + k), NarrowChannel(doubleY, terms.green + k),
+                                NarrowChannel(doubleY, terms.blue + k));
+        }
+    }
     for (; c + 8 <= columns; c += 8) {
         const __m256i doubleY = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 1);
         const int k = chromaRow + c / 2;
@@ -1140,9 +1225,10 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         // Cb and Cr share one layout: convert each chroma sample once.
         alignas(32) int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
         int i = 0;
+        int largestTerm = 0;
 #if defined(DRAVIK_JPEG_AVX2)
         if (VectorPathEnabled()) {
-            i = ChromaTermsAvx2(d.planes[1], d.planes[2], chromaSamples, red, green, blue);
+            i = ChromaTermsAvx2(d.planes[1], d.planes[2], chromaSamples, red, green, blue, &largestTerm);
         }
 #endif
         for (; i < chromaSamples; ++i) {
@@ -1150,6 +1236,10 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
             red[i] = o.red;
             green[i] = o.green;
             blue[i] = o.blue;
+            const int terms[3] = {o.red, o.green, o.blue};
+            for (int t : terms) {
+                largestTerm = t > largestTerm ? t : (-t > largestTerm ? -t : largestTerm);
+            }
         }
         const ChromaTerms terms = {red, green, blue};
 #if defined(DRAVIK_JPEG_AVX2)
@@ -1163,7 +1253,8 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
             const int chromaRow = d.planeRowOffset[1][r];
 #if defined(DRAVIK_JPEG_AVX2)
             if (halfWidth) {
-                ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns);
+                ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns,
+                                               largestTerm < 16384);
                 continue;
             }
 #endif

@@ -117,11 +117,36 @@ TEST(JpegDecoder, DecodesTheGeneratedCorpusLikeLibjpegTurbo)
     }
 }
 
+// The same file with every quantiser of its (widened) tables raised past 32000:
+// the coefficients hit their limit and the samples leave the range of real
+// pictures, so the vector paths must take their wide arithmetic.
+std::vector<uint8_t> ExtremeQuantisers(const std::vector<uint8_t>& jpeg)
+{
+    std::vector<uint8_t> out = jpegtest::WidenQuantTables(jpeg);
+    size_t i = 2;
+    while (i + 4 <= out.size() && out[i] == 0xFF && out[i + 1] != 0xDA) {
+        const size_t length = (size_t(out[i + 2]) << 8) | out[i + 3];
+        if (out[i + 1] == 0xDB) {
+            for (size_t p = i + 4; p + 129 <= i + 2 + length; p += 129) {
+                for (int k = 0; k < 64; ++k) {
+                    out[p + 1 + 2 * k] = 0x7F;
+                }
+            }
+        }
+        i += 2 + length;
+    }
+    return out;
+}
+
 TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
 {
-    for (const CorpusCase& c : Corpus()) {
+    std::vector<CorpusCase> cases = Corpus();
+    cases.push_back({"extreme_quantisers_420", Options(64, 48, 3, 2, 2)});
+    for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(c.options);
+        const std::vector<uint8_t> jpeg = std::string(c.name).rfind("extreme", 0) == 0
+                                              ? ExtremeQuantisers(jpegtest::EncodePattern(c.options))
+                                              : jpegtest::EncodePattern(c.options);
         const bool previous = SetJpegVectorPath(false);
         const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
         const std::vector<uint8_t> plain565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
