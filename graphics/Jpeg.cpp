@@ -400,8 +400,11 @@ struct JpegBitReader {
     bool hitMarker;   // the entropy data ran into a marker or the end: zeros follow
 };
 
-// Bits one refill guarantees: a Huffman code (16) and its value (15), twice over.
+// Bits one refill guarantees, and the bits a code (16) and its value (15) need
+// at most: the buffer is topped up only when fewer than those are left, so each
+// refill takes several bytes at once.
 constexpr int kJpegFilledBits = 57;
+constexpr int kJpegCodeAndValueBits = 31;
 
 // Tops the buffer up to at least 57 bits. A stuffed 0xFF 0x00 gives 0xFF; a
 // marker or the end of the data is never consumed, and zeros are fed after it,
@@ -548,7 +551,9 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     int16_t* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
     const int* quant = d.quant[c.quantTable];
-    FillBits(br);
+    if (br.count < kJpegCodeAndValueBits) {
+        FillBits(br);
+    }
     const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
     if (s < 0 || s > 15) {
         return false;
@@ -571,7 +576,9 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
     for (int k = 1; k < 64;) {
-        FillBits(br);
+        if (br.count < kJpegCodeAndValueBits) {
+            FillBits(br);
+        }
         const int32_t fast = ac.acFast[PeekBits(br, kJpegAcFastBits)];
         int value = 0;
         if (fast != 0) {
