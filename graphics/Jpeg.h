@@ -98,8 +98,8 @@ struct JpegPixels {
     JpegPixelFormat format = JpegPixelFormat::kRgb24;
 };
 
-// The inverse DCT and the 4:4:4 colour conversion run eight lanes at a time on
-// processors with AVX2 (same results as the plain code). Tests and benchmarks
+// The inverse DCT, the chroma terms and the colour conversion run in vector
+// lanes on processors with AVX2 (same results as the plain code). Tests and benchmarks
 // switch it; returns the previous setting. Not thread-safe: call before
 // decoding starts.
 bool SetJpegVectorPath(bool enabled);
