@@ -5,6 +5,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graphics/Jpeg.h"
 
@@ -47,15 +52,76 @@ bool LayoutHasPanels(int layout)
 // is held at zero there instead of turning negative.
 constexpr int kDarkenFull = 65025;
 
+// Darkening of a run of pixels by one factor f (0..65025): each component c
+// becomes c f / 65025. The components are looked up; on SSE2 the division is a
+// 16-bit multiply-high by a multiplier that is checked, once per span, to give
+// that very quotient for every component value (else the lookup does it all).
+class DarkenSpan {
+public:
+    explicit DarkenSpan(int factor) : unchanged(factor == kDarkenFull)
+    {
+        for (int c = 0; c < 64; ++c) {
+            const int v = c * factor / kDarkenFull;
+            if (c < 32) {
+                red[c] = static_cast<uint16_t>(v << 11);
+                blue[c] = static_cast<uint16_t>(v);
+            }
+            green[c] = static_cast<uint16_t>(v << 5);
+        }
+#if defined(__SSE2__)
+        multiplier = static_cast<int>((int64_t{factor} * 65536 + kDarkenFull - 1) / kDarkenFull);
+        exact = !unchanged;
+        for (int c = 0; c < 64 && exact; ++c) {
+            exact = ((c * multiplier) >> 16) == c * factor / kDarkenFull;
+        }
+#endif
+    }
+
+    void Apply(uint16_t* line, int count) const
+    {
+        if (unchanged) {
+            return;
+        }
+        int i = 0;
+#if defined(__SSE2__)
+        if (exact) {
+            const __m128i k = _mm_set1_epi16(static_cast<short>(multiplier));
+            const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+            for (; i + 8 <= count; i += 8) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+                const __m128i r = _mm_mulhi_epu16(_mm_srli_epi16(p, 11), k);
+                const __m128i g = _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(p, 5), low6), k);
+                const __m128i b = _mm_mulhi_epu16(_mm_and_si128(p, low5), k);
+                const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), v);
+            }
+        }
+#endif
+        for (; i < count; ++i) {
+            const uint16_t p = line[i];
+            line[i] = static_cast<uint16_t>(red[p >> 11] | green[(p >> 5) & 63] | blue[p & 31]);
+        }
+    }
+
+private:
+    bool unchanged;
+    uint16_t red[32], green[64], blue[32];
+#if defined(__SSE2__)
+    int multiplier = 0;
+    bool exact = false;
+#endif
+};
+
+// The movie halves are decoded in the game's frame format (RGB565: the top
+// bits of each decoded R, G, B byte, as SDL's blit of a 24-bit half would keep
+// them), so that showing one is a plain copy of its rows.
 SDL_Surface* CreateMovieSurface()
 {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, kBgWidth, kBgMovieHalfHeight, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, kBgWidth, kBgMovieHalfHeight, 16, 0xF800, 0x07E0, 0x001F, 0);
 }
 
-// Puts a decoded 24-bit half picture onto the 16-bit frame at row y. The
-// game's frame is RGB565 and the halves are R, G, B bytes: converted directly,
-// truncating each component as SDL's blit does, because SDL's generic 24 to
-// 16-bit path costs as much as the decode. Other formats take SDL's blit.
+// Puts a decoded half picture onto the frame at row y: row copies when the frame
+// has the halves' format, SDL's blit for any other.
 void ShowMovieHalf(SDL_Surface* half, SDL_Surface* target, int y)
 {
     if (half == nullptr) {
@@ -63,26 +129,20 @@ void ShowMovieHalf(SDL_Surface* half, SDL_Surface* target, int y)
     }
     const SDL_PixelFormat* from = half->format;
     const SDL_PixelFormat* to = target->format;
-    const bool direct = from->BytesPerPixel == 3 && from->Rmask == 0x0000FF && from->Gmask == 0x00FF00 &&
-                        from->Bmask == 0xFF0000 && to->BytesPerPixel == 2 && to->Rmask == 0xF800 &&
-                        to->Gmask == 0x07E0 && to->Bmask == 0x001F && !SDL_MUSTLOCK(target);
-    if (!direct) {
+    const bool same = from->BytesPerPixel == to->BytesPerPixel && from->Rmask == to->Rmask &&
+                      from->Gmask == to->Gmask && from->Bmask == to->Bmask && !SDL_MUSTLOCK(target);
+    if (!same) {
         SDL_Rect place = {0, static_cast<Sint16>(y), 0, 0};
         SDL_BlitSurface(half, nullptr, target, &place);
         return;
     }
-    const int width = half->w < target->w ? half->w : target->w;
+    const size_t rowBytes = static_cast<size_t>(half->w < target->w ? half->w : target->w) * from->BytesPerPixel;
     for (int row = 0; row < half->h && y + row < target->h; ++row) {
         if (y + row < 0) {
             continue;
         }
-        const uint8_t* src = static_cast<const uint8_t*>(half->pixels) + static_cast<size_t>(row) * half->pitch;
-        uint16_t* dst = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(target->pixels) +
-                                                    static_cast<size_t>(y + row) * target->pitch);
-        for (int x = 0; x < width; ++x) {
-            dst[x] = static_cast<uint16_t>(((src[0] >> 3) << 11) | ((src[1] >> 2) << 5) | (src[2] >> 3));
-            src += 3;
-        }
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y + row) * target->pitch,
+                    static_cast<const uint8_t*>(half->pixels) + static_cast<size_t>(row) * half->pitch, rowBytes);
     }
 }
 
@@ -131,17 +191,17 @@ void DarkenRect(int x, int y, int width, int height, SDL_Surface* surface, int l
         const int f = kDarkenFull - l;
         return f < 0 ? 0 : (f > kDarkenFull ? kDarkenFull : f);
     };
-    // The unramped columns share one factor: look their components up.
-    const int innerFactor = factorAt(width / 2 < kBgSoftEdgePixels ? width / 2 : kBgSoftEdgePixels);
-    uint16_t red[32], green[64], blue[32];
-    for (int c = 0; c < 64; ++c) {
-        const int v = c * innerFactor / kDarkenFull;
-        if (c < 32) {
-            red[c] = static_cast<uint16_t>(v << 11);
-            blue[c] = static_cast<uint16_t>(v);
+    // Columns between the ramps share the full factor: a row of them is one
+    // span, the ramp columns on either side are done pixel by pixel.
+    int spanStart = left, spanEnd = right;
+    if (softEdges) {
+        spanStart = x + kBgSoftEdgePixels > left ? x + kBgSoftEdgePixels : left;
+        spanEnd = x + width - kBgSoftEdgePixels + 1 < right ? x + width - kBgSoftEdgePixels + 1 : right;
+        if (spanEnd < spanStart) {
+            spanEnd = spanStart;
         }
-        green[c] = static_cast<uint16_t>(v << 5);
     }
+    const DarkenSpan span(factorAt(spanStart - x));
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
@@ -150,17 +210,17 @@ void DarkenRect(int x, int y, int width, int height, SDL_Surface* surface, int l
     for (int row = top; row < bottom; ++row) {
         uint16_t* line = reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(row) * surface->pitch);
         for (int col = left; col < right; ++col) {
-            const int i = col - x;
-            const uint16_t p = line[col];
-            const int f = factorAt(i);
-            if (f == innerFactor) {
-                line[col] = static_cast<uint16_t>(red[p >> 11] | green[(p >> 5) & 63] | blue[p & 31]);
-            } else {
-                const int r = (p >> 11) * f / kDarkenFull;
-                const int g = ((p >> 5) & 63) * f / kDarkenFull;
-                const int b = (p & 31) * f / kDarkenFull;
-                line[col] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+            if (col == spanStart && spanEnd > spanStart) {
+                span.Apply(line + spanStart, spanEnd - spanStart);
+                col = spanEnd - 1;
+                continue;
             }
+            const uint16_t p = line[col];
+            const int f = factorAt(col - x);
+            const int r = (p >> 11) * f / kDarkenFull;
+            const int g = ((p >> 5) & 63) * f / kDarkenFull;
+            const int b = (p & 31) * f / kDarkenFull;
+            line[col] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
         }
     }
     if (SDL_MUSTLOCK(surface)) {

@@ -68,7 +68,7 @@ public:
     SDL_Surface* pictureSheet;        // BMP_BG_DATA, or null in movie mode
     SDL_Surface* bg_primary;          // bitmap mode: the composed current picture
     SDL_Surface* bg_secondary;        // bitmap mode: the ten pictures, panels darkened
-    SDL_Surface* movieSurfaces[4];    // movie mode: 320 x 120 halves, 24-bit RGB
+    SDL_Surface* movieSurfaces[4];    // movie mode: 320 x 120 halves, 16-bit RGB565
     int currentPicture;
     int requestedPicture;
     int fade;                         // 0..12 darkness step of the change-over

@@ -10,7 +10,7 @@
 //   6. Block decoding            Huffman symbols, EXTEND, dequantisation
 //   7. Inverse DCT               the two-pass integer butterfly (scalar and AVX2)
 //   8. Upsampling                nearest-neighbour, as a map from MCU pixels to samples
-//   9. Colour conversion         YCbCr to RGB bytes, chroma terms once per sample
+//   9. Colour conversion         YCbCr to RGB bytes or RGB565, chroma terms once per sample
 //  10. Scan decoding             MCU loop and restart intervals
 //  11. Entry points
 #include "graphics/Jpeg.h"
@@ -19,6 +19,8 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // The hot helpers of the entropy decoder and the inverse DCT must inline into
@@ -160,6 +162,35 @@ bool BuildHuffmanTable(JpegHuffmanTable& table, const uint8_t counts[16], const 
     return true;
 }
 
+// The AC fast window: a code of length l with a run/size symbol of size s >= 1
+// and l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
+// window. Symbols of size 0 (end of block, sixteen zeros) take the plain path.
+void BuildAcFastTable(JpegHuffmanTable& table)
+{
+    std::memset(table.acFast, 0, sizeof(table.acFast));
+    for (int i = 0; i < table.codeCount; ++i) {
+        const int length = table.lengths[i];
+        const int run = table.values[i] >> 4;
+        const int size = table.values[i] & 15;
+        if (length >= kJpegAcFastBits) {
+            break;   // lengths ascend: no later code leaves room for a value
+        }
+        if (size == 0 || length + size > kJpegAcFastBits) {
+            continue;
+        }
+        const int spare = kJpegAcFastBits - length - size;
+        for (int bits = 0; bits < (1 << size); ++bits) {
+            const int extended = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+            const int32_t entry =
+                static_cast<int32_t>(static_cast<uint32_t>(extended) << 16) | (run << 10) | (length << 5) | (length + size);
+            const int first = ((table.codes[i] << size) | bits) << spare;
+            for (int fill = 0; fill < (1 << spare); ++fill) {
+                table.acFast[first + fill] = entry;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // 4. Header parsing
 // ---------------------------------------------------------------------------
@@ -222,8 +253,12 @@ bool ParseHuffmanTables(JpegDecoder& d)
         if (valueCount > 256 || end - d.position < static_cast<size_t>(valueCount)) {
             return false;
         }
-        if (!BuildHuffmanTable(d.huffman[tableClass][number], counts, d.data + d.position, valueCount)) {
+        JpegHuffmanTable& table = d.huffman[tableClass][number];
+        if (!BuildHuffmanTable(table, counts, d.data + d.position, valueCount)) {
             return false;
+        }
+        if (tableClass == 1) {
+            BuildAcFastTable(table);
         }
         d.position += valueCount;
     }
@@ -360,17 +395,40 @@ struct JpegBitReader {
     const uint8_t* data;
     size_t length;
     size_t position;
-    uint32_t buffer;
-    int count;        // valid bits in buffer
+    uint64_t buffer;
+    int count;        // valid bits in buffer (the low ones)
     bool hitMarker;   // the entropy data ran into a marker or the end: zeros follow
 };
 
-// Tops the buffer up to at least 25 bits. A stuffed 0xFF 0x00 gives 0xFF; a
+// Bits one refill guarantees, and the bits a code (16) and its value (15) need
+// at most: the buffer is topped up only when fewer than those are left, so each
+// refill takes several bytes at once.
+constexpr int kJpegFilledBits = 57;
+constexpr int kJpegCodeAndValueBits = 31;
+
+// Tops the buffer up to at least 57 bits. A stuffed 0xFF 0x00 gives 0xFF; a
 // marker or the end of the data is never consumed, and zeros are fed after it,
 // so damaged data decodes as flat blocks instead of reading past the buffer.
+// Eight bytes without a 0xFF among them go in at once.
 DRAVIK_JPEG_INLINE void FillBits(JpegBitReader& br)
 {
-    while (br.count <= 24) {
+    while (br.count < kJpegFilledBits) {
+        if (!br.hitMarker && br.length - br.position >= 8 && br.position <= br.length) {
+            const uint8_t* p = br.data + br.position;
+            uint64_t word = 0;
+            for (int i = 0; i < 8; ++i) {
+                word = (word << 8) | p[i];
+            }
+            // A byte of 0xFF makes that byte of ~word zero.
+            const uint64_t inverted = ~word;
+            if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) == 0) {
+                const int bytes = (64 - br.count) >> 3;   // 1..8 whole bytes fit
+                br.buffer = bytes == 8 ? word : (br.buffer << (8 * bytes)) | (word >> (64 - 8 * bytes));
+                br.position += static_cast<size_t>(bytes);
+                br.count += 8 * bytes;
+                continue;
+            }
+        }
         uint32_t byte = 0;
         if (!br.hitMarker) {
             if (br.position < br.length) {
@@ -394,7 +452,7 @@ DRAVIK_JPEG_INLINE void FillBits(JpegBitReader& br)
 
 inline uint32_t PeekBits(const JpegBitReader& br, int count)
 {
-    return (br.buffer >> (br.count - count)) & ((1u << count) - 1);
+    return static_cast<uint32_t>(br.buffer >> (br.count - count)) & ((1u << count) - 1);
 }
 
 // Takes count bits (1..16); the buffer must hold them.
@@ -439,10 +497,10 @@ void RestartBits(JpegBitReader& br)
 // 6. Block decoding
 // ---------------------------------------------------------------------------
 
-// The next Huffman symbol, or -1 when no code of up to 16 bits matches.
+// The next Huffman symbol, or -1 when no code of up to 16 bits matches. The
+// buffer must hold 16 bits (FillBits).
 DRAVIK_JPEG_INLINE int DecodeSymbol(JpegBitReader& br, const JpegHuffmanTable& table)
 {
-    FillBits(br);
     const uint16_t entry = table.lookahead[PeekBits(br, kJpegLookaheadBits)];
     if (entry != 0) {
         br.count -= entry >> 8;
@@ -458,13 +516,13 @@ DRAVIK_JPEG_INLINE int DecodeSymbol(JpegBitReader& br, const JpegHuffmanTable& t
     return -1;
 }
 
-// EXTEND of T.81: s bits as a signed magnitude category.
+// EXTEND of T.81: s bits as a signed magnitude category. The buffer must hold
+// s bits.
 DRAVIK_JPEG_INLINE int ReceiveExtend(JpegBitReader& br, int s)
 {
     if (s == 0) {
         return 0;
     }
-    FillBits(br);
     const int v = TakeBits(br, s);
     return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v;
 }
@@ -477,23 +535,25 @@ inline int DequantiseClamped(int value, int quantiser)
     return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
 }
 
-// One block's coefficients (natural order, dequantised) and which AC positions
-// the last block set, so that the next one clears just those.
+// One block's coefficients (natural order, dequantised).
 struct JpegBlock {
-    int coefficients[64];
-    uint8_t written[64];
-    int writtenCount;
+    int16_t coefficients[64];   // within the coefficient limit, so 16 bits hold them
 };
 
 // Decodes one block. When the DC code is damaged the block keeps the previous
 // block's coefficients. True when the block holds a DC coefficient only (the
-// common case of smooth areas).
+// common case of smooth areas). One refill serves each code and its value;
+// short codes whose value bits follow within the fast window come out of one
+// lookup, run, value and all.
 DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
                                     JpegBlock& block)
 {
-    int* coefficients = block.coefficients;
+    int16_t* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
     const int* quant = d.quant[c.quantTable];
+    if (br.count < kJpegCodeAndValueBits) {
+        FillBits(br);
+    }
     const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
     if (s < 0 || s > 15) {
         return false;
@@ -501,28 +561,49 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     int predictor = *dcPredictor + ReceiveExtend(br, s);
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
-    for (int n = 0; n < block.writtenCount; ++n) {
-        coefficients[block.written[n]] = 0;
+    // 128 bytes: clearing them all costs less than tracking which were set. In
+    // eight plain stores where there are vectors: the compiler's string store
+    // for a memset starts too slowly for so few bytes (measured).
+#if defined(__SSE2__)
+    for (int i = 0; i < 64; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(coefficients + i), _mm_setzero_si128());
     }
-    block.writtenCount = 0;
-    coefficients[0] = DequantiseClamped(predictor, quant[0]);
+#else
+    std::memset(coefficients, 0, sizeof(block.coefficients));
+#endif
+    bool dcOnly = true;
+    coefficients[0] = static_cast<int16_t>(DequantiseClamped(predictor, quant[0]));
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
-    bool dcOnly = true;
     for (int k = 1; k < 64;) {
-        const int rs = DecodeSymbol(br, ac);
-        if (rs <= 0) {
-            break;   // end of block, or a damaged code
+        if (br.count < kJpegCodeAndValueBits) {
+            FillBits(br);
         }
-        const int run = rs >> 4;
-        const int size = rs & 15;
-        if (k + run > 63) {
-            break;   // a run past the last coefficient: damaged data
+        const int32_t fast = ac.acFast[PeekBits(br, kJpegAcFastBits)];
+        int value = 0;
+        if (fast != 0) {
+            const int run = (fast >> 10) & 15;
+            if (k + run > 63) {
+                br.count -= (fast >> 5) & 31;   // the code is taken, its value is not
+                break;                          // a run past the last coefficient: damaged data
+            }
+            br.count -= fast & 31;
+            k += run;
+            value = fast >> 16;
+        } else {
+            const int rs = DecodeSymbol(br, ac);
+            if (rs <= 0) {
+                break;   // end of block, or a damaged code
+            }
+            const int run = rs >> 4;
+            if (k + run > 63) {
+                break;
+            }
+            k += run;
+            value = ReceiveExtend(br, rs & 15);
         }
-        k += run;
-        const int value = ReceiveExtend(br, size);
-        coefficients[kZigzag[k]] = DequantiseClamped(value, quant[k]);
-        block.written[block.writtenCount++] = kZigzag[k];
+        const int at = kZigzag[k];
+        coefficients[at] = static_cast<int16_t>(DequantiseClamped(value, quant[k]));
         dcOnly = false;
         ++k;
     }
@@ -535,7 +616,8 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
 
 // The butterfly over eight values at in[0], in[stride], ..., scaled by inScale,
 // written to out[0], out[stride], ... ("/" truncates toward zero throughout).
-DRAVIK_JPEG_INLINE void Butterfly(const int* in, int* out, int stride, int inScale)
+template <typename Sample>
+DRAVIK_JPEG_INLINE void Butterfly(const Sample* in, int* out, int stride, int inScale)
 {
     const int x0 = in[0] * inScale, x1 = in[stride] * inScale, x2 = in[2 * stride] * inScale;
     const int x3 = in[3 * stride] * inScale, x4 = in[4 * stride] * inScale, x5 = in[5 * stride] * inScale;
@@ -592,11 +674,11 @@ void InverseDctDcOnly(int dc, int* samples, int outStride)
 // (inputs x 4), pass 2 along each row of the result. A line whose inputs past
 // the first are all zero gives eight equal outputs; that is what the butterfly
 // yields too, so the short cut changes no result.
-void InverseDct(const int coefficients[64], int* samples, int outStride)
+void InverseDct(const int16_t coefficients[64], int* samples, int outStride)
 {
     int work[64];
     for (int col = 0; col < 8; ++col) {
-        const int* in = coefficients + col;
+        const int16_t* in = coefficients + col;
         if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
             const int v = (in[0] * 4 * 362) / 512;
             for (int k = 0; k < 8; ++k) {
@@ -643,16 +725,11 @@ DRAVIK_AVX2 inline __m256i Times(__m256i v, int k)
     return _mm256_mullo_epi32(v, _mm256_set1_epi32(k));
 }
 
-DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
+// The butterfly's second half, from the products t1..t4 and e0..e3 (already
+// divided by 512) to the eight outputs.
+DRAVIK_AVX2 inline void ButterflyTailAvx2(__m256i t1, __m256i t2, __m256i t3, __m256i t4, __m256i e0, __m256i e1,
+                                          __m256i e2, __m256i e3, __m256i x[8])
 {
-    const __m256i t1 = DivideBy512(_mm256_sub_epi32(Times(x[1], 100), Times(x[7], 502)));
-    const __m256i t2 = DivideBy512(_mm256_sub_epi32(Times(x[5], 426), Times(x[3], 284)));
-    const __m256i t3 = DivideBy512(_mm256_add_epi32(Times(x[3], 426), Times(x[5], 284)));
-    const __m256i t4 = DivideBy512(_mm256_add_epi32(Times(x[1], 502), Times(x[7], 100)));
-    const __m256i e0 = DivideBy512(Times(_mm256_add_epi32(x[0], x[4]), 362));
-    const __m256i e1 = DivideBy512(Times(_mm256_sub_epi32(x[0], x[4]), 362));
-    const __m256i e2 = DivideBy512(_mm256_sub_epi32(Times(x[2], 196), Times(x[6], 473)));
-    const __m256i e3 = DivideBy512(_mm256_add_epi32(Times(x[2], 473), Times(x[6], 196)));
     const __m256i a = _mm256_add_epi32(e0, e3);
     const __m256i b = _mm256_sub_epi32(e0, e3);
     const __m256i c = _mm256_add_epi32(t4, t3);
@@ -671,6 +748,52 @@ DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
     x[5] = _mm256_sub_epi32(e12m, f);
     x[6] = _mm256_sub_epi32(e12p, g);
     x[7] = _mm256_sub_epi32(a, c);
+}
+
+DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
+{
+    ButterflyTailAvx2(DivideBy512(_mm256_sub_epi32(Times(x[1], 100), Times(x[7], 502))),
+                      DivideBy512(_mm256_sub_epi32(Times(x[5], 426), Times(x[3], 284))),
+                      DivideBy512(_mm256_add_epi32(Times(x[3], 426), Times(x[5], 284))),
+                      DivideBy512(_mm256_add_epi32(Times(x[1], 502), Times(x[7], 100))),
+                      DivideBy512(Times(_mm256_add_epi32(x[0], x[4]), 362)),
+                      DivideBy512(Times(_mm256_sub_epi32(x[0], x[4]), 362)),
+                      DivideBy512(_mm256_sub_epi32(Times(x[2], 196), Times(x[6], 473))),
+                      DivideBy512(_mm256_add_epi32(Times(x[2], 473), Times(x[6], 196))), x);
+}
+
+// Two coefficient rows of 16-bit values interleaved, (a[j], b[j]) in 32-bit
+// lane j, for _mm256_madd_epi16: lane j then gets a[j] p + b[j] q in 32 bits.
+DRAVIK_AVX2 inline __m256i RowPairs(const int16_t* a, const int16_t* b)
+{
+    const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(ra, rb)), _mm_unpackhi_epi16(ra, rb), 1);
+}
+
+DRAVIK_AVX2 inline __m256i PairWeights(int p, int q)
+{
+    return _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(q) << 16) | (static_cast<uint32_t>(p) & 0xFFFF)));
+}
+
+// Pass 1's butterfly on the coefficient rows. Its inputs are 4 C, and each
+// product pair x_i w + x_j v is C_i (4 w) + C_j (4 v) exactly: the coefficients
+// fit 16 bits and so do the weights times 4, and the sums fit 32 bits, so one
+// multiply-add per pair gives the scalar products.
+DRAVIK_AVX2 inline void ButterflyFirstPassAvx2(const int16_t coefficients[64], __m256i x[8])
+{
+    const __m256i p04 = RowPairs(coefficients, coefficients + 32);
+    const __m256i p26 = RowPairs(coefficients + 16, coefficients + 48);
+    const __m256i p17 = RowPairs(coefficients + 8, coefficients + 56);
+    const __m256i p53 = RowPairs(coefficients + 40, coefficients + 24);
+    ButterflyTailAvx2(DivideBy512(_mm256_madd_epi16(p17, PairWeights(400, -2008))),
+                      DivideBy512(_mm256_madd_epi16(p53, PairWeights(1704, -1136))),
+                      DivideBy512(_mm256_madd_epi16(p53, PairWeights(1136, 1704))),
+                      DivideBy512(_mm256_madd_epi16(p17, PairWeights(2008, 400))),
+                      DivideBy512(_mm256_madd_epi16(p04, PairWeights(1448, 1448))),
+                      DivideBy512(_mm256_madd_epi16(p04, PairWeights(1448, -1448))),
+                      DivideBy512(_mm256_madd_epi16(p26, PairWeights(784, -1892))),
+                      DivideBy512(_mm256_madd_epi16(p26, PairWeights(1892, 784))), x);
 }
 
 DRAVIK_AVX2 inline void Transpose8x8(__m256i r[8])
@@ -693,14 +816,11 @@ DRAVIK_AVX2 inline void Transpose8x8(__m256i r[8])
     r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-DRAVIK_AVX2 void InverseDctAvx2(const int coefficients[64], int* samples, int outStride)
+DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, int outStride)
 {
     __m256i x[8];
-    // Pass 1: lane j is column j; x[k] is coefficient row k, times 4.
-    for (int k = 0; k < 8; ++k) {
-        x[k] = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + 8 * k)), 2);
-    }
-    ButterflyAvx2(x);
+    // Pass 1: lane j is column j; x[k] is row k of the result.
+    ButterflyFirstPassAvx2(coefficients, x);
     // Pass 2 on the rows: transposed, lane r is row r and x[k] its k-th value.
     Transpose8x8(x);
     ButterflyAvx2(x);
@@ -724,7 +844,7 @@ bool& VectorPathEnabled()
 #endif
 
 // The inverse DCT the scan loop calls: the vector form when the processor has it.
-DRAVIK_JPEG_INLINE void InverseDctBlock(const int coefficients[64], int* samples, int outStride)
+DRAVIK_JPEG_INLINE void InverseDctBlock(const int16_t coefficients[64], int* samples, int outStride)
 {
 #if defined(DRAVIK_JPEG_AVX2)
     if (VectorPathEnabled()) {
@@ -760,6 +880,18 @@ void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
             d.planeRowOffset[plane][y] = (8 * v + 8 * (y - y0) / (y1 - y0)) * stride;
         }
     }
+}
+
+// True when pixel c reads luma sample c and chroma sample c / 2 for every
+// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
+bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        if (yColumn[c] != c || chromaColumn[c] != c / 2) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -811,19 +943,61 @@ inline uint8_t Channel(int y, int packed)
     return ClampByte((2 * y + packed) / 2 + 128);
 }
 
+// Stores one pixel at column c of an output row: three bytes R, G, B, or one
+// RGB565 word holding the top 5, 6 and 5 bits of each (what SDL's blit of the
+// three bytes to the game's 16-bit frame keeps).
+template <bool k565>
+DRAVIK_JPEG_INLINE void PutPixel(uint8_t* row, int c, uint8_t r, uint8_t g, uint8_t b)
+{
+    if (k565) {
+        const uint16_t v = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+        std::memcpy(row + 2 * c, &v, 2);
+    } else {
+        row[3 * c] = r;
+        row[3 * c + 1] = g;
+        row[3 * c + 2] = b;
+    }
+}
+
 // One row of a picture whose three planes share one layout: pixels c0..end.
+template <bool k565>
 void ConvertRowSameLayout(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst, int c0, int end)
 {
     for (int c = c0; c < end; ++c) {
         const int y = yRow[c];
         const ChromaOffsets o = OffsetsOf(cbRow[c], crRow[c]);
-        dst[3 * c] = Channel(y, o.red);
-        dst[3 * c + 1] = Channel(y, o.green);
-        dst[3 * c + 2] = Channel(y, o.blue);
+        PutPixel<k565>(dst, c, Channel(y, o.red), Channel(y, o.green), Channel(y, o.blue));
     }
 }
 
 #if defined(DRAVIK_JPEG_AVX2)
+// Eight pixels c..c+7 of a row from the channel values in r, g, b (0..255 in
+// each 32-bit lane), stored whole: 24 bytes, or eight RGB565 words.
+template <bool k565>
+DRAVIK_AVX2 inline void StorePixels8(uint8_t* row, int c, __m256i r, __m256i g, __m256i b)
+{
+    if (k565) {
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(r, 3), 11), _mm256_slli_epi32(_mm256_srli_epi32(g, 2), 5)),
+            _mm256_srli_epi32(b, 3));
+        // Words 0..3 sit in the low half of each 128-bit lane.
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * c), _mm256_castsi256_si128(words));
+        return;
+    }
+    // Per 128-bit lane (pixels 0..3, then 4..7): bytes r0..r3 g0..g3 b0..b3,
+    // shuffled to r0 g0 b0 r1 ... b3, then the two 12-byte runs joined.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, b));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,
+                                           0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
+    const __m256i packed = _mm256_shuffle_epi8(bytes, order);
+    const __m128i low = _mm256_castsi256_si128(packed);
+    const __m128i high = _mm256_extracti128_si256(packed, 1);
+    uint8_t* p = row + 3 * c;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(low, _mm_slli_si128(high, 12)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(high, 4));
+}
+
 // Channel in each lane, as the formula stands: (4096 Y + x) / 4096 + 128, the
 // division truncating (a negative sum gets 4095 added before the shift),
 // clamped to a byte; y4096 is 4096 Y.
@@ -837,10 +1011,10 @@ DRAVIK_AVX2 inline __m256i ChannelAvx2(__m256i y4096, __m256i x)
 
 // The same row, eight pixels per step with the arithmetic of Channel in
 // each lane; the remainder goes through the plain loop.
+template <bool k565>
 DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst,
                                           int columns)
 {
-    alignas(32) int red[8], green[8], blue[8];
     int c = 0;
     for (; c + 8 <= columns; c += 8) {
         const __m256i y = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 12);
@@ -849,17 +1023,9 @@ DRAVIK_AVX2 void ConvertRowSameLayoutAvx2(const int* yRow, const int* cbRow, con
         const __m256i r = ChannelAvx2(y, Times(cr, 5742));
         const __m256i g = ChannelAvx2(y, _mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)));
         const __m256i b = ChannelAvx2(y, _mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(red), r);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(green), g);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blue), b);
-        uint8_t* p = dst + 3 * c;
-        for (int k = 0; k < 8; ++k) {
-            p[3 * k] = static_cast<uint8_t>(red[k]);
-            p[3 * k + 1] = static_cast<uint8_t>(green[k]);
-            p[3 * k + 2] = static_cast<uint8_t>(blue[k]);
-        }
+        StorePixels8<k565>(dst, c, r, g, b);
     }
-    ConvertRowSameLayout(yRow, cbRow, crRow, dst, c, columns);
+    ConvertRowSameLayout<k565>(yRow, cbRow, crRow, dst, c, columns);
 }
 #endif
 
@@ -873,15 +1039,14 @@ struct ChromaTerms {
 
 // One row of pixels c0..end whose chroma comes from the shared terms: pixel c
 // reads luma yRow[yColumn[c]] and the terms at chromaRow + chromaColumn[c].
+template <bool k565>
 void ConvertRowSharedChroma(const int* yRow, const int* yColumn, const ChromaTerms& terms, int chromaRow,
                             const int* chromaColumn, uint8_t* dst, int c0, int end)
 {
     for (int c = c0; c < end; ++c) {
         const int y = yRow[yColumn[c]];
         const int k = chromaRow + chromaColumn[c];
-        dst[3 * c] = Channel(y, terms.red[k]);
-        dst[3 * c + 1] = Channel(y, terms.green[k]);
-        dst[3 * c + 2] = Channel(y, terms.blue[k]);
+        PutPixel<k565>(dst, c, Channel(y, terms.red[k]), Channel(y, terms.green[k]), Channel(y, terms.blue[k]));
     }
 }
 
@@ -903,40 +1068,132 @@ DRAVIK_AVX2 inline __m256i Doubled(const int* t)
     return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
 }
 
-// True when pixel c reads luma sample c and chroma sample c / 2 for every
-// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
-bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
+// PackedTerm in each lane: (x >> 12) x 2 + (x & 4095 != 0).
+DRAVIK_AVX2 inline __m256i PackedTermAvx2(__m256i x)
 {
-    for (int c = 0; c < columns; ++c) {
-        if (yColumn[c] != c || chromaColumn[c] != c / 2) {
-            return false;
-        }
+    const __m256i q2 = _mm256_slli_epi32(_mm256_srai_epi32(x, 12), 1);
+    const __m256i zero = _mm256_cmpeq_epi32(_mm256_and_si256(x, _mm256_set1_epi32(4095)), _mm256_setzero_si256());
+    return _mm256_add_epi32(q2, _mm256_andnot_si256(zero, _mm256_set1_epi32(1)));
+}
+
+// OffsetsOf for eight chroma samples at a time; returns how many samples are
+// done (the rest, fewer than eight, go through the plain code).
+DRAVIK_AVX2 int ChromaTermsAvx2(const int* cbPlane, const int* crPlane, int samples, int* red, int* green, int* blue,
+                                int* largest)
+{
+    int i = 0;
+    __m256i big = _mm256_setzero_si256();
+    for (; i + 8 <= samples; i += 8) {
+        const __m256i cb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cbPlane + i));
+        const __m256i cr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crPlane + i));
+        const __m256i r = PackedTermAvx2(Times(cr, 5742));
+        const __m256i g = PackedTermAvx2(_mm256_add_epi32(Times(cb, -1410), Times(cr, -2925)));
+        const __m256i b = PackedTermAvx2(_mm256_sub_epi32(Times(cb, 7257), Times(cr, 4)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(red + i), r);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(green + i), g);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blue + i), b);
+        big = _mm256_max_epi32(big, _mm256_max_epi32(_mm256_abs_epi32(r), _mm256_max_epi32(_mm256_abs_epi32(g), _mm256_abs_epi32(b))));
     }
-    return true;
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), big);
+    *largest = 0;
+    for (int lane : lanes) {
+        *largest = lane > *largest ? lane : *largest;
+    }
+    return i;
 }
 
 // The same row for half-width chroma, eight pixels per step: eight luma
 // samples and four terms of each colour, each term doubled across its two
 // pixels; the remainder goes through the plain loop.
-DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
-                                          int chromaRow, const int* chromaColumn, uint8_t* dst, int columns)
+// Sixteen pixels c..c+15 from their channels (0..255 in 16-bit lanes, in
+// pixel order), stored whole: 48 bytes, or sixteen RGB565 words.
+template <bool k565>
+DRAVIK_AVX2 inline void StorePixels16(uint8_t* row, int c, __m256i r, __m256i g, __m256i b)
 {
-    alignas(32) int red[8], green[8], blue[8];
+    if (k565) {
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11), _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
+            _mm256_srli_epi16(b, 3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 2 * c), v);
+        return;
+    }
+    // Per 128-bit lane (pixels 0..7, then 8..15): bytes r0..r7 g0..g7 and b0..b7.
+    const __m256i rg = _mm256_packus_epi16(r, g);
+    const __m256i bb = _mm256_packus_epi16(b, b);
+    const __m256i firstRg = _mm256_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5,
+                                             0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+    const __m256i firstB = _mm256_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1,
+                                            -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+    const __m256i restRg = _mm256_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i restB = _mm256_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(rg, firstRg), _mm256_shuffle_epi8(bb, firstB));
+    const __m256i rest = _mm256_or_si256(_mm256_shuffle_epi8(rg, restRg), _mm256_shuffle_epi8(bb, restB));
+    uint8_t* p = row + 3 * c;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_castsi256_si128(rest));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 24), _mm256_extracti128_si256(first, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 40), _mm256_extracti128_si256(rest, 1));
+}
+
+// PackedChannelAvx2 in 16-bit lanes; exact while 2 Y + packed fits 16 bits.
+DRAVIK_AVX2 inline __m256i NarrowChannel(__m256i doubleY, const int* terms)
+{
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms));
+    const __m256i packed = _mm256_packs_epi32(t, t);   // per lane: 4 terms twice
+    const __m256i n = _mm256_add_epi16(doubleY, _mm256_unpacklo_epi16(packed, packed));
+    const __m256i q = _mm256_srai_epi16(_mm256_add_epi16(n, _mm256_srli_epi16(n, 15)), 1);
+    const __m256i v = _mm256_add_epi16(q, _mm256_set1_epi16(128));
+    return _mm256_max_epi16(_mm256_min_epi16(v, _mm256_set1_epi16(255)), _mm256_setzero_si256());
+}
+
+// Largest |Y| of a row's first `columns` samples, sixteen at a time (the rest: 0).
+DRAVIK_AVX2 inline int LargestLuma16(const int* yRow, int columns)
+{
+    __m256i big = _mm256_setzero_si256();
+    for (int c = 0; c + 16 <= columns; c += 16) {
+        big = _mm256_max_epi32(big, _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c))));
+        big = _mm256_max_epi32(big, _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8))));
+    }
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), big);
+    int largest = 0;
+    for (int lane : lanes) {
+        largest = lane > largest ? lane : largest;
+    }
+    return largest;
+}
+
+template <bool k565>
+DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
+                                          int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
+                                          bool narrowTerms)
+{
     int c = 0;
+    // Samples of real pictures stay far inside 16 bits: with |Y| < 8192 and
+    // terms below 16384 in magnitude, 2 Y + packed fits, and sixteen pixels go
+    // in one step of 16-bit lanes.
+    if (narrowTerms && LargestLuma16(yRow, columns) < 8192) {
+        for (; c + 16 <= columns; c += 16) {
+            const __m256i pair = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8)));
+            const __m256i y16 = _mm256_permute4x64_epi64(pair, 0xD8);
+            const __m256i doubleY = _mm256_add_epi16(y16, y16);
+            const int k = chromaRow + c / 2;
+            StorePixels16<k565>(dst, c, NarrowChannel(doubleY, terms.red + k), NarrowChannel(doubleY, terms.green + k),
+                                NarrowChannel(doubleY, terms.blue + k));
+        }
+    }
     for (; c + 8 <= columns; c += 8) {
         const __m256i doubleY = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)), 1);
         const int k = chromaRow + c / 2;
-        _mm256_store_si256(reinterpret_cast<__m256i*>(red), PackedChannelAvx2(doubleY, Doubled(terms.red + k)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(green), PackedChannelAvx2(doubleY, Doubled(terms.green + k)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blue), PackedChannelAvx2(doubleY, Doubled(terms.blue + k)));
-        uint8_t* p = dst + 3 * c;
-        for (int j = 0; j < 8; ++j) {
-            p[3 * j] = static_cast<uint8_t>(red[j]);
-            p[3 * j + 1] = static_cast<uint8_t>(green[j]);
-            p[3 * j + 2] = static_cast<uint8_t>(blue[j]);
-        }
+        StorePixels8<k565>(dst, c, PackedChannelAvx2(doubleY, Doubled(terms.red + k)),
+                           PackedChannelAvx2(doubleY, Doubled(terms.green + k)),
+                           PackedChannelAvx2(doubleY, Doubled(terms.blue + k)));
     }
-    ConvertRowSharedChroma(yRow, yColumn, terms, chromaRow, chromaColumn, dst, c, columns);
+    ConvertRowSharedChroma<k565>(yRow, yColumn, terms, chromaRow, chromaColumn, dst, c, columns);
 }
 #endif
 
@@ -944,67 +1201,83 @@ DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, c
 constexpr int kJpegSameLayout = -1;
 
 // Writes rows x columns pixels of the current MCU at (x0, y0).
+template <bool k565>
 void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
 {
+    constexpr int kBytesPerPixel = k565 ? 2 : 3;
     const int* yColumn = d.planeColumn[0];
     const int* cbColumn = d.planeColumn[1];
     const int* crColumn = d.planeColumn[2];
+    auto rowAt = [&](int r) {
+        return out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * kBytesPerPixel;
+    };
     if (chromaSamples == kJpegSameLayout) {
         // Y, Cb and Cr all at full resolution (4:4:4): no lookups at all.
         for (int r = 0; r < rows; ++r) {
-            uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+            uint8_t* dst = rowAt(r);
             const int* yRow = d.planes[0] + r * d.mcuWidth;
             const int* cbRow = d.planes[1] + r * d.mcuWidth;
             const int* crRow = d.planes[2] + r * d.mcuWidth;
 #if defined(DRAVIK_JPEG_AVX2)
             if (VectorPathEnabled()) {
-                ConvertRowSameLayoutAvx2(yRow, cbRow, crRow, dst, columns);
+                ConvertRowSameLayoutAvx2<k565>(yRow, cbRow, crRow, dst, columns);
                 continue;
             }
 #endif
-            ConvertRowSameLayout(yRow, cbRow, crRow, dst, 0, columns);
+            ConvertRowSameLayout<k565>(yRow, cbRow, crRow, dst, 0, columns);
         }
         return;
     }
     if (chromaSamples > 0) {
         // Cb and Cr share one layout: convert each chroma sample once.
-        int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
-        for (int i = 0; i < chromaSamples; ++i) {
+        alignas(32) int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
+        int i = 0;
+        int largestTerm = 0;
+#if defined(DRAVIK_JPEG_AVX2)
+        if (VectorPathEnabled()) {
+            i = ChromaTermsAvx2(d.planes[1], d.planes[2], chromaSamples, red, green, blue, &largestTerm);
+        }
+#endif
+        for (; i < chromaSamples; ++i) {
             const ChromaOffsets o = OffsetsOf(d.planes[1][i], d.planes[2][i]);
             red[i] = o.red;
             green[i] = o.green;
             blue[i] = o.blue;
+            const int terms[3] = {o.red, o.green, o.blue};
+            for (int t : terms) {
+                largestTerm = t > largestTerm ? t : (-t > largestTerm ? -t : largestTerm);
+            }
         }
         const ChromaTerms terms = {red, green, blue};
 #if defined(DRAVIK_JPEG_AVX2)
-        const bool halfWidth = VectorPathEnabled() && IsHalfWidthChroma(yColumn, cbColumn, columns);
+        // Whole MCUs share one answer, worked out once per scan.
+        const bool halfWidth = VectorPathEnabled() && (columns == d.mcuWidth ? d.halfWidthChroma
+                                                                              : IsHalfWidthChroma(yColumn, cbColumn, columns));
 #endif
         for (int r = 0; r < rows; ++r) {
-            uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+            uint8_t* dst = rowAt(r);
             const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
             const int chromaRow = d.planeRowOffset[1][r];
 #if defined(DRAVIK_JPEG_AVX2)
             if (halfWidth) {
-                ConvertRowHalfChromaAvx2(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns);
+                ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns,
+                                               largestTerm < 16384);
                 continue;
             }
 #endif
-            ConvertRowSharedChroma(yRow, yColumn, terms, chromaRow, cbColumn, dst, 0, columns);
+            ConvertRowSharedChroma<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, 0, columns);
         }
         return;
     }
     for (int r = 0; r < rows; ++r) {
-        uint8_t* dst = out.pixels + static_cast<size_t>(y0 + r) * out.pitchBytes + static_cast<size_t>(x0) * 3;
+        uint8_t* dst = rowAt(r);
         const int* yRow = d.planes[0] + d.planeRowOffset[0][r];
         const int* cbRow = d.planes[1] + d.planeRowOffset[1][r];
         const int* crRow = d.planes[2] + d.planeRowOffset[2][r];
         for (int c = 0; c < columns; ++c) {
             const int y = yRow[yColumn[c]];
             const ChromaOffsets o = OffsetsOf(cbRow[cbColumn[c]], crRow[crColumn[c]]);
-            dst[0] = Channel(y, o.red);
-            dst[1] = Channel(y, o.green);
-            dst[2] = Channel(y, o.blue);
-            dst += 3;
+            PutPixel<k565>(dst, c, Channel(y, o.red), Channel(y, o.green), Channel(y, o.blue));
         }
     }
 }
@@ -1072,6 +1345,7 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
             chromaBlocks[planeOf[i] - 1] = s.hSampling * 16 + s.vSampling;
         }
     }
+    d.halfWidthChroma = IsHalfWidthChroma(d.planeColumn[0], d.planeColumn[1], d.mcuWidth);
     *chromaSamples = 0;
     if (chromaBlocks[0] == chromaBlocks[1]) {
         *chromaSamples = chromaBlocks[0] == 0 ? 1 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
@@ -1089,7 +1363,7 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
     const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
     JpegBlock block = {};
-    const int* coefficients = block.coefficients;
+    const int16_t* coefficients = block.coefficients;
     int dcPredictors[kJpegMaxComponents] = {};
     JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
     int mcuCounter = 0;
@@ -1116,7 +1390,11 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             const int y0 = d.mcuHeight * row;
             const int rows = d.height - y0 < d.mcuHeight ? d.height - y0 : d.mcuHeight;
             const int columns = d.width - x0 < d.mcuWidth ? d.width - x0 : d.mcuWidth;
-            ConvertMcu(d, out, x0, y0, rows, columns, chromaSamples);
+            if (out.format == JpegPixelFormat::kRgb565) {
+                ConvertMcu<true>(d, out, x0, y0, rows, columns, chromaSamples);
+            } else {
+                ConvertMcu<false>(d, out, x0, y0, rows, columns, chromaSamples);
+            }
 
             ++mcuIndex;
             if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
@@ -1130,6 +1408,11 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             }
         }
     }
+}
+
+int BytesPerPixelOf(JpegPixelFormat format)
+{
+    return format == JpegPixelFormat::kRgb565 ? 2 : 3;
 }
 
 void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
@@ -1183,7 +1466,7 @@ int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& o
     int planeOf[kJpegMaxComponents] = {};
     int chromaSamples = 0;
     if (!ParseHeaders(d) || d.width != out.width || d.height != out.height ||
-        out.pitchBytes < out.width * 3 || !PrepareScan(d, planeOf, &chromaSamples)) {
+        out.pitchBytes < out.width * BytesPerPixelOf(out.format) || !PrepareScan(d, planeOf, &chromaSamples)) {
         return 0;
     }
     DecodeScan(d, out, planeOf, chromaSamples);

@@ -13,6 +13,7 @@ constexpr int kJpegMaxTables = 3;           // table numbers 0..2 per kind
 constexpr int kJpegMaxSamplingFactor = 4;   // so an MCU is at most 32 x 32
 constexpr int kJpegMcuSamples = 1024;       // 8 Hmax x 8 Vmax at most
 constexpr int kJpegLookaheadBits = 9;       // Huffman codes this short decode in one step
+constexpr int kJpegAcFastBits = 10;         // AC code and value bits decoded together in one step
 
 // One Huffman table as read from a DHT segment, with the canonical codes built
 // from the length counts, plus the derived decoding tables.
@@ -26,6 +27,11 @@ struct JpegHuffmanTable {
     // Codes of up to kJpegLookaheadBits bits decode from one peek: symbol in the
     // low byte, code length above it; 0 means "longer code, decode bit by bit".
     uint16_t lookahead[1 << kJpegLookaheadBits];
+    // AC tables only: a code and its value bits of up to kJpegAcFastBits bits in
+    // all decode from one peek: extended value << 16 | run << 10 | code length << 5
+    // | code and value length; 0
+    // means "decode code and value separately".
+    int32_t acFast[1 << kJpegAcFastBits];
 };
 
 struct JpegFrameComponent {
@@ -68,25 +74,32 @@ struct JpegDecoder {
     int quant[kJpegMaxTables][64];
     bool quantDefined[kJpegMaxTables];
     JpegHuffmanTable huffman[2][kJpegMaxTables];
-    // (the bit reader and the DC predictors live in the scan loop itself)
+    // (the bit reader, 64 bits wide, and the DC predictors live in the scan loop itself)
     // One MCU of samples per component at the component's own resolution
     // (8 H x 8 V, row-major), and for each MCU pixel column and row the plane
     // column and row offset that the nearest-neighbour upsampling picks for it.
     int planes[kJpegMaxComponents + 1][kJpegMcuSamples];
     int planeColumn[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
     int planeRowOffset[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
+    bool halfWidthChroma;   // a whole MCU's pixels read luma c and chroma c / 2
 };
 
-// Where decoded pixels go: 3 bytes per pixel in the order R, G, B.
+// How decoded pixels are stored: 3 bytes R, G, B, or one 16-bit RGB565 word in
+// the machine's byte order (the game's frame format; the top 5, 6 and 5 bits of
+// the same R, G, B bytes).
+enum class JpegPixelFormat { kRgb24, kRgb565 };
+
+// Where decoded pixels go.
 struct JpegPixels {
     uint8_t* pixels;
     int width;
     int height;
-    int pitchBytes;   // distance between rows, at least width x 3
+    int pitchBytes;   // distance between rows, at least width x bytes per pixel
+    JpegPixelFormat format = JpegPixelFormat::kRgb24;
 };
 
-// The inverse DCT and the 4:4:4 colour conversion run eight lanes at a time on
-// processors with AVX2 (same results as the plain code). Tests and benchmarks
+// The inverse DCT, the chroma terms and the colour conversion run in vector
+// lanes on processors with AVX2 (same results as the plain code). Tests and benchmarks
 // switch it; returns the previous setting. Not thread-safe: call before
 // decoding starts.
 bool SetJpegVectorPath(bool enabled);
@@ -100,7 +113,8 @@ bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height);
 // differ or the file is rejected.
 int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& out);
 
-// The same into the pixel memory of a 24-bit surface (red in the lowest byte)
-// of exactly the picture's size; 0 and nothing written for any other surface.
+// The same into the pixel memory of a surface of exactly the picture's size:
+// 24-bit (red in the lowest byte) or 16-bit RGB565; 0 and nothing written for
+// any other surface.
 // Lives in dravik_graphics_bg, which brings SDL.
 int DecodeJpegInto(const uint8_t* data, size_t length, SDL_Surface* surface);

@@ -4,10 +4,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "resources/ArchiveKey.h"
 
@@ -46,33 +53,125 @@ void ReadEntry(const uint8_t* record, ArchiveEntry& entry) {
     entry.loopMode = LoadLE(record + 52);
 }
 
-// Shared tail of DecodeFile: the sizes, then the inflate into a buffer of exactly U bytes.
-// Sizes that no stream could satisfy count as a failed inflate: that is what a file
-// deciphered under another key's garbage looks like.
-DecodeStatus Inflate(const uint8_t* plain, size_t plainBytes, std::vector<uint8_t>& image) {
-    const uint32_t inflatedBytes = LoadLE(plain);
-    const uint32_t compressedBytes = LoadLE(plain + 4);
-    if (compressedBytes > plainBytes - kHeaderBytes) return DecodeStatus::kInflateFailed;
-    if (inflatedBytes > compressedBytes * kMaxInflateRatio + kInflateSlackBytes) return DecodeStatus::kInflateFailed;
+// The file is deciphered in slices by helper threads while this thread
+// inflates the slices already done, in order: Blowfish in ECB mode deciphers
+// every block by itself, so the slices are independent, and the one-shot
+// inflate of the stream becomes a streaming one fed slice by slice (same
+// result, same failures). Slices are a multiple of the 8-byte block.
+constexpr size_t kSliceBytes = 256 * 1024;
+constexpr unsigned kMaxHelperThreads = 4;
+
+// Which slices are deciphered; helpers take the next slice from `next`.
+struct SliceBoard {
+    explicit SliceBoard(size_t count) : done(count) {
+        for (std::atomic<bool>& d : done) d.store(false, std::memory_order_relaxed);
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::atomic<bool>> done;
+    std::mutex mutex;
+    std::condition_variable ready;
+};
+
+// Takes the next slice nobody has taken and deciphers it; false when none is left.
+bool DecipherNextSlice(const CBlowfish& cipher, uint8_t* bytes, size_t length, SliceBoard& board) {
+    const size_t slice = board.next.fetch_add(1, std::memory_order_relaxed);
+    if (slice >= board.done.size()) return false;
+    const size_t start = slice * kSliceBytes;
+    cipher.DecipherLittleEndian(bytes + start, std::min(kSliceBytes, length - start));
+    {
+        std::lock_guard<std::mutex> lock(board.mutex);
+        board.done[slice].store(true, std::memory_order_release);
+    }
+    board.ready.notify_all();
+    return true;
+}
+
+void DecipherSlices(const CBlowfish& cipher, uint8_t* bytes, size_t length, SliceBoard& board) {
+    while (DecipherNextSlice(cipher, bytes, length, board)) {
+    }
+}
+
+// Inflates the C bytes of the stream (held from `stream` on) into image, taking
+// each slice once it is deciphered. The loop is zlib's own one-shot uncompress
+// with the input handed over slice by slice, so it succeeds and fails exactly
+// where that would: success only when the stream ends within the C bytes and
+// the U bytes of output (an empty image takes one spare byte, as there).
+bool InflateSlices(const uint8_t* streamBytes, size_t compressedBytes, std::vector<uint8_t>& image,
+                   SliceBoard& board, const CBlowfish& cipher, uint8_t* bytes, size_t decipherBytes) {
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (inflateInit(&stream) != Z_OK) return false;
+    uint8_t spare = 0;
+    stream.next_out = image.empty() ? &spare : image.data();
+    stream.avail_out = image.empty() ? 1 : uInt(image.size());
+    size_t fed = 0;
+    int status = Z_OK;
+    do {
+        if (stream.avail_in == 0 && fed < compressedBytes) {
+            const size_t slice = fed / kSliceBytes;
+            while (!board.done[slice].load(std::memory_order_acquire)) {
+                // Help while the slice is untaken, else wait for its helper.
+                if (DecipherNextSlice(cipher, bytes, decipherBytes, board)) continue;
+                std::unique_lock<std::mutex> lock(board.mutex);
+                board.ready.wait(lock, [&] { return board.done[slice].load(std::memory_order_acquire); });
+            }
+            const size_t sliceEnd = std::min((slice + 1) * kSliceBytes, compressedBytes);
+            stream.next_in = const_cast<Bytef*>(streamBytes + fed);
+            stream.avail_in = uInt(sliceEnd - fed);
+            fed = sliceEnd;
+        }
+        status = inflate(&stream, Z_NO_FLUSH);
+    } while (status == Z_OK);
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
+
+// Deciphers the file in place, inflates and checks it. The sizes come first, from
+// the first block: sizes that no stream could satisfy count as a failed inflate,
+// which is what a file deciphered under another key's garbage looks like. A
+// stream shorter than U leaves zeros at the end of the image, as the file says U.
+DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* keyString,
+                                std::vector<uint8_t>& image) {
+    const CBlowfish cipher = MakeArchiveCipher(keyString);
+    cipher.DecipherLittleEndian(file, kHeaderBytes);
+    const uint32_t inflatedBytes = LoadLE(file);
+    const uint32_t compressedBytes = LoadLE(file + 4);
+    if (compressedBytes > fileBytes - kHeaderBytes) return DecodeStatus::kInflateFailed;
+    if (inflatedBytes > uint64_t(compressedBytes) * kMaxInflateRatio + kInflateSlackBytes) {
+        return DecodeStatus::kInflateFailed;
+    }
     try {
         image.assign(inflatedBytes, 0);
     } catch (const std::bad_alloc&) {
         return DecodeStatus::kInflateFailed;
     }
-    uLongf outBytes = inflatedBytes;
-    if (uncompress(image.data(), &outBytes, plain + kHeaderBytes, compressedBytes) != Z_OK) {
-        return DecodeStatus::kInflateFailed;
+    // Only the stream's blocks need deciphering; the padding after it is never read.
+    uint8_t* rest = file + kHeaderBytes;
+    const size_t restBytes = (size_t(compressedBytes) + 7) / 8 * 8;
+    SliceBoard board((restBytes + kSliceBytes - 1) / kSliceBytes);
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const size_t wanted = std::min<size_t>(board.done.size() > 1 ? board.done.size() - 1 : 0,
+                                           std::min(kMaxHelperThreads, cores > 1 ? cores - 1 : 0u));
+    try {
+        for (size_t i = 0; i < wanted; ++i) {
+            helpers.emplace_back(DecipherSlices, std::cref(cipher), rest, restBytes, std::ref(board));
+        }
+    } catch (const std::system_error&) {
+        // Fewer helpers (or none): this thread deciphers what is left itself.
     }
-    // A stream shorter than U leaves zeros at the end of the image, as the file says U.
-    return DecodeStatus::kOk;
+    const bool inflated = InflateSlices(rest, compressedBytes, image, board, cipher, rest, restBytes);
+    // Helpers stop once every slice is taken; make sure none is left untaken.
+    board.next.store(board.done.size(), std::memory_order_relaxed);
+    for (std::thread& t : helpers) t.join();
+    return inflated ? DecodeStatus::kOk : DecodeStatus::kInflateFailed;
 }
 
 // Deciphers the file in place, then inflates and checks it.
 DecodeStatus DecodeInPlace(uint8_t* file, size_t fileBytes, const char* keyString,
                            std::vector<uint8_t>& image) {
     if (fileBytes < kHeaderBytes || fileBytes % 8 != 0) return DecodeStatus::kMalformed;
-    MakeArchiveCipher(keyString).DecipherLittleEndian(file, fileBytes);
-    const DecodeStatus status = Inflate(file, fileBytes, image);
+    const DecodeStatus status = DecipherAndInflate(file, fileBytes, keyString, image);
     if (status != DecodeStatus::kOk) return status;
     return IsValidImage(image.data(), image.size()) ? DecodeStatus::kOk : DecodeStatus::kMalformed;
 }
@@ -136,9 +235,20 @@ const uint8_t* OpenFromMemory(const uint8_t* file, size_t fileBytes, const char*
     return Report(DecodeFile(file, fileBytes, keyString, decoded), decoded);
 }
 
-const uint8_t* Open(const char* path) {
+namespace {
+
+// What reading and decoding the archive file gave: the file unread (Open then
+// fails without a message), or the decode's status and image.
+struct FileDecode {
+    bool read = false;
+    DecodeStatus status = DecodeStatus::kMalformed;
+    std::vector<uint8_t> image;
+};
+
+FileDecode ReadAndDecode(const char* path) {
+    FileDecode result;
     std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
+    if (f == nullptr) return result;
     std::vector<uint8_t> file;
     bool readAll = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -153,11 +263,52 @@ const uint8_t* Open(const char* path) {
         }
     }
     std::fclose(f);
-    if (!readAll) return nullptr;
-    std::vector<uint8_t> decoded;
-    const DecodeStatus status = DecodeInPlace(file.data(), file.size(), path, decoded);
-    file = std::vector<uint8_t>();  // the file buffer goes before the image is kept
-    return Report(status, decoded);
+    if (!readAll) return result;
+    result.read = true;
+    result.status = DecodeInPlace(file.data(), file.size(), path, result.image);
+    return result;  // the file buffer goes before the image is kept
+}
+
+// A read and decode started by Prefetch. Never freed while its thread may run:
+// a program that ends before Open (a failed start) must not destroy a running thread.
+struct Prefetched {
+    std::string path;
+    std::thread thread;
+    FileDecode result;
+};
+Prefetched* g_prefetched = nullptr;
+
+}  // namespace
+
+void Prefetch(const char* path) {
+    if (path == nullptr || g_prefetched != nullptr) return;
+    Prefetched* p = new (std::nothrow) Prefetched;
+    if (p == nullptr) return;
+    try {
+        p->path = path;
+        p->thread = std::thread([p] { p->result = ReadAndDecode(p->path.c_str()); });
+    } catch (const std::exception&) {
+        delete p;  // no thread: Open does the work itself
+        return;
+    }
+    g_prefetched = p;
+}
+
+const uint8_t* Open(const char* path) {
+    FileDecode result;
+    bool done = false;
+    if (Prefetched* p = g_prefetched) {
+        g_prefetched = nullptr;
+        p->thread.join();
+        if (p->path == path) {
+            result = std::move(p->result);
+            done = true;
+        }
+        delete p;
+    }
+    if (!done) result = ReadAndDecode(path);
+    if (!result.read) return nullptr;
+    return Report(result.status, result.image);
 }
 
 unsigned IndexOf(const char* name) {

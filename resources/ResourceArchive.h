@@ -27,6 +27,13 @@ constexpr unsigned kNotFound = 65535;
 // Call once, before any other operation.
 const uint8_t* Open(const char* path);
 
+// Starts reading, deciphering and inflating the archive at path on a helper thread
+// while the caller goes on with other start-up work; Open of the same path then
+// waits for it and reports and installs the result exactly as if it had done the
+// work itself (Open of another path discards it). Optional; call at most once,
+// before Open.
+void Prefetch(const char* path);
+
 // Index of the first entry named exactly name, or kNotFound.
 unsigned IndexOf(const char* name);
 

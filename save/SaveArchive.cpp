@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "save/SaveFileIO.h"
@@ -72,11 +73,17 @@ void StoreU32(uint8_t* p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
+uint8_t* ZeroedPool(size_t bytes) {
+    void* p = std::calloc(bytes, 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+}
+
 }  // namespace
 
 SaveArchive::SaveArchive()
     : entries{},
-      pool(new uint8_t[kSaveCapacityBytes]()),
+      pool(ZeroedPool(kSaveCapacityBytes)),
       used(0),
       count(0),
       dirty(0),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -60,7 +61,12 @@ public:
     const std::string& KeptAsidePath() const { return keptAside; }
 
     SaveEntry entries[kSaveMaxEntries];
-    std::unique_ptr<uint8_t[]> pool;  // capacity bytes, allocated once
+    // The pool's memory comes zeroed from calloc, so pages no item reaches are
+    // never touched (a tool that reads one small save file does not clear 2 MiB).
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], FreeBytes> pool;  // capacity bytes, allocated once
     int used;
     int count;
     uint8_t dirty;

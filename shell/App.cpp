@@ -44,6 +44,9 @@ int CApp::Run(const char* argv0) {
 bool CApp::StartUp(const char* argv0, int& status) {
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
+    // The archive is read and decoded on a helper thread while SDL, the window and
+    // the splash start; step 9 takes the result (and reports it) as Open always does.
+    ResourceArchive::Prefetch(names.archive.c_str());
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
     config.Load(names.config.c_str());
     width = config.GetInt("width");

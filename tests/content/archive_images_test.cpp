@@ -241,4 +241,37 @@ TEST(GeneratedBackgrounds, DecodeInTheGameAndLoopWithoutAJump) {
     }
 }
 
+// Every movie frame of the archive: the vector path gives the plain path's
+// bytes, and the 16-bit frame output is the top bits of those bytes.
+TEST(GeneratedBackgrounds, EveryFrameDecodesAlikeOnTheVectorAndPlainPaths) {
+    ASSERT_TRUE(OpenRunArchive());
+    std::vector<uint8_t> plain(320 * 120 * 3), vector(320 * 120 * 3);
+    std::vector<uint16_t> plain565(320 * 120), vector565(320 * 120);
+    auto decode = [](const uint8_t* data, uint32_t size, bool useVector, std::vector<uint8_t>& rgb,
+                     std::vector<uint16_t>& words) {
+        const bool previous = SetJpegVectorPath(useVector);
+        const int a = DecodeJpegIntoPixels(data, size, JpegPixels{rgb.data(), 320, 120, 960});
+        const int b = DecodeJpegIntoPixels(
+            data, size, JpegPixels{reinterpret_cast<uint8_t*>(words.data()), 320, 120, 640, JpegPixelFormat::kRgb565});
+        SetJpegVectorPath(previous);
+        return a == 1 && b == 1;
+    };
+    for (int k = 0; k < 10; ++k) {
+        for (int f = 0; f < 64; ++f) {
+            char name[32];
+            std::snprintf(name, sizeof name, "JPG_M%c00_%.2d", '0' + k, f);
+            const uint8_t* data = ResourceArchive::DataOf(name);
+            const uint32_t size = ResourceArchive::SizeOf(name);
+            ASSERT_TRUE(decode(data, size, false, plain, plain565)) << name;
+            ASSERT_TRUE(decode(data, size, true, vector, vector565)) << name;
+            ASSERT_EQ(plain, vector) << name;
+            ASSERT_EQ(plain565, vector565) << name;
+            for (size_t i = 0; i < plain565.size(); ++i) {
+                const uint8_t* p = &plain[3 * i];
+                ASSERT_EQ(plain565[i], ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3)) << name << " pixel " << i;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -62,8 +62,8 @@ void RunFrames(benchmark::State& state, bool fastForward) {
 void BM_FrameDuringPlay(benchmark::State& state) { RunFrames(state, false); }
 void BM_FrameWithF1Held(benchmark::State& state) { RunFrames(state, true); }
 
-// The stretch and update of the screen alone, the part of a frame that depends
-// on the window size.
+// The game's own present alone (the whole-number stretch to a 640 x 480 window
+// and the screen update), the part of a frame that depends on the window size.
 void BM_PresentOnly(benchmark::State& state) {
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Surface* screen = SDL_SetVideoMode(640, 480, 16, 0);
@@ -75,7 +75,7 @@ void BM_PresentOnly(benchmark::State& state) {
     SDL_Rect source = {0, 0, 320, 240};
     SDL_Rect target = {0, 0, 640, 480};
     for (auto _ : state) {
-        SDL_SoftStretch(frame, &source, screen, &target);
+        FastStretch(frame, &source, screen, &target);
         SDL_UpdateRect(screen, 0, 0, 640, 480);
     }
     SDL_FreeSurface(frame);

@@ -44,6 +44,30 @@ TEST(DarkenRect, ScalesEachComponentByTheLevel)
     }
 }
 
+// Every level on every component value, across a panel wide enough for the
+// whole-row fast path and its remainder: each pixel is the formula's.
+TEST(DarkenRect, EveryLevelGivesTheFormulaOnEveryComponentValue)
+{
+    constexpr int kWidth = 77;
+    SDL_Surface* s = MakeSurface565(kWidth, 1);
+    SDL_Surface* expected = MakeSurface565(kWidth, 1);
+    for (int level = 0; level <= 255; ++level) {
+        for (bool edges : {false, true}) {
+            for (int x = 0; x < kWidth; ++x) {
+                SetPixel(s, x, 0, uint16_t((x * 2731 + level * 977) & 0xFFFF));
+                SetPixel(expected, x, 0, Pixel(s, x, 0));
+            }
+            DarkenRect(0, 0, kWidth, 1, s, level, edges);
+            ReferenceDarken(0, 0, kWidth, 1, expected, level, edges);
+            for (int x = 0; x < kWidth; ++x) {
+                ASSERT_EQ(Pixel(s, x, 0), Pixel(expected, x, 0)) << "level " << level << " column " << x << " edges " << edges;
+            }
+        }
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(expected);
+}
+
 TEST(DarkenRect, SoftEdgesRampOverTwentyFourColumnsOnBothSides)
 {
     SDL_Surface* s = MakeSurface565(100, 2);

@@ -63,6 +63,26 @@ inline uint16_t Darkened(uint16_t p, int level)
     return out;
 }
 
+// Darkening by its formula, pixel by pixel, clipped to the surface: what
+// DarkenRect must give.
+inline void ReferenceDarken(int x, int y, int width, int height, SDL_Surface* s, int level, bool edges)
+{
+    for (int row = y < 0 ? 0 : y; row < y + height && row < s->h; ++row) {
+        for (int col = x < 0 ? 0 : x; col < x + width && col < s->w; ++col) {
+            const int i = col - x;
+            int l = level * 256;
+            if (edges && i < 24) {
+                l = l * i / 24;
+            } else if (edges && i > width - 24) {
+                l = l * (width - i) / 24;
+            }
+            const int f = l > 65025 ? 0 : 65025 - l;
+            const uint16_t p = Pixel(s, col, row);
+            SetPixel(s, col, row, Rgb565(Red5(p) * f / 65025, Green6(p) * f / 65025, Blue5(p) * f / 65025));
+        }
+    }
+}
+
 // The entries a test archive holds, and the names looked up, in order.
 struct FakeArchive {
     std::map<std::string, std::vector<uint8_t>> entries;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/BackGround.h"
+#include "graphics/Jpeg.h"
 #include "tests/graphics/background_fixture.h"
 #include "tests/graphics/jpeg_corpus.h"
 
@@ -185,6 +186,83 @@ TEST_F(MovieBackground, ShowsTheHalvesAsSdlWouldBlitThem)
         }
     }
     SDL_FreeSurface(reference);
+}
+
+// The frame over a whole movie cycle, a change of picture and a change of layout,
+// against the plain way of drawing it: each half decoded as R, G, B bytes and
+// put on the frame by SDL's blit, the fade and panels darkened by the formula.
+TEST_F(MovieBackground, DrawsEveryFrameOfACycleAsTheBytePicturesBlittedAndDarkened)
+{
+    for (int picture : {0, 3}) {
+        for (int f = 0; f < 64; ++f) {
+            jpegtest::EncodeOptions o;
+            o.width = 320;
+            o.height = 120;
+            o.lumaH = 2;
+            o.lumaV = 2;
+            o.quality = 40 + (f * 7 + picture * 13) % 60;
+            archive.entries[MovieEntryName(picture, f)] = jpegtest::EncodePattern(o);
+        }
+    }
+    SDL_Surface* halves[4];
+    for (SDL_Surface*& h : halves) {
+        h = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 120, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+        SDL_FillRect(h, nullptr, 0);
+    }
+    SDL_Surface* expected = MakeSurface565(320, 240);
+    int movieFrame = 0, picture = 0, requested = 0, fade = 7, layout = 2;
+    for (int n = 0; n < 64 * 2 + 30; ++n) {
+        if (n == 70) {
+            bg.ChoosePicture(3);
+            requested = 3;
+        }
+        if (n == 140) {
+            bg.SetLayout(0);
+            layout = 0;
+            picture = requested = 0;
+            fade = 7;
+            for (SDL_Surface* h : halves) {
+                SDL_FillRect(h, nullptr, 0);
+            }
+        }
+        bg.Draw();
+
+        const bool firstPair = (movieFrame & 2) != 0;
+        SDL_Rect lower = {0, 120, 0, 0};
+        SDL_BlitSurface(halves[firstPair ? 0 : 2], nullptr, expected, nullptr);
+        SDL_BlitSurface(halves[firstPair ? 1 : 3], nullptr, expected, &lower);
+        if (fade > 0 || requested != picture) {
+            if (requested != picture) {
+                fade = fade < 12 ? fade + 1 : fade;
+                if (fade == 12) {
+                    picture = requested;
+                    movieFrame = 0;
+                }
+            } else {
+                --fade;
+            }
+            ReferenceDarken(0, 0, 320, 240, expected, fade * 21, false);
+        }
+        const std::vector<uint8_t>& jpeg = archive.entries[MovieEntryName(picture, movieFrame)];
+        ASSERT_EQ(DecodeJpegInto(jpeg.data(), jpeg.size(), halves[movieFrame & 3]), 1);
+        movieFrame = (movieFrame + 1) % 64;
+        if (layout == 2) {
+            ReferenceDarken(96, 8, 72, 24, expected, 239, true);
+            ReferenceDarken(96, 40, 80, 160, expected, 239, false);
+        } else {
+            ReferenceDarken(0, 0, 320, 240, expected, 239 / 4, false);
+        }
+
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                ASSERT_EQ(Pixel(frame, x, y), Pixel(expected, x, y)) << "draw " << n << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    for (SDL_Surface* h : halves) {
+        SDL_FreeSurface(h);
+    }
+    SDL_FreeSurface(expected);
 }
 
 TEST_F(MovieBackground, PicturesOutsideTheTenLookNothingUp)

@@ -1,12 +1,16 @@
-// Benchmarks: our DecodeJpegInto against libjpeg-turbo on the 320 x 120 movie
-// pictures, and a whole movie-background frame (decode, blits, darkening).
-// libjpeg-turbo picks its SIMD path once per process: run once as is and once
-// with JSIMD_FORCENONE=1; the label says which.
+// Benchmarks: our decoder against libjpeg-turbo (one decompressor reused, RGB
+// out, its accurate integer inverse DCT) on the game's 640 archive frames, on
+// 320 x 240 photos at 4:2:0 and 4:4:4, and on synthetic 320 x 120 pictures; and
+// a whole movie-background frame (decode, copies, darkening). libjpeg-turbo
+// picks its SIMD path once per process: run once as is and once with
+// JSIMD_FORCENONE=1; the label says which. The archive comes from the build's
+// run folder (DRAVIK_BUILD_DIR); without it those benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,9 +20,81 @@
 
 #include "graphics/BackGround.h"
 #include "graphics/Jpeg.h"
+#include "resources/ResourceArchive.h"
 #include "tests/graphics/jpeg_corpus.h"
 
 namespace {
+
+// The movie frames of the generated archive, in picture and frame order.
+const std::vector<std::vector<uint8_t>>& ArchiveFrames()
+{
+    static const std::vector<std::vector<uint8_t>> frames = [] {
+        std::vector<std::vector<uint8_t>> out;
+        const char* build = std::getenv("DRAVIK_BUILD_DIR");
+        const std::string path = std::string(build != nullptr ? build : ".") + "/run/dravik.dat";
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr) {
+            return out;
+        }
+        std::vector<uint8_t> file;
+        uint8_t chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) {
+            file.insert(file.end(), chunk, chunk + n);
+        }
+        std::fclose(f);
+        if (ResourceArchive::OpenFromMemory(file.data(), file.size(), "dravik.dat") == nullptr) {
+            return out;
+        }
+        for (int k = 0; k < 10; ++k) {
+            for (int frame = 0; frame < 64; ++frame) {
+                char name[32];
+                std::snprintf(name, sizeof(name), "JPG_M%c00_%.2d", '0' + k, frame);
+                const uint8_t* data = ResourceArchive::DataOf(name);
+                if (data != nullptr) {
+                    out.emplace_back(data, data + ResourceArchive::SizeOf(name));
+                }
+            }
+        }
+        return out;
+    }();
+    return frames;
+}
+
+// A 320 x 240 photo: two halves of a movie picture of the archive (decoded by
+// libjpeg-turbo) put together and encoded at quality 90 with the sampling given.
+std::vector<uint8_t> Photo(int lumaH, int lumaV)
+{
+    const std::vector<std::vector<uint8_t>>& frames = ArchiveFrames();
+    if (frames.size() < 2) {
+        return {};
+    }
+    std::vector<uint8_t> rgb;
+    for (int half = 0; half < 2; ++half) {
+        int w = 0, h = 0;
+        const std::vector<uint8_t> part = jpegtest::ReferenceDecodeRgb(frames[size_t(half)], &w, &h, true);
+        rgb.insert(rgb.end(), part.begin(), part.end());
+    }
+    jpegtest::EncodeOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.lumaH = lumaH;
+    o.lumaV = lumaV;
+    o.quality = 90;
+    return jpegtest::Encode(rgb, o);
+}
+
+const std::vector<uint8_t>& Photo420()
+{
+    static const std::vector<uint8_t> p = Photo(2, 2);
+    return p;
+}
+
+const std::vector<uint8_t>& Photo444()
+{
+    static const std::vector<uint8_t> p = Photo(1, 1);
+    return p;
+}
 
 std::vector<uint8_t> MoviePicture(int lumaH, int lumaV)
 {
@@ -85,6 +161,85 @@ void LibjpegDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
     }
     jpeg_destroy_decompress(&d);
     state.SetLabel(SimdLabel());
+}
+
+// A list of pictures of one size, decoded in turn: time per iteration is the
+// whole list; items are pictures.
+void OursDecodeAll(benchmark::State& state, const std::vector<std::vector<uint8_t>>& pictures, int width,
+                   int height)
+{
+    if (pictures.empty() || pictures[0].empty()) {
+        state.SkipWithError("no pictures (the run folder's archive is not built)");
+        return;
+    }
+    std::vector<uint8_t> out(size_t(width) * height * 3);
+    const JpegPixels pixels{out.data(), width, height, width * 3};
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& jpeg : pictures) {
+            benchmark::DoNotOptimize(DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), pixels));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pictures.size()));
+}
+
+void LibjpegDecodeAll(benchmark::State& state, const std::vector<std::vector<uint8_t>>& pictures, int width,
+                      int height)
+{
+    if (pictures.empty() || pictures[0].empty()) {
+        state.SkipWithError("no pictures (the run folder's archive is not built)");
+        return;
+    }
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    std::vector<uint8_t> out(size_t(width) * height * 3);
+    std::vector<JSAMPROW> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[size_t(y)] = &out[size_t(y) * size_t(width) * 3];
+    }
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& jpeg : pictures) {
+            jpeg_mem_src(&d, jpeg.data(), jpeg.size());
+            jpeg_read_header(&d, TRUE);
+            d.out_color_space = JCS_RGB;
+            jpeg_start_decompress(&d);
+            while (d.output_scanline < d.output_height) {
+                jpeg_read_scanlines(&d, &rows[d.output_scanline], d.output_height - d.output_scanline);
+            }
+            jpeg_finish_decompress(&d);
+        }
+        benchmark::ClobberMemory();
+    }
+    jpeg_destroy_decompress(&d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pictures.size()));
+    state.SetLabel(SimdLabel());
+}
+
+void BM_ArchiveFrames_Ours(benchmark::State& state) { OursDecodeAll(state, ArchiveFrames(), 320, 120); }
+void BM_ArchiveFrames_Libjpeg(benchmark::State& state) { LibjpegDecodeAll(state, ArchiveFrames(), 320, 120); }
+void BM_Photo420_Ours(benchmark::State& state) { OursDecodeAll(state, {Photo420()}, 320, 240); }
+void BM_Photo420_Libjpeg(benchmark::State& state) { LibjpegDecodeAll(state, {Photo420()}, 320, 240); }
+void BM_Photo444_Ours(benchmark::State& state) { OursDecodeAll(state, {Photo444()}, 320, 240); }
+void BM_Photo444_Libjpeg(benchmark::State& state) { LibjpegDecodeAll(state, {Photo444()}, 320, 240); }
+// Ours into the game's 16-bit frame format, as the movie background decodes.
+void BM_ArchiveFrames_Ours565(benchmark::State& state)
+{
+    const std::vector<std::vector<uint8_t>>& pictures = ArchiveFrames();
+    if (pictures.empty()) {
+        state.SkipWithError("no pictures (the run folder's archive is not built)");
+        return;
+    }
+    std::vector<uint8_t> out(320 * 120 * 2);
+    const JpegPixels pixels{out.data(), 320, 120, 640, JpegPixelFormat::kRgb565};
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& jpeg : pictures) {
+            benchmark::DoNotOptimize(DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), pixels));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pictures.size()));
 }
 
 void BM_Ours_420(benchmark::State& state) { OursDecode(state, Picture420()); }
@@ -157,6 +312,13 @@ double Fastest(const std::vector<double>& times)
 
 }  // namespace
 
+BENCHMARK(BM_ArchiveFrames_Ours)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ArchiveFrames_Libjpeg)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ArchiveFrames_Ours565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Photo420_Ours)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Photo420_Libjpeg)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Photo444_Ours)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Photo444_Libjpeg)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Ours_420)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Libjpeg_420)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Ours_444)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

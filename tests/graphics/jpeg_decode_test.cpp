@@ -25,6 +25,29 @@ std::vector<uint8_t> DecodeOurs(const std::vector<uint8_t>& jpeg, int width, int
     return pixels;
 }
 
+// The same into RGB565 words, two bytes each; empty when rejected.
+std::vector<uint8_t> DecodeOurs565(const std::vector<uint8_t>& jpeg, int width, int height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 2, 0);
+    JpegPixels out{pixels.data(), width, height, width * 2, JpegPixelFormat::kRgb565};
+    if (DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), out) != 1) {
+        return {};
+    }
+    return pixels;
+}
+
+// RGB bytes reduced to the RGB565 words the 16-bit output must hold.
+std::vector<uint8_t> TopBits565(const std::vector<uint8_t>& rgb)
+{
+    std::vector<uint8_t> words;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const uint16_t w = uint16_t(((rgb[i] >> 3) << 11) | ((rgb[i + 1] >> 2) << 5) | (rgb[i + 2] >> 3));
+        words.push_back(uint8_t(w & 0xFF));
+        words.push_back(uint8_t(w >> 8));
+    }
+    return words;
+}
+
 struct CorpusCase {
     const char* name;
     EncodeOptions options;
@@ -94,18 +117,48 @@ TEST(JpegDecoder, DecodesTheGeneratedCorpusLikeLibjpegTurbo)
     }
 }
 
+// The same file with every quantiser of its (widened) tables raised past 32000:
+// the coefficients hit their limit and the samples leave the range of real
+// pictures, so the vector paths must take their wide arithmetic.
+std::vector<uint8_t> ExtremeQuantisers(const std::vector<uint8_t>& jpeg)
+{
+    std::vector<uint8_t> out = jpegtest::WidenQuantTables(jpeg);
+    size_t i = 2;
+    while (i + 4 <= out.size() && out[i] == 0xFF && out[i + 1] != 0xDA) {
+        const size_t length = (size_t(out[i + 2]) << 8) | out[i + 3];
+        if (out[i + 1] == 0xDB) {
+            for (size_t p = i + 4; p + 129 <= i + 2 + length; p += 129) {
+                for (int k = 0; k < 64; ++k) {
+                    out[p + 1 + 2 * k] = 0x7F;
+                }
+            }
+        }
+        i += 2 + length;
+    }
+    return out;
+}
+
 TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
 {
-    for (const CorpusCase& c : Corpus()) {
+    std::vector<CorpusCase> cases = Corpus();
+    cases.push_back({"extreme_quantisers_420", Options(64, 48, 3, 2, 2)});
+    for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> jpeg = jpegtest::EncodePattern(c.options);
+        const std::vector<uint8_t> jpeg = std::string(c.name).rfind("extreme", 0) == 0
+                                              ? ExtremeQuantisers(jpegtest::EncodePattern(c.options))
+                                              : jpegtest::EncodePattern(c.options);
         const bool previous = SetJpegVectorPath(false);
         const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
+        const std::vector<uint8_t> plain565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
         SetJpegVectorPath(true);
         const std::vector<uint8_t> vector = DecodeOurs(jpeg, c.options.width, c.options.height);
+        const std::vector<uint8_t> vector565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
         SetJpegVectorPath(previous);
         ASSERT_FALSE(plain.empty());
         EXPECT_EQ(plain, vector);
+        // The 16-bit output is the top bits of the same bytes, on either path.
+        EXPECT_EQ(plain565, TopBits565(plain));
+        EXPECT_EQ(vector565, TopBits565(plain));
     }
 }
 

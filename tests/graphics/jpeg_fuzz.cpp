@@ -1,5 +1,6 @@
 // Fuzz target: the JPEG decoder on arbitrary bytes, into an output of the size
-// the headers claim (bounded) and into a background-sized one.
+// the headers claim (bounded), as RGB bytes and as RGB565 words, and into a
+// background-sized one.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int64_t(width) * height <= 512 * 512) {
         std::vector<uint8_t> pixels(size_t(width) * height * 3);
         DecodeJpegIntoPixels(input.data(), input.size(), JpegPixels{pixels.data(), width, height, width * 3});
+        std::vector<uint8_t> words(size_t(width) * height * 2);
+        DecodeJpegIntoPixels(input.data(), input.size(),
+                             JpegPixels{words.data(), width, height, width * 2, JpegPixelFormat::kRgb565});
     }
     std::vector<uint8_t> background(320 * 120 * 3);
     DecodeJpegIntoPixels(input.data(), input.size(), JpegPixels{background.data(), 320, 120, 960});

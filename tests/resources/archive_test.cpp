@@ -3,6 +3,7 @@
 #include "resources/ResourceArchive.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -208,6 +209,112 @@ TEST(ResourceArchive, AStreamShorterThanUOpensWithAZeroTail) {
     ASSERT_EQ(decoded.size(), image.size() + 16);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), decoded.begin()));
     EXPECT_EQ(decoded.back(), 0);
+}
+
+// Open after Prefetch answers as Open alone does, for a good file, one keyed for
+// another path, a missing file, and a prefetch of another path than the one opened.
+TEST(ResourceArchive, OpenAfterPrefetchAnswersAsOpenAlone) {
+    const char* name = "resource_archive_prefetch.dat";
+    const std::vector<uint8_t> file = SampleWriter().BuildFile(name);
+    std::FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    const struct {
+        const char* what;
+        const char* prefetched;
+        const char* opened;
+        bool opens;
+        const char* message;
+    } cases[] = {
+        {"the archive", name, name, true, ""},
+        {"a directory part changes the key", "./resource_archive_prefetch.dat", "./resource_archive_prefetch.dat", false,
+         "uncompress failed.\n"},
+        {"a missing file", "resource_archive_missing.dat", "resource_archive_missing.dat", false, ""},
+        {"another path prefetched", "resource_archive_missing.dat", name, true, ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const uint8_t* alone = ResourceArchive::Open(c.opened);
+        const std::string aloneMessage = testing::internal::GetCapturedStderr();
+
+        testing::internal::CaptureStderr();
+        ResourceArchive::Prefetch(c.prefetched);
+        const uint8_t* after = ResourceArchive::Open(c.opened);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), aloneMessage) << c.what;
+        EXPECT_EQ(aloneMessage, c.message) << c.what;
+        EXPECT_EQ(alone != nullptr, c.opens) << c.what;
+        EXPECT_EQ(after != nullptr, c.opens) << c.what;
+        if (c.opens) {
+            EXPECT_EQ(ResourceArchive::EntryCount(), 4) << c.what;
+            EXPECT_EQ(std::memcmp(ResourceArchive::DataOf("SND_SE_ROUND"), "round sound", 11), 0) << c.what;
+        }
+    }
+    std::remove(name);
+}
+
+// The one-shot way to decode a file: decipher it whole, inflate it with zlib's
+// uncompress into U bytes, check the image. What DecodeFile must agree with.
+ResourceArchive::DecodeStatus OneShotDecode(std::vector<uint8_t> file, const char* key, std::vector<uint8_t>& image) {
+    using ResourceArchive::DecodeStatus;
+    if (file.size() < 8 || file.size() % 8 != 0) return DecodeStatus::kMalformed;
+    MakeArchiveCipher(key).DecipherLittleEndian(file.data(), file.size());
+    const uint32_t u = uint32_t(file[0] | file[1] << 8 | file[2] << 16 | uint32_t(file[3]) << 24);
+    const uint32_t c = uint32_t(file[4] | file[5] << 8 | file[6] << 16 | uint32_t(file[7]) << 24);
+    if (c > file.size() - 8 || u > uint64_t(c) * 1032 + 64) return DecodeStatus::kInflateFailed;
+    image.assign(u, 0);
+    uLongf out = u;
+    if (uncompress(image.data(), &out, file.data() + 8, c) != Z_OK) return DecodeStatus::kInflateFailed;
+    return ResourceArchive::IsValidImage(image.data(), image.size()) ? DecodeStatus::kOk : DecodeStatus::kMalformed;
+}
+
+// An archive of several megabytes (entries of noise that deflate cannot
+// shrink), so that it is deciphered in many slices on helper threads, and
+// damaged copies of it: each decodes to the same status and bytes as the
+// one-shot way.
+TEST(ResourceArchive, ALargeArchiveDecodesAsTheOneShotWayDoesIntactOrDamaged) {
+    const char* key = "dravik.dat";
+    CArchiveWriter w;
+    uint32_t seed = 12345;
+    for (int e = 0; e < 6; ++e) {
+        std::vector<uint8_t> noise(700000 + 1000 * e);
+        for (uint8_t& b : noise) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t(seed >> 24);
+        }
+        ASSERT_TRUE(w.AddEntry("ETC_NOISE" + std::to_string(e), noise.data(), noise.size(), 0, 0));
+    }
+    const std::vector<uint8_t> good = w.BuildFile(key);
+    ASSERT_GT(good.size(), 4u << 20);
+    auto flipped = [&](size_t at) {
+        std::vector<uint8_t> f = good;
+        f[at] ^= 0x40;
+        return f;
+    };
+    std::vector<uint8_t> cut = good;
+    cut.resize(good.size() * 6 / 10 / 8 * 8);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"intact", good},
+        {"a byte damaged in the middle", flipped(good.size() * 7 / 10)},
+        {"a byte damaged near the end", flipped(good.size() - 16)},
+        {"cut short", cut},
+        {"U too small for the stream", Shrunk(good, key)},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> ours, expected;
+        const ResourceArchive::DecodeStatus status = ResourceArchive::DecodeFile(c.file.data(), c.file.size(), key, ours);
+        EXPECT_EQ(status, OneShotDecode(c.file, key, expected)) << c.what;
+        if (status == ResourceArchive::DecodeStatus::kOk) {
+            EXPECT_TRUE(ours == expected) << c.what;
+        }
+    }
+    ASSERT_NE(OpenBytes(good, key), nullptr);
+    std::string err;
+    EXPECT_EQ(OpenBytes(flipped(good.size() / 2), key, &err), nullptr);
+    EXPECT_EQ(err, "uncompress failed.\n");
 }
 
 }  // namespace

@@ -2,6 +2,14 @@
 // player, played back through single play as fast as it goes.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
 
@@ -67,5 +75,51 @@ void BM_UpdatePerFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpdatePerFrame);
+
+// dravik-replay verify on a save file holding the long game, as a whole new
+// process each time (start, reading the file, the playback, the report).
+void BM_VerifyWholeProcess(benchmark::State& state) {
+    const char* build = std::getenv("DRAVIK_BUILD_DIR");
+    const std::string tool = std::string(build != nullptr ? build : ".") + "/tools/replay/dravik-replay";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string save = std::string(tmp != nullptr ? tmp : "/tmp") + "/dravik-verify-bench-" +
+                             std::to_string(::getpid()) + ".sav";
+    // A fresh archive each run: an archive writes its file only while it has unsaved items.
+    test::SingleRig writer;
+    CopyRecordedGame(writer);
+    if (!writer.archive.WriteFile(save.c_str())) {
+        state.SkipWithError("cannot write the save file");
+        return;
+    }
+    // The game's length in frames, from one playback here.
+    test::SingleRig player;
+    CopyRecordedGame(player);
+    player.game.StartReplay(0);
+    int64_t gameFrames = 0;
+    do {
+        player.game.Update();
+        player.sound.Clear();
+        ++gameFrames;
+    } while (player.game.stateAtUpdate != Game::kSingleStateGameOver);
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            execl(tool.c_str(), tool.c_str(), "verify", save.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("dravik-replay verify failed");
+            break;
+        }
+    }
+    std::remove(save.c_str());
+    state.counters["frames_per_game"] = double(gameFrames);
+    state.counters["x_real_time"] =
+        benchmark::Counter(double(gameFrames) * double(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VerifyWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
