@@ -39,7 +39,10 @@ function(dravik_add_fuzzer name)
   set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=4096 ${corpus})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # The whole fuzz build stops on undefined behaviour (-fno-sanitize-recover, set with
+  # the sanitizers in the top-level list); the stack shows where it happened.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # dravik_add_benchmark(NAME SOURCES a.cpp LIBS lib1)
