@@ -4,13 +4,13 @@
 
 #include "game/engine/Block.h"
 #include "game/engine/PlayerInput.h"
+#include "game/rules/ModeTiming.h"
 #include "sound/SoundEffectInterface.h"
 
 namespace Game {
 
 namespace {
 
-constexpr int kRollEndTimer = 3690;
 // Both pieces are in play (or between pieces): phases that count as play time.
 bool CountsAsPlay(int phase) {
     return phase == kPhaseActive || phase == kPhaseLocked || phase == kPhaseAre ||
@@ -93,7 +93,7 @@ int CDoublesPlay::Update() {
             nextPiece[1] = nextQueue.Next();
         }
         if (rollStarted)
-            rollTimer += 2;
+            rollTimer += RollTimerStepFor(kDoublesMode);
         else if (CountsAsPlay(play1.previousPhase) && CountsAsPlay(play2.previousPhase))
             ++playTime;
         CPlay* plays[2] = {&play1, &play2};
