@@ -55,6 +55,8 @@ void CDoublesPlay::Init(CPlayerInput* newInput1, CPlayerInput* newInput2, IFontD
     play2.Attach(input2, &well, &play1.block.current, 1);
     play1.SetCallback(this);
     play2.SetCallback(this);
+    // One well, one game: the two players' landings take turns as one.
+    play2.ShareLandingSoundsWith(play1);
     Reset();
 }
 
