@@ -3,6 +3,7 @@
 // a shorter input chooses the game from its first bytes (mode, start level,
 // roll type, start time, a piece pattern) and gives the rest as input runs,
 // so even short inputs reach every mode and both ends of the level range.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int kChoiceBytes = 6;
 constexpr int kMaxFrames = 2000;
+// Frames played after the input's last run: a piece at the slowest gravity still
+// lands and locks; longer, the game only idles and teaches the fuzzer nothing.
+constexpr int kFramesAfterInput = 120;
 
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
@@ -61,11 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ChosenRecord(data, size, record);
     std::memcpy(record, "Replay File V1.7", 17);
     archive->AppendItem(record, int(sizeof(record)));
+    const size_t runBytes = size_t(Game::kReplayBytes - Game::kReplayRunOffset);
+    const int inputRuns = size >= sizeof(record) ? Game::kReplayMaxRuns
+                          : size > size_t(kChoiceBytes) ? int(std::min(size - kChoiceBytes, runBytes) / 2)
+                                                        : 0;
     if (game->StartReplay(0)) {
+        int framesAfterInput = 0;
         for (int frame = 0; frame < kMaxFrames && game->state != Game::kSingleStatePressStart;
              ++frame) {
             game->Update();
             sound->Clear();
+            if (game->replay.runIndex >= inputRuns && ++framesAfterInput > kFramesAfterInput) break;
         }
     }
     game->Reset();
