@@ -72,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::memset(replay.data, 0, sizeof(replay.data));
     const size_t runBytes = 2 * kReplayMaxRuns;
     std::memcpy(replay.data + kReplayRunOffset, body, bodySize < runBytes ? bodySize : runBytes);
+    // Runs of at most 16 frames: a random length byte would hold the keys for 128
+    // frames on average, so each input byte would cost a second of play. Longer
+    // holds still come from runs of the same keys one after another.
+    for (size_t i = 1; i < (bodySize < runBytes ? bodySize : runBytes); i += 2) {
+        replay.data[kReplayRunOffset + i] &= 0x0F;
+    }
 
     int8_t sequence[kSequenceLength];
     for (int i = 0; i < kSequenceLength; ++i) {
