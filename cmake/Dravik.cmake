@@ -22,13 +22,14 @@ function(dravik_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS unit)
 endfunction()
 
-# dravik_add_fuzzer(NAME SOURCES a.cpp LIBS lib1 [SECONDS n])
-# A libFuzzer target; CTest runs it briefly from an empty corpus.
+# dravik_add_fuzzer(NAME SOURCES a.cpp LIBS lib1 [SECONDS n] [DICT file.dict])
+# A libFuzzer target; CTest runs it briefly from its corpus folder (empty unless the
+# folder's list copies seeds there), with the dictionary when one is given.
 function(dravik_add_fuzzer name)
   if(NOT DRAVIK_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS;DICT" "SOURCES;LIBS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
@@ -38,8 +39,15 @@ function(dravik_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=4096 ${corpus})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set(dict)
+  if(F_DICT)
+    set(dict -dict=${F_DICT})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=4096 ${dict} ${corpus})
+  # The whole fuzz build stops on undefined behaviour (-fno-sanitize-recover, set with
+  # the sanitizers in the top-level list); the stack shows where it happened.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # dravik_add_benchmark(NAME SOURCES a.cpp LIBS lib1)

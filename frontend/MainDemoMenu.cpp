@@ -23,8 +23,10 @@ constexpr int kRepeatEveryFrames = 3;
 constexpr int kSortedItems = 1024;
 
 // The four sort keys of a stored replay; -1 in all of them for a missing item.
+// They are 64-bit because the header is outside data: levels gained is the
+// difference of two arbitrary 32-bit fields, which an int cannot always hold.
 struct ReplayKeys {
-    int key[4];  // time, levels gained, grade, mode: the order of the passes
+    int64_t key[4];  // time, levels gained, grade, mode: the order of the passes
 };
 
 // One stable bubble pass from the back, comparing neighbours whose keys are both present.
@@ -33,8 +35,8 @@ void SortPass(ISaveArchive& archive, std::vector<ReplayKeys>& keys, int count, i
         bool swapped = false;
         for (int n = count - 1; n >= 0; --n) {
             if (n + 1 >= static_cast<int>(keys.size())) continue;
-            const int a = keys[n].key[which];
-            const int b = keys[n + 1].key[which];
+            const int64_t a = keys[n].key[which];
+            const int64_t b = keys[n + 1].key[which];
             if (a == -1 || b == -1) continue;
             const bool outOfOrder = ascending ? (b < a) : (b > a);
             if (outOfOrder && archive.SwapItems(n, n + 1)) {
@@ -60,12 +62,12 @@ void CMain::SortReplays() {
             if (length < kReplayBytes) std::memset(record.data() + length, 0, kReplayBytes - length);
             const ReplayHeader header = ReadReplayHeader(record.data());
             keys[n].key[0] = header.playTime;
-            keys[n].key[1] = header.finalLevel - header.startLevel;
+            keys[n].key[1] = int64_t(header.finalLevel) - int64_t(header.startLevel);
             keys[n].key[2] = header.grade;
             keys[n].key[3] = header.mode;
             ++count;
         } else {
-            for (int& k : keys[n].key) k = -1;
+            for (int64_t& k : keys[n].key) k = -1;
         }
     }
     if (count < 2) return;

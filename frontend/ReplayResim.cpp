@@ -12,20 +12,16 @@
 namespace Game {
 namespace {
 
-// The program-wide counters a re-run must not disturb: the live screen blinks
-// by the shared counter, and the landing sounds of a live game take turns by
-// the other. Restored when the run is over, whatever it did to them.
+// The program-wide counter a re-run must not disturb: the live screen blinks by
+// it. Restored when the run is over, whatever it did to it. (The landing sounds'
+// turn is the game's own state, so the run leaves it where the frame reached has it.)
 class ProgramCountersKept {
 public:
-    ProgramCountersKept() : frameCounter(sharedFrameCounter), landingTurn(CPlay::landingSoundCounter) {}
-    ~ProgramCountersKept() {
-        sharedFrameCounter = frameCounter;
-        CPlay::landingSoundCounter = landingTurn;
-    }
+    ProgramCountersKept() : frameCounter(sharedFrameCounter) {}
+    ~ProgramCountersKept() { sharedFrameCounter = frameCounter; }
 
 private:
     int frameCounter;
-    int landingTurn;
 };
 
 // The game's sound requests go to a queue of the run's own while it lasts.

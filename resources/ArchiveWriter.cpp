@@ -26,7 +26,7 @@ void PutLE(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 bool CArchiveWriter::AddEntry(const std::string& name, const uint8_t* data, size_t bytes,
                               uint32_t loopStart, uint32_t loopMode) {
-    if (name.empty() || name.size() >= kNameBytes || name.find('\0') != std::string::npos) return false;
+    if (name.size() >= kNameBytes || name.find('\0') != std::string::npos) return false;
     if (entries.size() >= size_t(ResourceArchive::kMaxEntries)) return false;
     entries.push_back(Entry{name, std::vector<uint8_t>(data, data + bytes), loopStart, loopMode});
     return true;

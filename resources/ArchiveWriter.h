@@ -9,8 +9,9 @@
 
 class CArchiveWriter {
 public:
-    // Adds an entry; false (nothing added) when the name is empty or has 36 or more
-    // characters, or the directory already holds 1024 entries.
+    // Adds an entry; false (nothing added) when the name has 36 or more characters or
+    // a NUL, or the directory already holds 1024 entries. An empty name is allowed:
+    // the format can hold it, though no lookup of the game asks for it.
     bool AddEntry(const std::string& name, const uint8_t* data, size_t bytes,
                   uint32_t loopStart, uint32_t loopMode);
 

@@ -27,6 +27,10 @@ constexpr size_t kHeaderBytes = 8;  // U and C in front of the zlib stream
 // this cannot come from the C bytes present and is refused before any allocation.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlackBytes = 64;
+// C is a 32-bit count, so no archive file is longer than its header, the largest
+// stream and the padding. A longer "length" is not a file to read whole: a folder
+// opened for reading reports one near LONG_MAX on some systems.
+constexpr uint64_t kMaxFileBytes = (kHeaderBytes + 0xFFFFFFFFull + 7) / 8 * 8;
 
 uint32_t LoadLE(const uint8_t* b) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -253,7 +257,7 @@ FileDecode ReadAndDecode(const char* path) {
     bool readAll = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long length = std::ftell(f);
-        if (length >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        if (length >= 0 && uint64_t(length) <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
             try {
                 file.resize(size_t(length));
                 readAll = std::fread(file.data(), 1, file.size(), f) == file.size();

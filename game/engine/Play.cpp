@@ -47,15 +47,14 @@ const int kNoCounters[kInputCount] = {};
 
 }  // namespace
 
-int CPlay::landingSoundCounter = 0;
-
 CPlay::CPlay()
     : block(), callback(nullptr), input(nullptr), well(nullptr), previousPhase(0), phase(0),
       frame(0), player(0), spawnX(kParkedX), gravityAccumulator(0), lockCounter(0), combo(0),
       softDropRows(1), sonicDropRows(1), downReleased(1), areFrames(0), garbageCounter(0),
       garbageIndex(0), speedUps(0), mode(0), level(0), previousLevel(0),
       levelStop(LevelStopFor(0, 0)), clearState(0), activeFrames(0), rotations(0), keyHistory{},
-      tetrisInCombo(false), landed(false), stopAt500(false) {}
+      tetrisInCombo(false), landed(false), stopAt500(false), landingSoundCounter(0),
+      sharedLandingTurn(nullptr) {}
 
 CPlay::~CPlay() {}
 
@@ -91,6 +90,7 @@ void CPlay::Reset() {
     // input has to score and sound the same whatever was played before.
     combo = 0;
     tetrisInCombo = false;
+    landingSoundCounter = 0;
     downReleased = 1;
     levelStop = LevelStopFor(mode, level, stopAt500);
 }
@@ -262,8 +262,7 @@ int CPlay::StepActive() {
     // Landing; resting on the other player's piece does not count.
     if (!block.CanMoveDown()) {
         if (!landed) {
-            Sound(kLandingSounds[landingSoundCounter & 3]);
-            landingSoundCounter = (landingSoundCounter + 1) & 3;
+            PlayLandingSound();
         }
         lockCounter += 1;
         landed = true;
@@ -422,6 +421,15 @@ void CPlay::StepFieldWipe() {
         clearState = kClearInRoll;
         ChangePhase(kPhaseActive);
     }
+}
+
+void CPlay::ShareLandingSoundsWith(CPlay& other) { sharedLandingTurn = &other.landingSoundCounter; }
+
+// The four landing sounds take turns, so a new landing never cuts off the last.
+void CPlay::PlayLandingSound() {
+    int& turn = sharedLandingTurn != nullptr ? *sharedLandingTurn : landingSoundCounter;
+    Sound(kLandingSounds[turn & 3]);
+    turn = (turn + 1) & 3;
 }
 
 void CPlay::AddKeyCode(uint8_t code) {

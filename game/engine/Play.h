@@ -69,8 +69,9 @@ public:
     // One frame: kStepNothing, kStepToppedOut or kStepFinalLevel.
     int Step();
 
-    // Landing sounds take turns across all players.
-    static int landingSoundCounter;
+    // Doubles: both cycles of one well take the landing sounds in one turn, this
+    // cycle's landings advancing the other's counter.
+    void ShareLandingSoundsWith(CPlay& other);
 
     CBlock block;
     PlayCallback* callback;  // the owner (not owned)
@@ -102,6 +103,11 @@ public:
     bool tetrisInCombo;      // a four-row clear since the last lock without lines
     bool landed;             // touched down and not fallen since
     bool stopAt500;          // the rules hold the level stop at 500
+    // Which of the four landing sounds comes next (0..3). It belongs to the game,
+    // not the process: Reset starts it at 0, so a game and its replay sound alike
+    // whatever was played before either.
+    int landingSoundCounter;
+    int* sharedLandingTurn;  // doubles: the partner's counter, which landings advance instead
 
 private:
     void StepReady();
@@ -121,6 +127,7 @@ private:
     int Counter(int index) const;
     int LevelStop() const;
     void Sound(const char* name);
+    void PlayLandingSound();
 };
 
 }  // namespace Game

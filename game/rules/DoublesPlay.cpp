@@ -4,13 +4,13 @@
 
 #include "game/engine/Block.h"
 #include "game/engine/PlayerInput.h"
+#include "game/rules/ModeTiming.h"
 #include "sound/SoundEffectInterface.h"
 
 namespace Game {
 
 namespace {
 
-constexpr int kRollEndTimer = 3690;
 // Both pieces are in play (or between pieces): phases that count as play time.
 bool CountsAsPlay(int phase) {
     return phase == kPhaseActive || phase == kPhaseLocked || phase == kPhaseAre ||
@@ -55,6 +55,8 @@ void CDoublesPlay::Init(CPlayerInput* newInput1, CPlayerInput* newInput2, IFontD
     play2.Attach(input2, &well, &play1.block.current, 1);
     play1.SetCallback(this);
     play2.SetCallback(this);
+    // One well, one game: the two players' landings take turns as one.
+    play2.ShareLandingSoundsWith(play1);
     Reset();
 }
 
@@ -93,7 +95,7 @@ int CDoublesPlay::Update() {
             nextPiece[1] = nextQueue.Next();
         }
         if (rollStarted)
-            rollTimer += 2;
+            rollTimer += RollTimerStepFor(kDoublesMode);
         else if (CountsAsPlay(play1.previousPhase) && CountsAsPlay(play2.previousPhase))
             ++playTime;
         CPlay* plays[2] = {&play1, &play2};

@@ -39,12 +39,6 @@ int GradePointGain(int internalGrade, int chain, int lines, int level) {
     return (points * ChainMultiplierTenths(chain, lines) / 10) * (level / 250 + 1);
 }
 
-int SectionOf(int level) {
-    if (level >= 999) return 9;
-    if (level < 0) return 0;
-    return level / 100;
-}
-
 void JudgeInvisibleRoll(int playTime, const int sectionTime[10], const int8_t fourLinesBySection[16], int grade,
                         RollCondition conditions[kRollConditionCount]) {
     int n = 0;

@@ -66,8 +66,6 @@ const InternalGradeRow& InternalGradeRowOf(int internalGrade);
 int ChainMultiplierTenths(int chain, int lines);
 // Grade points for a clear: (P x M / 10) x (level / 250 + 1).
 int GradePointGain(int internalGrade, int chain, int lines, int level);
-// Section of a level: level / 100, with 999 in section 9.
-int SectionOf(int level);
 
 // Medal kinds (index into medalLevel / medalFlash).
 constexpr int kMedalAllClear = 0;

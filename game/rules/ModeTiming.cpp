@@ -117,8 +117,6 @@ int ClampLevel(int level) {
     return level;
 }
 
-int SectionOf(int level) { return ClampLevel(level) / 100; }
-
 bool KnownMode(int mode) { return mode >= 0 && mode < kModeCount; }
 
 // The per-section table of modes 3, 4, 7, or null for the fixed-value modes.
@@ -142,6 +140,8 @@ int DelayFor(int mode, int level, FixedField fixedField, SectionField sectionFie
 }
 
 }  // namespace
+
+int SectionOf(int level) { return ClampLevel(level) / 100; }
 
 int GravityFor(int mode, int level) {
     level = ClampLevel(level);

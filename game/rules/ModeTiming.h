@@ -16,6 +16,16 @@ constexpr int kGravity20G = 1280;
 constexpr int kUnknownModeDelay = 255;
 constexpr int kUnknownModeLevelStop = 65535;
 
+// The end roll runs until rollTimer reaches kRollEndTimer. Mode 3 counts it by one
+// a frame (a roll of 3690 frames); the other modes and doubles count by two (1845).
+constexpr int kRollEndTimer = 3690;
+constexpr int RollTimerStepFor(int mode) { return mode == 3 ? 1 : 2; }
+constexpr int RollFramesFor(int mode) { return kRollEndTimer / RollTimerStepFor(mode); }
+
+// Section of a level: level / 100 with the level kept within 0..999, so 999 is
+// in section 9. Every per-section table and count (timings, section times) uses it.
+int SectionOf(int level);
+
 // All take (mode, level); the level is kept within 0..999.
 int GravityFor(int mode, int level);     // 1/64 rows per frame
 int DasFor(int mode, int level);         // frames before auto-shift repeats

@@ -34,8 +34,9 @@ constexpr int kNoKeys[kInputCount] = {};
 constexpr int kEndingExtraFrames = 240;
 constexpr int kEndingWipeLastStep = 210;
 constexpr int kEndingLastStep = 240;
-// Survived roll in mode 4 (rollFrames of a full 1845-frame roll).
-constexpr int kModeFourRollSurvived = 1842;
+// A mode-4 roll counts as survived with more roll frames than this: a top-out in
+// its last two frames still earns the longer ending.
+constexpr int kModeFourRollSurvived = RollFramesFor(4) - 3;
 constexpr int kWipeEveryFrames = 8;
 
 bool IsBetween(int v, int low, int high) { return v >= low && v <= high; }
@@ -356,7 +357,7 @@ void CSinglePlay::ApplyModeRules() {
 }
 
 void CSinglePlay::CountFrame() {
-    const int step = play.mode == 3 ? 1 : 2;
+    const int step = RollTimerStepFor(play.mode);
     const int phase = play.previousPhase;
     if (IsBetween(phase, kPhaseActive, kPhaseLineClear)) {
         if (play.clearState == kClearPlaying) {

@@ -10,6 +10,7 @@
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
+#include "game/rules/ModeTiming.h"
 
 namespace Stub {
 class IGraphics;
@@ -32,9 +33,6 @@ constexpr int kSingleStateGameOver = 4;
 constexpr int kSingleStatePlaying = 5;
 constexpr int kSingleStateEnding = 6;
 
-// The roll is over when rollTimer reaches this (3690 frames in mode 3, which
-// counts by one, 1845 elsewhere, which count by two).
-constexpr int kRollEndTimer = 3690;
 constexpr int kGameOverFrames = 300;
 constexpr int kWipeTimerStart = 168;
 constexpr int kLastGainFrames = 50;
@@ -178,6 +176,8 @@ public:
     void FinalGradeCheck();
     // Mode 4: M before 500 in time, the 500 cut-off, GM at 999.
     void ModeFourMarks();
+    // Whether the cycle sounds "GM" itself when its pending line-clear delay ends.
+    bool CycleWillSoundGm() const;
 };
 
 }  // namespace Game

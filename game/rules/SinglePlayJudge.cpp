@@ -3,6 +3,7 @@
 // final-grade decisions, and mode 4's M and GM marks with the 500 cut-off.
 #include "game/engine/Well.h"
 #include "game/rules/Grading.h"
+#include "game/rules/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 
 namespace Game {
@@ -12,8 +13,8 @@ namespace {
 constexpr int kMedalTopLevel = 3;
 constexpr int kRecoveryArmBlocks = 150;
 constexpr int kRecoveryDoneBlocks = 70;
-// Roll frames that count as surviving the whole invisible roll.
-constexpr int kFullRollFrames = 3689;
+// More roll frames than this: the whole invisible roll was survived.
+constexpr int kFullRollFrames = RollFramesFor(3) - 1;
 
 // The 4-line counts that raise the 4-line medal, per mode.
 constexpr int kFourLineStepsMode3[] = {10, 20, 36};
@@ -173,6 +174,14 @@ void CSinglePlay::FinalGradeCheck() {
     }
 }
 
+// The final level's "GM" sounds when the cycle ends the line-clear delay with the
+// stop reached, in every mode. Mode 4's 999 and its cut-off arrive on such a clear,
+// so their mark only sounds when no such delay is pending (the cycle then stays
+// silent): each moment is heard once. The M at 500 in time has no stop and always sounds.
+bool CSinglePlay::CycleWillSoundGm() const {
+    return play.phase == kPhaseLineClear && play.clearState == kClearReachedStop;
+}
+
 void CSinglePlay::ModeFourMarks() {
     const int s = play.previousLevel;
     const int v = play.level;
@@ -183,16 +192,16 @@ void CSinglePlay::ModeFourMarks() {
             gradeFlash = kGradeFlashStart;
         } else if (grade == 0 && playTime >= kModeFourCutOffFrames) {
             // Too slow: the game ends with an end roll at level 500.
-            Sound("SND_SE_GM");
             play.stopAt500 = true;
             play.level = kModeFourCutOffLevel;
             play.previousLevel = kModeFourCutOffLevel;
             play.levelStop = kModeFourCutOffLevel;
             play.clearState = kClearReachedStop;
+            if (!CycleWillSoundGm()) Sound("SND_SE_GM");
         }
     }
     if (s < 999 && v == 999 && grade < kGradeGM) {
-        Sound("SND_SE_GM");
+        if (!CycleWillSoundGm()) Sound("SND_SE_GM");
         grade = kGradeGM;
         gradeFlash = kGradeFlashStart;
     }

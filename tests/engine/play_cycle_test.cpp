@@ -214,7 +214,7 @@ TEST(LandingSounds, TakeTurnsAcrossPieces) {
     CScriptedPlay run(well, callback);
     run.Start(4, 0);
     run.SkipCountdown();
-    CPlay::landingSoundCounter = 3;
+    run.play.landingSoundCounter = 3;
     std::vector<std::string> landings;
     for (int piece = 0; piece < 5; ++piece) {
         ASSERT_TRUE(run.RunUntilPhase(kPhaseActive));

@@ -35,7 +35,25 @@ public:
     int shown;
 };
 
-constexpr int kMaxFrames = 2000;
+// The engine has no roll timer: a thousand frames take any start level to its
+// next stop and through a mode-3 field wipe, and keep a run short.
+constexpr int kMaxFrames = 1000;
+// Frames played after the input's last run: enough for a piece let go at the
+// slowest gravity to land and lock, so whatever the input set up plays out;
+// longer, the game only idles and the fuzzer learns nothing from it.
+constexpr int kFramesAfterInput = 120;
+
+// The walls and the floor survive whatever the stream does. Kept out of the
+// coverage map (it is the same loop every frame), see the fuzz ignore list.
+bool WellKeepsItsWalls(const CWell& well) {
+    for (int y = 0; y < well.height; ++y) {
+        if (well.cells[y][0] != kCellWall || well.cells[y][well.width - 1] != kCellWall) return false;
+    }
+    for (int x = 0; x < well.width; ++x) {
+        if (well.cells[well.height - 1][x] != kCellWall) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -54,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::memset(replay.data, 0, sizeof(replay.data));
     const size_t runBytes = 2 * kReplayMaxRuns;
     std::memcpy(replay.data + kReplayRunOffset, body, bodySize < runBytes ? bodySize : runBytes);
+    // Runs of at most 16 frames: a random length byte would hold the keys for 128
+    // frames on average, so each input byte would cost a second of play. Longer
+    // holds still come from runs of the same keys one after another.
+    for (size_t i = 1; i < (bodySize < runBytes ? bodySize : runBytes); i += 2) {
+        replay.data[kReplayRunOffset + i] &= 0x0F;
+    }
 
     int8_t sequence[kSequenceLength];
     for (int i = 0; i < kSequenceLength; ++i) {
@@ -77,16 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     replay.playing = true;
     replay.StartStream();
     input.Update(replay.Play());
+    const int inputRuns = int((bodySize < runBytes ? bodySize : runBytes) / 2);
+    int framesAfterInput = 0;
     for (int frame = 0; frame < kMaxFrames && play.phase != kPhaseGameOver; ++frame) {
         well.Tick();
         input.Update(replay.Play());
         play.Step();
-        for (int y = 0; y < well.height; ++y) {
-            if (well.cells[y][0] != kCellWall || well.cells[y][well.width - 1] != kCellWall) std::abort();
-        }
-        for (int x = 0; x < well.width; ++x) {
-            if (well.cells[well.height - 1][x] != kCellWall) std::abort();
-        }
+        if (!WellKeepsItsWalls(well)) std::abort();
+        if (replay.runIndex >= inputRuns && ++framesAfterInput > kFramesAfterInput) break;
     }
     return 0;
 }

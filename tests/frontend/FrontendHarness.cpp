@@ -62,7 +62,6 @@ Harness::Harness(const std::string& saveFileStem) {
     Game::SeedRandom(nullptr);
     Game::sharedFrameCounter = 0;
     Game::CMain::musicOwner = 0;
-    Game::CPlay::landingSoundCounter = 0;
 
     frame = SDL_CreateRGBSurface(SDL_HWSURFACE, 320, 240, 16, 0, 0, 0, 0);
 

@@ -52,8 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 2;
     size -= 2;
 
-    auto* archive = new SaveArchive();
-    archive->SetFileIO(&disk);
+    // One archive for the whole run (its 2 MiB pool is not zeroed anew each time),
+    // emptied before every input.
+    static SaveArchive* archive = [] {
+        auto* a = new SaveArchive();
+        a->SetFileIO(&disk);
+        return a;
+    }();
+    while (archive->count > 0) archive->RemoveItem(0);
     const size_t piece = size / items;
     for (int i = 0; i < items; ++i) {
         std::vector<uint8_t> item(data + i * piece, data + (i + 1) * piece);
@@ -66,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FuzzKeys keys;
     Game::CMain main;
-    main.saveArchive = archive;  // owned by main from here on
+    main.saveArchive = archive;
     main.Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
     // F6: the stored replays are sorted and the menu lists its first page.
     keys.system[6] = 1;
@@ -87,19 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     // A on line (withMagic mod 8): play it back for a while if it starts.
     choose(withMagic & 7);
-    // The studio's keys in turn, one every 40 frames: steps, seeks, jumps, speeds.
+    // The studio's keys in turn, one every 12 frames: steps, seeks, jumps, speeds;
+    // and F1 held for three frames (99 updates each). Playing replays through is
+    // the playback fuzzer's work, so the replay runs only as long as the keys need.
     const int studioKeys[] = {kSysKeyStudioPause, kSysKeyStudioFrameBack, kSysKeyStudioFrameForward,
                               kSysKeyStudioSeekForward, kSysKeyStudioSeekBack, kSysKeyStudioNextSection,
                               kSysKeyStudioPrevSection, kSysKeyStudioStart, kSysKeyStudioSpeed1 + 4,
                               kSysKeyStudioPause};
-    for (int frame = 0; frame < 600 && main.state == Game::kMainSinglePlay; ++frame) {
-        // F1 now and then: the replay at 99 updates a frame.
-        keys.system[1] = (frame % 50) < 5 ? frame % 50 + 1 : 0;
+    for (int frame = 0; frame < 120 && main.state == Game::kMainSinglePlay; ++frame) {
+        keys.system[1] = frame >= 60 && frame < 63 ? frame - 59 : 0;
         for (int key : studioKeys) keys.system[key] = 0;
-        keys.system[studioKeys[(frame / 40) % 10]] = frame % 40 == 0 ? 1 : 0;
+        keys.system[studioKeys[(frame / 12) % 10]] = frame % 12 == 0 ? 1 : 0;
         main.Update();
     }
     // The records screen, and A on the line of the mode the first byte names.
+    keys.system[1] = 0;
     for (int key : studioKeys) keys.system[key] = 0;
     keys.system[kSysKeyRecords] = 1;
     main.Update();
@@ -107,5 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main.Update();
     choose(recordsLine);
     for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
+    // Written as the game does at the end (to the disk that swallows it), then
+    // handed back so that main does not delete the archive the next input reuses.
+    archive->WriteFile("fuzz.sav");
+    main.saveArchive = nullptr;
     return 0;
 }

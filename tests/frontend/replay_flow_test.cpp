@@ -3,6 +3,7 @@
 // and deleted with Ctrl+F12.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,27 +126,21 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     EXPECT_EQ(StoredItems(h.SavePath()), 1);
 }
 
-TEST(FrontendReplayTest, StoredReplaysSortByModeThenGradeThenLevelsGainedThenTime) {
-    ASSERT_TRUE(OpenGeneratedArchive());
-    Harness h("replay-sort");
-    struct Stored {
-        const char* name;
-        int mode;
-        int startLevel;
-        int finalLevel;
-        int playTime;
-        int grade;
-    };
-    // Stored in this order; listed as PD, PA, PB, PC, PE.
-    const Stored stored[] = {
-        {"PE", 1, 0, 300, 5000, 0},  // the later mode goes last
-        {"PC", 0, 100, 200, 100, 0},  // fewer levels gained than PA and PB
-        {"PB", 0, 0, 200, 9000, 0},   // as many levels as PA, slower
-        {"PD", 0, 0, 100, 100, 5},    // the highest grade of mode 0
-        {"PA", 0, 0, 200, 8000, 0},
-    };
+// The header fields of a stored replay that the demo list sorts by.
+struct Stored {
+    const char* name;
+    int mode;
+    int startLevel;
+    int finalLevel;
+    int playTime;
+    int grade;
+};
+
+// Stores the replays in the given order, opens the demo-file menu (which sorts
+// them) and checks the names of the first lines.
+void ExpectListedInOrder(Harness& h, const std::vector<Stored>& stored, const std::vector<std::string>& expected) {
     auto put32 = [](std::vector<uint8_t>& r, int at, int v) {
-        for (int b = 0; b < 4; ++b) r[at + b] = static_cast<uint8_t>(v >> (8 * b));
+        for (int b = 0; b < 4; ++b) r[at + b] = static_cast<uint8_t>(uint32_t(v) >> (8 * b));
     };
     for (const Stored& s : stored) {
         std::vector<uint8_t> record(Game::kReplayBytes, 0);
@@ -159,10 +154,38 @@ TEST(FrontendReplayTest, StoredReplaysSortByModeThenGradeThenLevelsGainedThenTim
         ASSERT_TRUE(h.Main().saveArchive->AppendItem(record.data(), Game::kReplayBytes));
     }
     h.TapSystem(6);
-    const char* expected[] = {"PD", "PA", "PB", "PC", "PE"};
-    for (int i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(std::string(Game::CMain::demoList[i]).substr(4, 2), expected[i]) << Game::CMain::demoList[i];
     }
+}
+
+TEST(FrontendReplayTest, StoredReplaysSortByModeThenGradeThenLevelsGainedThenTime) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-sort");
+    ExpectListedInOrder(h,
+                        {
+                            {"PE", 1, 0, 300, 5000, 0},   // the later mode goes last
+                            {"PC", 0, 100, 200, 100, 0},  // fewer levels gained than PA and PB
+                            {"PB", 0, 0, 200, 9000, 0},   // as many levels as PA, slower
+                            {"PD", 0, 0, 100, 100, 5},    // the highest grade of mode 0
+                            {"PA", 0, 0, 200, 8000, 0},
+                        },
+                        {"PD", "PA", "PB", "PC", "PE"});
+}
+
+// A save file is outside data: its levels can be any 32-bit values, and the levels
+// gained of two such values must still compare as the numbers they are.
+TEST(FrontendReplayTest, HostileLevelsInStoredReplaysSortByTheirTrueDifference) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-sort-hostile");
+    ExpectListedInOrder(h,
+                        {
+                            {"LO", 0, 1, INT32_MIN, 100, 0},  // gained -2^31 - 1: last
+                            {"MI", 0, 0, 100, 100, 0},
+                            {"HI", 0, -1, INT32_MAX, 100, 0},  // gained 2^31: first
+                            {"ZE", 0, INT32_MIN, INT32_MIN, 100, 0},
+                        },
+                        {"HI", "MI", "ZE", "LO"});
 }
 
 TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {

@@ -153,7 +153,6 @@ TEST_F(ResimTest, ARunIsSilentAndLeavesTheProgramWideCountersAlone) {
     Game::CSinglePlay game;
     game.Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
     Game::sharedFrameCounter = 1234;
-    Game::CPlay::landingSoundCounter = 2;
     input.counters[Game::kInputA] = 9;
     game.blinkCounter = 40;
 
@@ -166,7 +165,6 @@ TEST_F(ResimTest, ARunIsSilentAndLeavesTheProgramWideCountersAlone) {
     EXPECT_EQ(sound.Count(), 0) << "no sound of the re-run frames is left queued";
     EXPECT_EQ(game.sound, &sound);
     EXPECT_EQ(Game::sharedFrameCounter, 1234);
-    EXPECT_EQ(Game::CPlay::landingSoundCounter, 2);
 
     // The start's counters are what the run began with: the same as a game whose
     // input held them when it started the record.

@@ -41,7 +41,8 @@ endif()
 # coverage instrumentation that guides the fuzzer.
 if(TARGET dravik_jpeg)
   dravik_add_fuzzer(jpeg_fuzz
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/jpeg_fuzz.cpp ${CMAKE_SOURCE_DIR}/graphics/Jpeg.cpp)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/jpeg_fuzz.cpp ${CMAKE_SOURCE_DIR}/graphics/Jpeg.cpp
+    DICT ${CMAKE_CURRENT_LIST_DIR}/jpeg_fuzz.dict)
   # A few small real pictures start the corpus, so that a short run gets past
   # the headers into the entropy decoder.
   if(DRAVIK_FUZZ)

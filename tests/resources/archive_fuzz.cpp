@@ -13,26 +13,37 @@ namespace {
 
 constexpr const char* kKey = "dravik.dat";
 
-void TouchEveryEntry() {
+// Reads every entry twice: by index through its own record, and by name as the game
+// looks it up. Names may repeat (the lower index wins), so the named lookup is read
+// with the size of the entry the name finds, never with the size of entry i.
+void TouchEveryEntry(const uint8_t* dataArea) {
     volatile uint8_t sink = 0;
     for (int i = 0; i < ResourceArchive::EntryCount(); ++i) {
         const ArchiveEntry* e = ResourceArchive::EntryAt(i);
-        const uint8_t* bytes = ResourceArchive::DataOf(e->name);
-        for (uint32_t k = 0; k < e->size; ++k) sink = sink + bytes[k];
+        const uint8_t* own = dataArea + e->offset;
+        for (uint32_t k = 0; k < e->size; ++k) sink = sink + own[k];
+
+        const unsigned found = ResourceArchive::IndexOf(e->name);
+        if (found > unsigned(i)) __builtin_trap();  // entry i itself carries the name
+        const ArchiveEntry* winner = ResourceArchive::EntryAt(int(found));
+        const uint8_t* named = ResourceArchive::DataOf(e->name);
+        const uint32_t namedSize = ResourceArchive::SizeOf(e->name);
+        if (named != dataArea + winner->offset || namedSize != winner->size) __builtin_trap();
+        for (uint32_t k = 0; k < namedSize; ++k) sink = sink + named[k];
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (ResourceArchive::OpenFromMemory(data, size, kKey)) TouchEveryEntry();
+    if (const uint8_t* area = ResourceArchive::OpenFromMemory(data, size, kKey)) TouchEveryEntry(area);
 
     std::vector<uint8_t> plain(data, data + size);
     plain.resize((plain.size() + 7) / 8 * 8, 0);
     MakeArchiveCipher(kKey).EncipherLittleEndian(plain.data(), plain.size());
-    if (ResourceArchive::OpenFromMemory(plain.data(), plain.size(), kKey)) TouchEveryEntry();
+    if (const uint8_t* area = ResourceArchive::OpenFromMemory(plain.data(), plain.size(), kKey)) TouchEveryEntry(area);
 
     const std::vector<uint8_t> sealed = CArchiveWriter::SealImage(std::vector<uint8_t>(data, data + size), kKey);
-    if (ResourceArchive::OpenFromMemory(sealed.data(), sealed.size(), kKey)) TouchEveryEntry();
+    if (const uint8_t* area = ResourceArchive::OpenFromMemory(sealed.data(), sealed.size(), kKey)) TouchEveryEntry(area);
     return 0;
 }

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "resources/ArchiveWriter.h"
 #include "resources/ResourceArchive.h"
 #include "tests/support/FileBytes.h"
 
@@ -100,6 +103,57 @@ TEST_F(PackTool, BuildsAnArchiveThatTheReaderOpensWithIdenticalEntries) {
     EXPECT_EQ(Slurp(dir / "again.dat"), Slurp(dir / "dravik.dat"));
 }
 
+// Names the archive format allows (anything but NUL, up to 35 bytes) that are no
+// file names, repeat one another, look like each other's fallbacks, or read as
+// manifest syntax: each must get its own file and rebuild byte for byte.
+TEST_F(PackTool, ExtractGivesEveryEntryItsOwnFileAndAManifestThatRebuildsTheArchive) {
+    const std::vector<std::string> names = {
+        "X", "X.2", "X", "x", "with blank", "#hash", "", "say \"hi\" \\ bye", std::string("tab\tnl\ncr\r\x01\x7f\xff"),
+        "manifest.txt", "MANIFEST.TXT", "../up", "a/b\\c:d", "CON", "con.txt", ".hidden", "-dash", "trailing.",
+        "X.0", std::string(35, 'L'), "  lead and trail  ", "ETC_DUST",
+    };
+    CArchiveWriter writer;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string data = "entry " + std::to_string(i) + std::string(i * 3, char('a' + i));
+        ASSERT_TRUE(writer.AddEntry(names[i], reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                                    uint32_t(i * 2), uint32_t(i % 3)))
+            << i;
+    }
+    const std::vector<uint8_t> file = writer.BuildFile("game.dat");
+    Write(dir / "game.dat", std::string(file.begin(), file.end()));
+
+    const Result extracted = Run("extract " + P("game.dat") + " " + P("x"));
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "x"), fs::directory_iterator()), long(names.size() + 1))
+        << "one file per entry and the manifest";
+    EXPECT_FALSE(fs::exists(dir / "up")) << "nothing is written outside the folder";
+    EXPECT_EQ(Slurp(dir / "x/ETC_DUST"), "entry 21" + std::string(63, char('a' + 21))) << "plain names stay";
+
+    const Result rebuilt = Run("build " + P("again.dat") + " " + P("x/manifest.txt") + " --key game.dat");
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(Slurp(dir / "again.dat"), std::string(file.begin(), file.end()));
+
+    // Extracting again over the first extraction replaces its files.
+    EXPECT_EQ(Run("extract " + P("game.dat") + " " + P("x")).status, 0);
+}
+
+TEST_F(PackTool, ExtractNeverWritesThroughALinkInTheOutputFolder) {
+    Write(dir / "src/a", "A");
+    Write(dir / "src/m", "ETC_A a\n");
+    ASSERT_EQ(Run("build " + P("game.dat") + " " + P("src/m")).status, 0);
+    for (const char* linked : {"ETC_A", "manifest.txt"}) {
+        fs::remove_all(dir / "x");
+        fs::create_directories(dir / "x");
+        Write(dir / "victim", "keep me");
+        fs::create_symlink(dir / "victim", dir / "x" / linked);
+        const Result r = Run("extract " + P("game.dat") + " " + P("x"));
+        EXPECT_EQ(r.status, 1) << linked;
+        EXPECT_NE(r.err.find("not a plain file"), std::string::npos) << r.err;
+        EXPECT_EQ(Slurp(dir / "victim"), "keep me") << linked;
+        EXPECT_TRUE(fs::is_symlink(dir / "x" / linked)) << "the link itself is left alone";
+    }
+}
+
 TEST_F(PackTool, TheKeyIsTheBareFileNameUnlessGiven) {
     Write(dir / "src/a", "A");
     Write(dir / "src/m", "ETC_A a\n");
@@ -126,6 +180,11 @@ TEST_F(PackTool, BadInputEndsWithOneLineAndStatusOne) {
         {"ETC_AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA a\n", "longer than 35"},
         {"ETC_A missing\n", "cannot read"},
         {"ETC_A .\n", "cannot read"},
+        {"\"ETC_A a\n", "unterminated"},
+        {"\"ETC\\q\" a\n", "unknown escape"},
+        {"\"ETC\"A a\n", "end at a blank"},
+        {"\"ETC\\x00\" a\n", "NUL"},
+        {"ETC_A \"\"\n", "SOURCE"},
     };
     for (const auto& c : cases) {
         Write(dir / "src/m", c.manifest);

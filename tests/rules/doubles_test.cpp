@@ -66,6 +66,23 @@ TEST(Doubles, TheFirstNextPiecesComeFromTheSharedQueuePlayerOneFirst) {
     EXPECT_EQ(rig.game.PeekNext(-1), kPieceNone);
 }
 
+// One well, one game: the two players' landings take the four sounds in one turn,
+// starting from the first for every new game.
+TEST(Doubles, BothPlayersLandingsTakeTurnsAndEveryGameStartsAtTheFirst) {
+    for (int game = 0; game < 2; ++game) {
+        DoublesRig rig;
+        for (int i = 0; i < 103; ++i) rig.Frame();  // READY, GO and the spawn frame
+        rig.sounds.clear();
+        rig.Frame("U", ".");  // player 1's piece lands
+        rig.Frame(".", "U");  // then player 2's
+        rig.Frame("U", "U");  // both again: nothing new lands
+        std::vector<std::string> landings;
+        for (const std::string& s : rig.sounds)
+            if (s.rfind("SND_SE_ROUND", 0) == 0) landings.push_back(s);
+        EXPECT_EQ(landings, (std::vector<std::string>{"SND_SE_ROUND1", "SND_SE_ROUND2"})) << game;
+    }
+}
+
 TEST(Doubles, PlayTimeRunsOnlyWhileBothHaveAPieceInPlay) {
     DoublesRig rig;
     for (int i = 0; i < 102; ++i) rig.Frame();  // READY and GO

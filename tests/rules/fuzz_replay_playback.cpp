@@ -1,8 +1,9 @@
 // Fuzzes the playback of replay records through the single-play rules. A
 // whole record's worth of bytes is played as it stands (with the magic text);
 // a shorter input chooses the game from its first bytes (mode, start level,
-// roll type, start time, a piece pattern) and gives the rest as input runs,
+// roll type, start time, a piece pattern) and gives the rest as short input runs,
 // so even short inputs reach every mode and both ends of the level range.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int kChoiceBytes = 6;
 constexpr int kMaxFrames = 2000;
+// Frames played after the input's last run: a piece at the slowest gravity still
+// lands and locks; longer, the game only idles and teaches the fuzzer nothing.
+constexpr int kFramesAfterInput = 120;
 
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
@@ -33,10 +37,15 @@ void ChosenRecord(const uint8_t* data, size_t size, uint8_t* record) {
     for (int k = 0; k < 500; ++k) record[128 + k] = uint8_t((k * 37 + choice[5]) & 0x66);
     if (size > sizeof(choice)) {
         const size_t runs = size - sizeof(choice);
-        std::memcpy(record + Game::kReplayRunOffset, data + sizeof(choice),
-                    runs < size_t(Game::kReplayBytes - Game::kReplayRunOffset)
-                        ? runs
-                        : size_t(Game::kReplayBytes - Game::kReplayRunOffset));
+        uint8_t* area = record + Game::kReplayRunOffset;
+        const size_t bytes = runs < size_t(Game::kReplayBytes - Game::kReplayRunOffset)
+                                 ? runs
+                                 : size_t(Game::kReplayBytes - Game::kReplayRunOffset);
+        std::memcpy(area, data + sizeof(choice), bytes);
+        // Runs of at most 16 frames: a random length byte would hold the keys for
+        // 128 frames on average, so each input byte would cost a second of play.
+        // Longer holds still come from runs of the same keys one after another.
+        for (size_t i = 1; i < bytes; i += 2) area[i] &= 0x0F;
     }
 }
 
@@ -61,11 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ChosenRecord(data, size, record);
     std::memcpy(record, "Replay File V1.7", 17);
     archive->AppendItem(record, int(sizeof(record)));
+    const size_t runBytes = size_t(Game::kReplayBytes - Game::kReplayRunOffset);
+    const int inputRuns = size >= sizeof(record) ? Game::kReplayMaxRuns
+                          : size > size_t(kChoiceBytes) ? int(std::min(size - kChoiceBytes, runBytes) / 2)
+                                                        : 0;
     if (game->StartReplay(0)) {
+        int framesAfterInput = 0;
         for (int frame = 0; frame < kMaxFrames && game->state != Game::kSingleStatePressStart;
              ++frame) {
             game->Update();
             sound->Clear();
+            if (game->replay.runIndex >= inputRuns && ++framesAfterInput > kFramesAfterInput) break;
         }
     }
     game->Reset();

@@ -2,6 +2,8 @@
 // marks and 500 cut-off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/rules/Grading.h"
 #include "tests/rules/RulesHarness.h"
 
@@ -256,6 +258,51 @@ TEST(ModeFour, ReachingNineNineNineGivesGm) {
     rig.game.grade = Game::kGradeM;
     rig.game.ApplyModeRules();
     EXPECT_EQ(rig.game.grade, Game::kGradeGM);
+}
+
+// Starts a game of the mode from the menus at level 0, drops the first piece,
+// then puts the game at the given level and play time and fills the rest of the
+// rows the piece lies in, so that its lock clears them. Returns how often "SND_SE_GM"
+// is requested from the lock until the next piece is in play.
+int GmRequestsOfAFinalClear(int mode, int level, int playTime) {
+    test::SingleRig rig;
+    rig.StartFromMenus(mode);
+    while (rig.game.play.previousPhase != Game::kPhaseActive) rig.Frame();
+    rig.Frame("U");  // down onto the floor at any gravity
+    Game::CSinglePlay& game = rig.game;
+    game.play.level = game.play.previousLevel = level;
+    game.playTime = playTime;
+    Game::CWell withPiece = game.well;
+    withPiece.Place(game.play.block.current, 0);
+    for (int y = 1; y <= 20; ++y) {
+        bool pieceRow = false;
+        for (int x = 1; x <= 10; ++x) pieceRow = pieceRow || withPiece.cells[y][x] != game.well.cells[y][x];
+        for (int x = 1; x <= 10 && pieceRow; ++x) {
+            if (withPiece.cells[y][x] == Game::kCellEmpty) game.well.cells[y][x] = Game::kCellGarbage;
+        }
+    }
+    rig.sounds.clear();
+    rig.Frame("D");  // locks at once
+    EXPECT_NE(game.play.phase, Game::kPhaseActive) << "the piece should have locked";
+    for (int frame = 0; frame < 200 && game.play.phase != Game::kPhaseActive; ++frame) rig.Frame();
+    return static_cast<int>(std::count(rig.sounds.begin(), rig.sounds.end(), "SND_SE_GM"));
+}
+
+// The final level, mode 4's M and its cut-off each sound "GM" once, whether the
+// cycle (end of the line-clear delay), the marks or both see the moment.
+TEST(ModeFour, EveryMarkAndTheFinalLevelSoundGmOnce) {
+    struct Case {
+        const char* what;
+        int mode, level, playTime;
+    };
+    const Case cases[] = {
+        {"mode 4 reaching 999", 4, 998, 20000},
+        {"mode 4 reaching 500 late: the cut-off", 4, 499, 12288},
+        {"mode 4 reaching 500 in time: M", 4, 499, 100},
+        {"mode 0 reaching 300", 0, 299, 100},
+        {"mode 3 reaching 999", 3, 998, 100},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GmRequestsOfAFinalClear(c.mode, c.level, c.playTime), 1) << c.what;
 }
 
 TEST(ModeFour, AGameStartedAboveZeroEarnsNoMarks) {

@@ -182,3 +182,50 @@ TEST_P(NamedModes, ARecordNamingTheModePlaysBackIdentically) {
 INSTANTIATE_TEST_SUITE_P(ModesWithoutMenu, NamedModes, ::testing::Values(5, 6, 7));
 
 }  // namespace
+
+namespace {
+
+bool IsLandingSound(const std::string& name) { return name.rfind("SND_SE_ROUND", 0) == 0; }
+
+// The sounds a rig requests from now until the first frame of GAME OVER.
+std::vector<std::string> SoundsToGameOver(test::SingleRig& rig) {
+    rig.sounds.clear();
+    std::vector<FrameState> ignored;
+    EXPECT_TRUE(test::PlayToGameOver(rig, ignored, [] { return std::string("."); }));
+    return rig.sounds;
+}
+
+// What sounds a replay makes is part of the game it replays: the landing sounds
+// take turns from the game's start, whatever the same process played before.
+TEST(ReplaySounds, AReplaySoundsLikeItsGameWhateverWasPlayedBefore) {
+    test::SingleRig recorder;
+    recorder.StartFromMenus(1);
+    recorder.sounds.clear();
+    test::Bot bot;
+    std::vector<FrameState> ignored;
+    ASSERT_TRUE(test::PlayToGameOver(recorder, ignored,
+                                     [&] { return bot.Next(recorder.game.play, recorder.game.well); }));
+    const std::vector<std::string> recorded = recorder.sounds;
+    ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), IsLandingSound), 4);
+
+    // Right after the recording, in a rig of its own.
+    test::SingleRig fresh;
+    fresh.archive.AppendItem(recorder.game.replay.data, Game::kReplayBytes);
+    ASSERT_TRUE(fresh.game.StartReplay(0));
+    EXPECT_EQ(SoundsToGameOver(fresh), recorded);
+
+    // After part of another game that heard exactly one landing, in the same rig.
+    test::SingleRig reused;
+    reused.archive.AppendItem(recorder.game.replay.data, Game::kReplayBytes);
+    reused.StartFromMenus(0);
+    reused.sounds.clear();
+    while (std::count_if(reused.sounds.begin(), reused.sounds.end(), IsLandingSound) == 0) reused.Frame("U");
+    ASSERT_TRUE(reused.game.StartReplay(0));
+    EXPECT_EQ(SoundsToGameOver(reused), recorded);
+
+    // And once more straight after that replay.
+    ASSERT_TRUE(reused.game.StartReplay(0));
+    EXPECT_EQ(SoundsToGameOver(reused), recorded);
+}
+
+}  // namespace

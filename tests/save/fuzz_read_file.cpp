@@ -13,14 +13,20 @@ namespace {
 
 std::vector<uint8_t> DamagedValidFile(const uint8_t* data, size_t size) {
     test::MemoryFileIO io;
-    SaveArchive source;
+    // One source archive for the whole run: a new one would zero its 2 MiB pool
+    // for every input.
+    static SaveArchive* reused = new SaveArchive();
+    SaveArchive& source = *reused;
+    while (source.count > 0) source.RemoveItem(0);
     source.SetMessages(false);
     source.SetFileIO(&io);
     const size_t half = size / 2;
     source.AppendItem(data, int(half));
     source.AppendItem(data + half, int(size - half));
     source.AppendItem(data, int(size < 64 ? size : 64));
+    source.dirty = 1;
     source.WriteFile("valid.sav");
+    source.SetFileIO(nullptr);
     std::vector<uint8_t> file = io.files["valid.sav"];
     // Every 8 input bytes name one position and value to overwrite.
     for (size_t i = 0; i + 3 < size && i < 64; i += 8) {

@@ -145,6 +145,21 @@ TEST_F(GameBinary, WithoutAnArchiveItSaysSoInTheTerminalsEncodingAndExitsWithOne
     }
 }
 
+// A folder opens for reading on Linux and reports a length near LONG_MAX: the game
+// must say what it says of a missing archive, never try to read it whole.
+TEST_F(GameBinary, AFolderNamedLikeTheArchiveIsReportedAsAMissingArchive) {
+    fs::create_directory(dir / "dravik.dat");
+    Start("dummy", "C");
+    const int status = WaitForExit(20000);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(dir / "out.txt"),
+              "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n");
+    const std::string err = Slurp(dir / "err.txt");
+    EXPECT_EQ(err.rfind("Could not read the resource archive dravik.dat in ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST_F(GameBinary, WhenSdlCannotStartItSaysWhyOnStandardErrorAndExitsWithOne) {
     PackArchive();
     Start("no-such-video-driver");

@@ -2,6 +2,18 @@
 // together with a manifest that rebuilds the same archive.
 #include "tools/pack/PackTool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -31,17 +43,13 @@ bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
+bool WriteNewFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& why);
 
 uint32_t LoadLE(const uint8_t* b) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
+
+constexpr const char* kManifestFile = "manifest.txt";
 
 // The game opens its archive by bare file name, so that is the default key.
 std::string DefaultKey(const std::string& archivePath) { return fs::path(archivePath).filename().string(); }
@@ -84,9 +92,11 @@ int Build(const std::string& outPath, const std::string& manifestPath, const std
     // Written beside the target and renamed, so a failed build never leaves half a file.
     const std::string partial = outPath + ".partial";
     std::error_code ec;
-    if (!WriteFile(partial, file) || (fs::rename(partial, outPath, ec), ec)) {
-        fs::remove(partial, ec);
-        std::fprintf(err, "dravik-pack: cannot write %s\n", outPath.c_str());
+    std::string why;
+    if (!WriteNewFile(partial, file, why) || (fs::rename(partial, outPath, ec), ec)) {
+        if (why.empty()) why = ec.message();
+        if (fs::is_regular_file(fs::symlink_status(partial, ec))) fs::remove(partial, ec);
+        std::fprintf(err, "dravik-pack: cannot write %s: %s\n", outPath.c_str(), why.c_str());
         return 1;
     }
     return 0;
@@ -142,13 +152,84 @@ int List(const std::string& path, const std::string& key, std::FILE* out, std::F
     return 0;
 }
 
-// A name that is safe as a bare file name inside the output folder.
-bool IsSafeFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-    }
+// Entry names may hold anything but NUL, so files are named apart from them: a name
+// that is a portable file name everywhere the tool runs is used as it is, any other
+// (and a repeat, compared without case as Windows does) gets a cleaned-up form with
+// the entry's index, made unique against every name already given out.
+bool IsDeviceStem(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+bool IsPortableChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+bool IsPortableFileName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name[0] == '-' || name.back() == '.' || IsDeviceStem(name)) return false;
+    for (char c : name)
+        if (!IsPortableChar(c)) return false;
     return true;
+}
+
+std::string Folded(std::string name) {
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string FileNameFor(size_t index, const std::string& name, std::set<std::string>& used) {
+    if (IsPortableFileName(name) && used.insert(Folded(name)).second) return name;
+    std::string base;
+    for (char c : name) base += IsPortableChar(c) ? c : '_';
+    if (base.empty()) base = "entry";
+    if (base[0] == '.' || base[0] == '-' || IsDeviceStem(base)) base = "_" + base;
+    for (int k = 0;; ++k) {
+        const std::string candidate = base + "." + std::to_string(index) + (k ? "-" + std::to_string(k) : "");
+        if (IsPortableFileName(candidate) && used.insert(Folded(candidate)).second) return candidate;
+    }
+}
+
+// Creates path afresh and writes bytes to it, never through what is already there: a
+// plain file is removed first (so another hard link to it keeps its bytes), anything
+// else, a symbolic link above all, is refused; the exclusive create then fails rather
+// than follow a link that appears in between.
+bool WriteNewFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return why = "it exists and is not a plain file", false;
+        if (!fs::remove(path, ec)) return why = "the file there cannot be replaced", false;
+    }
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+#endif
+    if (fd < 0) return why = std::strerror(errno), false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const unsigned chunk = unsigned(std::min<size_t>(bytes.size() - done, 1u << 20));
+#ifdef _WIN32
+        const int wrote = _write(fd, bytes.data() + done, chunk);
+#else
+        const ssize_t wrote = ::write(fd, bytes.data() + done, chunk);
+#endif
+        ok = wrote > 0;
+        if (ok) done += size_t(wrote);
+    }
+    if (!ok) why = std::strerror(errno);
+#ifdef _WIN32
+    ok = _close(fd) == 0 && ok;
+#else
+    ok = ::close(fd) == 0 && ok;
+#endif
+    if (!ok && why.empty()) why = "the write did not complete";
+    return ok;
 }
 
 int Extract(const std::string& path, const std::string& outDir, const std::string& key, std::FILE* err) {
@@ -159,30 +240,26 @@ int Extract(const std::string& path, const std::string& outDir, const std::strin
     const std::vector<Record> records = Directory(image);
     const size_t dataStart = 8 + 56 * records.size();
     std::ostringstream manifest;
-    manifest << "# Extracted from " << fs::path(path).filename().string() << "; rebuilds it with dravik-pack build.\n";
-    std::set<std::string> written;
+    manifest << "# Extracted from " << QuoteManifestField(fs::path(path).filename().string())
+             << "; rebuilds it with dravik-pack build.\n";
+    std::set<std::string> used = {Folded(kManifestFile)};
+    std::string why;
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
-        if (!IsSafeFileName(r.name) || r.name == "manifest.txt") {
-            std::fprintf(err, "dravik-pack: entry %zu: name \"%s\" is not usable as a file name\n", i, r.name.c_str());
-            return 1;
-        }
-        // A repeated name (only the first is reachable in the game) gets its index appended.
-        std::string fileName = r.name;
-        if (!written.insert(fileName).second) {
-            fileName += "." + std::to_string(i);
-            written.insert(fileName);
-        }
+        const std::string fileName = FileNameFor(i, r.name, used);
         const auto first = image.begin() + std::ptrdiff_t(dataStart + r.offset);
-        if (!WriteFile(fs::path(outDir) / fileName, std::vector<uint8_t>(first, first + r.size))) {
-            std::fprintf(err, "dravik-pack: cannot write %s\n", (fs::path(outDir) / fileName).string().c_str());
+        const fs::path target = fs::path(outDir) / fileName;
+        if (!WriteNewFile(target, std::vector<uint8_t>(first, first + r.size), why)) {
+            std::fprintf(err, "dravik-pack: cannot write %s: %s\n", target.string().c_str(), why.c_str());
             return 1;
         }
-        manifest << r.name << ' ' << fileName << ' ' << r.loopStart << ' ' << r.loopMode << '\n';
+        manifest << QuoteManifestField(r.name) << ' ' << QuoteManifestField(fileName) << ' ' << r.loopStart << ' '
+                 << r.loopMode << '\n';
     }
     const std::string text = manifest.str();
-    if (!WriteFile(fs::path(outDir) / "manifest.txt", std::vector<uint8_t>(text.begin(), text.end()))) {
-        std::fprintf(err, "dravik-pack: cannot write %s\n", (fs::path(outDir) / "manifest.txt").string().c_str());
+    const fs::path manifestPath = fs::path(outDir) / kManifestFile;
+    if (!WriteNewFile(manifestPath, std::vector<uint8_t>(text.begin(), text.end()), why)) {
+        std::fprintf(err, "dravik-pack: cannot write %s: %s\n", manifestPath.string().c_str(), why.c_str());
         return 1;
     }
     return 0;

@@ -215,7 +215,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
                                                              : std::string("FAILED")).c_str());
             }
             if (facts.rollTypeThen == 3)
-                std::fprintf(out, "  roll survived %d of 3690 frames: %s\n", g.rollFrames,
+                std::fprintf(out, "  roll survived %d of %d frames: %s\n", g.rollFrames, Game::RollFramesFor(3),
                              g.grade == Game::kGradeGM ? "GM" : (g.grade == Game::kGradeM ? "M" : "no final grade"));
         }
     }
