@@ -66,8 +66,11 @@ public:
             if (!markM.happened && g.grade == Game::kGradeM) markM = {true, frame, g.playTime, g.play.level};
             if (!markGM.happened && g.grade == Game::kGradeGM) markGM = {true, frame, g.playTime, g.play.level};
             if (!cutOff.happened && g.play.stopAt500) cutOff = {true, frame, g.playTime, g.play.level};
-            if (!reached500.happened && g.play.previousLevel < Game::kModeFourCutOffLevel &&
-                g.play.level >= Game::kModeFourCutOffLevel)
+            // The cut-off sets the previous level to 500 on the very frame 500 is
+            // reached, so that frame shows as the cut-off rather than as a rise.
+            if (!reached500.happened && ((g.play.previousLevel < Game::kModeFourCutOffLevel &&
+                                          g.play.level >= Game::kModeFourCutOffLevel) ||
+                                         cutOff.happened))
                 reached500 = {true, frame, g.playTime, g.play.level};
         }
         if (g.stateAtUpdate == Game::kSingleStateGameOver) Close(g, sections.back());
