@@ -91,7 +91,6 @@ private:
             frames.push_back(t.empty() ? "." : t);
         }
         if (style.dropAtOnce) {
-            frames.push_back(".");
             frames.push_back("U");
             frames.push_back("D");
             frames.push_back("D");
