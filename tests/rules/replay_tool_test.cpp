@@ -76,9 +76,9 @@ protected:
         int playTimeAt500 = -1;  // play time on the first frame at level 500 or above
         int finalLevel = 0, grade = 0, rollFrames = 0;
     };
-    // Records one game of the planning player into the rig's archive.
-    static Made RecordPlannedGame(test::SingleRig& rig, int modeEntry, int levelIndex, test::PlannerStyle style) {
-        rig.StartFromMenus(modeEntry, levelIndex);
+    // Records one game of the planning player into the rig's archive; the game
+    // has started when play begins.
+    static Made PlayPlannedGame(test::SingleRig& rig, test::PlannerStyle style) {
         test::Planner planner(style);
         Made made;
         std::vector<test::FrameState> frames;
@@ -92,6 +92,10 @@ protected:
         made.rollFrames = rig.game.rollFrames;
         rig.Run(".*300");
         return made;
+    }
+    static Made RecordPlannedGame(test::SingleRig& rig, int modeEntry, int levelIndex, test::PlannerStyle style) {
+        rig.StartFromMenus(modeEntry, levelIndex);
+        return PlayPlannedGame(rig, style);
     }
 
     // explain's lines, and a check that its last one is list's line of the record.
@@ -532,6 +536,36 @@ TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
     EXPECT_NE(json.out.find("\"level500\": {\"happened\": true"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"M\": {\"happened\": false"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"cutOff\": {\"happened\": true"), std::string::npos) << json.out;
+}
+
+// Mode 3 started at 999 with roll type D chosen in the level menu: the game goes
+// straight into the invisible roll, but none of its conditions was met (no
+// section was played), so no final grade comes of it. explain shows the
+// conditions the rules would have judged, failed where they fail, and does not
+// claim they were met because the roll is the invisible one.
+TEST_F(ReplayTool, ExplainOfAGameStartedInTheInvisibleRollClaimsNoConditionMet) {
+    test::SingleRig rig;
+    rig.Run(". A .");
+    for (int i = 0; i < 12 && rig.game.modeCursor != 3; ++i) rig.Run("D .");
+    rig.Run("A .");
+    for (int i = 0; i < 12 && rig.game.levelCursor != 10; ++i) rig.Run("D .");
+    rig.Run("R . R . R .");
+    ASSERT_EQ(rig.game.rollType, 3);
+    rig.Frame("A");
+    const Made made = PlayPlannedGame(rig, {});
+    EXPECT_EQ(made.grade, 0) << "no final grade without the conditions";
+    EXPECT_GT(made.rollFrames, 0);
+    const std::string save = Path("roll.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    const std::vector<std::string> listed = ListLines(save);
+    ASSERT_EQ(listed.size(), 1u);
+    const std::string out = Explain(save, 0, listed[0]);
+    EXPECT_EQ(out.find(": every condition met"), std::string::npos) << out;
+    EXPECT_NE(out.find(": not every condition met"), std::string::npos) << out;
+    EXPECT_NE(out.find("4-line clears of section 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("FAILED in section 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("roll survived " + std::to_string(made.rollFrames) + " of"), std::string::npos) << out;
+    EXPECT_NE(out.find("no final grade"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -208,8 +208,15 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         if (!facts.judged) {
             std::fprintf(out, "  not judged: the game ended at level %d, before the final level\n", g.play.level);
         } else {
+            // A game started at 999 may have chosen the invisible roll in the level
+            // menu: the roll type then says nothing about the conditions.
+            bool allMet = true;
+            for (const Game::RollCondition& c : facts.conditions) allMet = allMet && c.met;
             std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame,
-                         facts.rollTypeThen == 3 ? "every condition met, the invisible roll" : "not every condition met");
+                         allMet ? (facts.rollTypeThen == 3 ? "every condition met, the invisible roll"
+                                                           : "every condition met")
+                                : (facts.rollTypeThen == 3 ? "not every condition met; the invisible roll was chosen at the start"
+                                                           : "not every condition met"));
             for (int i = 0; i < Game::kRollConditionCount; ++i) {
                 const Game::RollCondition& c = facts.conditions[i];
                 std::fprintf(out, "  %-40s %6d  %s %5d  %s\n", ConditionText(c).c_str(), c.measured,
