@@ -117,6 +117,8 @@ private:
             in.UpdateFromKeys();
             after.Step();
             if (after.phase != Game::kPhaseActive) return after.phase == Game::kPhaseLocked;
+            // With every button let go, a piece lying on the stack stays until it locks.
+            if (f + 1 >= frames.size() && f > 0 && !after.block.CanMoveDown()) return true;
         }
         return false;
     }
@@ -137,55 +139,61 @@ private:
         double score = 0;
     };
 
-    // Every placement of piece the buttons can reach from play's state, each once.
-    std::vector<Option> Options(const Game::CPlay& play, const int counters[Game::kInputCount], int piece,
-                                const Game::CWell& well) const {
-        std::vector<Option> options;
+    // Calls use(option) for every placement of piece the buttons can reach
+    // from play's state, each once.
+    template <typename Use>
+    void ForEachPlacement(const Game::CPlay& play, const int counters[Game::kInputCount], int piece,
+                          const Game::CWell& well, Use use) const {
+        std::vector<Game::BlockState> seen;
+        Option o;
         const int width = well.width;
         for (int turns = 0; turns < 4; ++turns) {
             // Taps up to the width of the well, and a hold to either wall.
             for (int dx = -width; dx <= width; ++dx) {
                 const bool toWall = dx == -width || dx == width;
                 if (!toWall && (dx < 2 - width || dx > width - 2)) continue;
-                Option o;
                 o.frames = Buttons(turns, dx, toWall);
                 if (!Simulate(play, counters, piece, o.frames, well, o.after)) continue;
                 o.at = o.after.block.current;
-                bool seen = false;
-                for (const Option& other : options)
-                    seen = seen || (other.at.x == o.at.x && other.at.y == o.at.y && other.at.rotation == o.at.rotation);
-                if (seen) continue;
+                bool repeated = false;
+                for (const Game::BlockState& at : seen)
+                    repeated = repeated || (at.x == o.at.x && at.y == o.at.y && at.rotation == o.at.rotation);
+                if (repeated) continue;
+                seen.push_back(o.at);
                 o.well = well;
                 o.lines = Settle(o.well, o.at);
                 o.score = Judge(o.well) + LinesValue(o.lines, o.well) - 0.01 * double(o.frames.size());
-                options.push_back(o);
+                use(o);
             }
         }
-        return options;
     }
 
     // Chooses with one piece of look-ahead: the best few placements of the
     // piece now are judged by the best placement of the piece after it.
     std::vector<std::string> Choose(const Game::CPlay& play, const Game::CPlayerInput& input, int piece,
                                     int following) {
-        std::vector<Option> options = Options(play, input.counters, piece, *play.well);
+        std::vector<Option> options;
+        ForEachPlacement(play, input.counters, piece, *play.well, [&](const Option& o) { options.push_back(o); });
         if (options.empty()) return {"D"};
-        std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.score > b.score; });
-        if (following < 0) return options[0].frames;
+        std::vector<size_t> order(options.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return options[a].score > options[b].score; });
+        if (following < 0) return options[order[0]].frames;
         const int none[Game::kInputCount] = {};
         double best = -1e18;
-        size_t chosen = 0;
-        for (size_t i = 0; i < options.size() && i < 6; ++i) {
-            Game::CPlay next = options[i].after;
+        size_t chosen = order[0];
+        for (size_t k = 0; k < order.size() && k < 6; ++k) {
+            const Option& first = options[order[k]];
+            Game::CPlay next = first.after;
             next.phase = Game::kPhaseActive;
             next.frame = 0;
             double second = -1e9;
-            for (const Option& o : Options(next, none, following, options[i].well))
-                second = o.score > second ? o.score : second;
-            const double total = LinesValue(options[i].lines, options[i].well) + second;
+            ForEachPlacement(next, none, following, first.well,
+                             [&](const Option& o) { second = o.score > second ? o.score : second; });
+            const double total = LinesValue(first.lines, first.well) + second;
             if (total > best) {
                 best = total;
-                chosen = i;
+                chosen = order[k];
             }
         }
         return options[chosen].frames;

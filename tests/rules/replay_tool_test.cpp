@@ -77,15 +77,16 @@ protected:
         int finalLevel = 0, grade = 0, rollFrames = 0;
     };
     // Records one game of the planning player into the rig's archive; the game
-    // has started when play begins.
-    static Made PlayPlannedGame(test::SingleRig& rig, test::PlannerStyle style) {
+    // has started when play begins. From level giveUpAt on the player presses
+    // nothing more, so a game whose point has been made soon ends.
+    static Made PlayPlannedGame(test::SingleRig& rig, test::PlannerStyle style, int giveUpAt = 1000) {
         test::Planner planner(style);
         Made made;
         std::vector<test::FrameState> frames;
         EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
             const Game::CSinglePlay& g = rig.game;
             if (made.playTimeAt500 < 0 && g.play.level >= 500) made.playTimeAt500 = g.playTime;
-            return planner.Next(g);
+            return g.play.level >= giveUpAt ? std::string(".") : planner.Next(g);
         }));
         made.finalLevel = rig.game.play.level;
         made.grade = rig.game.grade;
@@ -93,9 +94,10 @@ protected:
         rig.Run(".*300");
         return made;
     }
-    static Made RecordPlannedGame(test::SingleRig& rig, int modeEntry, int levelIndex, test::PlannerStyle style) {
+    static Made RecordPlannedGame(test::SingleRig& rig, int modeEntry, int levelIndex, test::PlannerStyle style,
+                                  int giveUpAt = 1000) {
         rig.StartFromMenus(modeEntry, levelIndex);
-        return PlayPlannedGame(rig, style);
+        return PlayPlannedGame(rig, style, giveUpAt);
     }
 
     // explain's lines, and a check that its last one is list's line of the record.
@@ -499,8 +501,8 @@ TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
     test::SingleRig rig;
     test::PlannerStyle fast, dawdling;
     dawdling.dropAtOnce = false;
-    const Made quick = RecordPlannedGame(rig, 4, 0, fast);
-    const Made late = RecordPlannedGame(rig, 4, 0, dawdling);
+    const Made quick = RecordPlannedGame(rig, 4, 0, fast, 500);
+    const Made late = RecordPlannedGame(rig, 4, 0, dawdling, 500);
     ASSERT_GE(quick.playTimeAt500, 0) << "the fast game never reached 500";
     ASSERT_GE(late.playTimeAt500, 0) << "the dawdling game never reached 500";
     ASSERT_LT(quick.playTimeAt500, Game::kModeFourCutOffFrames);
@@ -528,7 +530,7 @@ TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
               std::string::npos)
         << cut;
     EXPECT_NE(cut.find(cutOff + "too late: the game ends at 500\n"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("level 999: not reached"), std::string::npos) << cut;
+    for (const std::string& text : {m, cut}) EXPECT_NE(text.find("level 999: not reached"), std::string::npos) << text;
     for (const std::string& text : {m, cut}) EXPECT_EQ(text.find("top grade"), std::string::npos) << text;
 
     const ToolRun json = Tool("explain " + save + " 1 --json");
