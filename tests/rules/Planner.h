@@ -8,6 +8,8 @@
 //
 // Its manner can be set: how eagerly it drops (dawdling burns play time), and
 // whether it builds for 4-line clears (a well kept open at the right wall).
+// It looks one piece ahead: the best few placements of the piece now are
+// judged by the best placement of the piece after it.
 #pragma once
 
 #include <algorithm>
@@ -28,9 +30,9 @@ struct PlannerStyle {
     // Drop and lock at once (fast play) or let the lock delay run out.
     bool dropAtOnce = true;
     // Keep the rightmost column open and score 4-line clears above others.
+    // Not yet steady enough for the graded mode's top grade: at its low
+    // gravity the stack it builds tops out before level 999.
     bool buildForFours = false;
-    // Avoid 4-line clears (clear rows one to three at a time instead).
-    bool avoidFours = false;
 };
 
 class Planner {
@@ -244,7 +246,6 @@ private:
             if (lines == 4) return 14.0;
             return tallest < 9 ? -2.0 * lines : 0.5 * lines;  // low stacks wait for the 4-line clear
         }
-        if (style.avoidFours) return lines == 4 ? -60.0 : 0.8 * lines;
         return 0.76 * lines;
     }
 
