@@ -184,7 +184,7 @@ private:
         const int none[Game::kInputCount] = {};
         double best = -1e18;
         size_t chosen = order[0];
-        for (size_t k = 0; k < order.size() && k < 6; ++k) {
+        for (size_t k = 0; k < order.size() && k < 3; ++k) {
             const Option& first = options[order[k]];
             Game::CPlay next = first.after;
             next.phase = Game::kPhaseActive;

@@ -498,11 +498,18 @@ TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
 // game at 500 with its end roll. explain names the mark each game earned, at the
 // play time the game had on reaching 500.
 TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
-    test::SingleRig rig;
+    // Each game in a rig of its own, made just before it: both are dealt the
+    // pieces of the default seed.
     test::PlannerStyle fast, dawdling;
     dawdling.dropAtOnce = false;
+    test::SingleRig rig;
     const Made quick = RecordPlannedGame(rig, 4, 0, fast, 500);
-    const Made late = RecordPlannedGame(rig, 4, 0, dawdling, 500);
+    test::SingleRig other;
+    const Made late = RecordPlannedGame(other, 4, 0, dawdling, 500);
+    Game::CReplay record;
+    record.store = &other.archive;
+    ASSERT_TRUE(record.Load(0));
+    rig.archive.AppendItem(record.data, Game::kReplayBytes);
     ASSERT_GE(quick.playTimeAt500, 0) << "the fast game never reached 500";
     ASSERT_GE(late.playTimeAt500, 0) << "the dawdling game never reached 500";
     ASSERT_LT(quick.playTimeAt500, Game::kModeFourCutOffFrames);
