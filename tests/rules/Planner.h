@@ -273,9 +273,9 @@ private:
         int climbs = 0;
         const int centre = (1 + last) / 2;
         for (int c = 1; c < centre; ++c) climbs += heights[c] > heights[c + 1] ? heights[c] - heights[c + 1] : 0;
-        for (int c = centre + 2; c <= last; ++c) climbs += heights[c] > heights[c - 1] ? heights[c] - heights[c - 1] : 0;
-        double score = -0.51 * sum - 3.5 * holes - 0.3 * covered - 0.25 * bumps -
-                       0.5 * climbs;
+        for (int c = centre + 2; c <= last; ++c)
+            climbs += heights[c] > heights[c - 1] ? heights[c] - heights[c - 1] : 0;
+        double score = -0.51 * sum - 3.5 * holes - 0.3 * covered - 0.25 * bumps - 0.5 * climbs;
         if (tallest > 12) score -= 6.0 * (tallest - 12);
         // A deep pit other than the open well is hard to fill at any gravity.
         for (int c = 1; c <= last; ++c) {

@@ -212,11 +212,12 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
             // menu: the roll type then says nothing about the conditions.
             bool allMet = true;
             for (const Game::RollCondition& c : facts.conditions) allMet = allMet && c.met;
-            std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame,
-                         allMet ? (facts.rollTypeThen == 3 ? "every condition met, the invisible roll"
-                                                           : "every condition met")
-                                : (facts.rollTypeThen == 3 ? "not every condition met; the invisible roll was chosen at the start"
-                                                           : "not every condition met"));
+            const bool invisible = facts.rollTypeThen == 3;
+            const char* verdict =
+                allMet ? (invisible ? "every condition met, the invisible roll" : "every condition met")
+                       : (invisible ? "not every condition met; the invisible roll was chosen at the start"
+                                    : "not every condition met");
+            std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame, verdict);
             for (int i = 0; i < Game::kRollConditionCount; ++i) {
                 const Game::RollCondition& c = facts.conditions[i];
                 std::fprintf(out, "  %-40s %6d  %s %5d  %s\n", ConditionText(c).c_str(), c.measured,
