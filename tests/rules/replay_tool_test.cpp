@@ -16,6 +16,8 @@
 #include "frontend/ModeNames.h"
 #include "shell/Config.h"
 #include "tests/rules/Bot.h"
+#include "game/rules/Grading.h"
+#include "tests/rules/Planner.h"
 #include "tests/rules/ReplayCheck.h"
 
 namespace {
@@ -67,6 +69,55 @@ protected:
         std::vector<test::FrameState> frames;
         ASSERT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); }));
         rig.Run(".*300");
+    }
+
+    // What a planned game did as it was recorded, seen from the rig.
+    struct Made {
+        int playTimeAt500 = -1;  // play time on the first frame at level 500 or above
+        int finalLevel = 0, grade = 0, rollFrames = 0;
+    };
+    // Records one game of the planning player into the rig's archive; the game
+    // has started when play begins. From level giveUpAt on the player presses
+    // nothing more, so a game whose point has been made soon ends.
+    static Made PlayPlannedGame(test::SingleRig& rig, test::PlannerStyle style, int giveUpAt = 1000) {
+        test::Planner planner(style);
+        Made made;
+        std::vector<test::FrameState> frames;
+        EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
+            const Game::CSinglePlay& g = rig.game;
+            if (made.playTimeAt500 < 0 && g.play.level >= 500) made.playTimeAt500 = g.playTime;
+            return g.play.level >= giveUpAt ? std::string(".") : planner.Next(g);
+        }));
+        made.finalLevel = rig.game.play.level;
+        made.grade = rig.game.grade;
+        made.rollFrames = rig.game.rollFrames;
+        rig.Run(".*300");
+        return made;
+    }
+    static Made RecordPlannedGame(test::SingleRig& rig, int modeEntry, int levelIndex, test::PlannerStyle style,
+                                  int giveUpAt = 1000) {
+        rig.StartFromMenus(modeEntry, levelIndex);
+        return PlayPlannedGame(rig, style, giveUpAt);
+    }
+
+    // explain's lines, and a check that its last one is list's line of the record.
+    std::string Explain(const std::string& save, int n, const std::string& listLine) const {
+        const ToolRun r = Tool("explain " + save + " " + std::to_string(n));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const size_t at = r.out.rfind("result: ");
+        EXPECT_NE(at, std::string::npos) << r.out;
+        if (at != std::string::npos) {
+            EXPECT_EQ(r.out.substr(at + 8), listLine + "\n");
+        }
+        return r.out;
+    }
+    std::vector<std::string> ListLines(const std::string& save) const {
+        const ToolRun list = Tool("list " + save);
+        EXPECT_EQ(list.status, 0) << list.err;
+        std::vector<std::string> lines;
+        std::istringstream in(list.out);
+        for (std::string text; std::getline(in, text);) lines.push_back(text);
+        return lines;
     }
 
     // A save file with games of modes 1 and 3 and one item that is no replay.
@@ -440,6 +491,90 @@ TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\"topGrade\": {\"judged\": false"), std::string::npos) << r.out;
     EXPECT_EQ(Tool("explain " + save + " 7").status, 2);
+}
+
+// Mode 4 from level 0, played to level 500 twice: fast enough for the M mark, and
+// dawdling (every piece left to lock by itself) past the cut-off, which ends the
+// game at 500 with its end roll. explain names the mark each game earned, at the
+// play time the game had on reaching 500.
+TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
+    // Each game in a rig of its own, made just before it: both are dealt the
+    // pieces of the default seed.
+    test::PlannerStyle fast, dawdling;
+    dawdling.dropAtOnce = false;
+    test::SingleRig rig;
+    const Made quick = RecordPlannedGame(rig, 4, 0, fast, 500);
+    test::SingleRig other;
+    const Made late = RecordPlannedGame(other, 4, 0, dawdling, 500);
+    Game::CReplay record;
+    record.store = &other.archive;
+    ASSERT_TRUE(record.Load(0));
+    rig.archive.AppendItem(record.data, Game::kReplayBytes);
+    ASSERT_GE(quick.playTimeAt500, 0) << "the fast game never reached 500";
+    ASSERT_GE(late.playTimeAt500, 0) << "the dawdling game never reached 500";
+    ASSERT_LT(quick.playTimeAt500, Game::kModeFourCutOffFrames);
+    ASSERT_GE(late.playTimeAt500, Game::kModeFourCutOffFrames);
+    EXPECT_EQ(quick.grade, Game::kGradeM);
+    EXPECT_EQ(late.grade, 0);
+    EXPECT_EQ(late.finalLevel, 500);
+    EXPECT_GT(late.rollFrames, 0) << "the cut-off starts the end roll at 500";
+
+    const std::string save = Path("marks.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    const std::vector<std::string> listed = ListLines(save);
+    ASSERT_EQ(listed.size(), 2u);
+    const std::string cutOff = " (" + std::to_string(Game::kModeFourCutOffFrames) + " frames): ";
+    const std::string m = Explain(save, 0, listed[0]);
+    EXPECT_NE(m.find("level 500 reached at play time " + TimeText(quick.playTimeAt500) + " (" +
+                     std::to_string(quick.playTimeAt500) + " frames), cut-off " +
+                     TimeText(Game::kModeFourCutOffFrames) + cutOff + "M\n"),
+              std::string::npos)
+        << m;
+    EXPECT_EQ(m.find("too late"), std::string::npos) << m;
+    const std::string cut = Explain(save, 1, listed[1]);
+    EXPECT_NE(cut.find("level 500 reached at play time " + TimeText(late.playTimeAt500) + " (" +
+                       std::to_string(late.playTimeAt500) + " frames)"),
+              std::string::npos)
+        << cut;
+    EXPECT_NE(cut.find(cutOff + "too late: the game ends at 500\n"), std::string::npos) << cut;
+    for (const std::string& text : {m, cut}) EXPECT_NE(text.find("level 999: not reached"), std::string::npos) << text;
+    for (const std::string& text : {m, cut}) EXPECT_EQ(text.find("top grade"), std::string::npos) << text;
+
+    const ToolRun json = Tool("explain " + save + " 1 --json");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"level500\": {\"happened\": true"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"M\": {\"happened\": false"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"cutOff\": {\"happened\": true"), std::string::npos) << json.out;
+}
+
+// Mode 3 started at 999 with roll type D chosen in the level menu: the game goes
+// straight into the invisible roll, but none of its conditions was met (no
+// section was played), so no final grade comes of it. explain shows the
+// conditions the rules would have judged, failed where they fail, and does not
+// claim they were met because the roll is the invisible one.
+TEST_F(ReplayTool, ExplainOfAGameStartedInTheInvisibleRollClaimsNoConditionMet) {
+    test::SingleRig rig;
+    rig.Run(". A .");
+    for (int i = 0; i < 12 && rig.game.modeCursor != 3; ++i) rig.Run("D .");
+    rig.Run("A .");
+    for (int i = 0; i < 12 && rig.game.levelCursor != 10; ++i) rig.Run("D .");
+    rig.Run("R . R . R .");
+    ASSERT_EQ(rig.game.rollType, 3);
+    rig.Frame("A");
+    const Made made = PlayPlannedGame(rig, {});
+    EXPECT_EQ(made.grade, 0) << "no final grade without the conditions";
+    EXPECT_GT(made.rollFrames, 0);
+    const std::string save = Path("roll.sav");
+    ASSERT_TRUE(rig.archive.WriteFile(save.c_str()));
+    const std::vector<std::string> listed = ListLines(save);
+    ASSERT_EQ(listed.size(), 1u);
+    const std::string out = Explain(save, 0, listed[0]);
+    EXPECT_EQ(out.find(": every condition met"), std::string::npos) << out;
+    EXPECT_NE(out.find(": not every condition met"), std::string::npos) << out;
+    EXPECT_NE(out.find("4-line clears of section 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("FAILED in section 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("roll survived " + std::to_string(made.rollFrames) + " of"), std::string::npos) << out;
+    EXPECT_NE(out.find("no final grade"), std::string::npos) << out;
 }
 
 }  // namespace

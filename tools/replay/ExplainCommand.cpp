@@ -66,8 +66,11 @@ public:
             if (!markM.happened && g.grade == Game::kGradeM) markM = {true, frame, g.playTime, g.play.level};
             if (!markGM.happened && g.grade == Game::kGradeGM) markGM = {true, frame, g.playTime, g.play.level};
             if (!cutOff.happened && g.play.stopAt500) cutOff = {true, frame, g.playTime, g.play.level};
-            if (!reached500.happened && g.play.previousLevel < Game::kModeFourCutOffLevel &&
-                g.play.level >= Game::kModeFourCutOffLevel)
+            // The cut-off sets the previous level to 500 on the very frame 500 is
+            // reached, so that frame shows as the cut-off rather than as a rise.
+            if (!reached500.happened && ((g.play.previousLevel < Game::kModeFourCutOffLevel &&
+                                          g.play.level >= Game::kModeFourCutOffLevel) ||
+                                         cutOff.happened))
                 reached500 = {true, frame, g.playTime, g.play.level};
         }
         if (g.stateAtUpdate == Game::kSingleStateGameOver) Close(g, sections.back());
@@ -205,8 +208,16 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         if (!facts.judged) {
             std::fprintf(out, "  not judged: the game ended at level %d, before the final level\n", g.play.level);
         } else {
-            std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame,
-                         facts.rollTypeThen == 3 ? "every condition met, the invisible roll" : "not every condition met");
+            // A game started at 999 may have chosen the invisible roll in the level
+            // menu: the roll type then says nothing about the conditions.
+            bool allMet = true;
+            for (const Game::RollCondition& c : facts.conditions) allMet = allMet && c.met;
+            const bool invisible = facts.rollTypeThen == 3;
+            const char* verdict =
+                allMet ? (invisible ? "every condition met, the invisible roll" : "every condition met")
+                       : (invisible ? "not every condition met; the invisible roll was chosen at the start"
+                                    : "not every condition met");
+            std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame, verdict);
             for (int i = 0; i < Game::kRollConditionCount; ++i) {
                 const Game::RollCondition& c = facts.conditions[i];
                 std::fprintf(out, "  %-40s %6d  %s %5d  %s\n", ConditionText(c).c_str(), c.measured,
