@@ -122,6 +122,11 @@ void CWell::PushUp(const int32_t* garbage) {
     }
 }
 
+// Where the processor has them, in 256-bit vectors (chosen once when the
+// program loads): a replay check plays tens of thousands of frames a game.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void CWell::Tick() {
     // Branch-free over the whole grid: this runs every frame, up to 99 times
     // per displayed frame when a side is fast-forwarded.
