@@ -816,23 +816,96 @@ DRAVIK_AVX2 inline void Transpose8x8(__m256i r[8])
     r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
+// Pass 2 in 16-bit lanes takes pass 1 results of magnitude up to this. The
+// products of one value pair then fit 32 bits with room to spare, and so do the
+// second-level terms t4 - t3 and t1 - t2 fit 16 bits: |t1|, |t4| <= 602 M / 512
+// and |t2|, |t3| <= 710 M / 512, so each difference stays within 32759.
+constexpr int kNarrowPassLimit = 12784;
+
+// Pass 1's rows narrowed to 16 bits, two rows a register: rows[r] holds row r in
+// its low half and row r + 4 in its high half. False (rows unusable) when a value
+// lies beyond kNarrowPassLimit; the saturating narrowing keeps such a value
+// beyond it, and the unsigned maximum of the magnitudes sees -32768 as 32768.
+DRAVIK_AVX2 inline bool NarrowRows(const __m256i x[8], __m256i rows[4])
+{
+    __m256i largest = _mm256_setzero_si256();
+    for (int r = 0; r < 4; ++r) {
+        rows[r] = _mm256_permute4x64_epi64(_mm256_packs_epi32(x[r], x[r + 4]), 0xD8);
+        largest = _mm256_max_epu16(largest, _mm256_abs_epi16(rows[r]));
+    }
+    const __m256i beyond = _mm256_subs_epu16(largest, _mm256_set1_epi16(kNarrowPassLimit));
+    return _mm256_testz_si256(beyond, beyond) != 0;
+}
+
+// Pass 2's butterfly on the narrowed rows: each row's values regrouped as the
+// pairs (1, 7), (5, 3), (0, 4), (2, 6), then gathered so that lane r of pairs[j]
+// is pair j of row r, and one multiply-add per product pair gives in each
+// 32-bit lane exactly the scalar x_i w + x_j v. The two products of the second
+// level, (d -+ (t1 - t2)) 362, come the same way from the pair (d, t1 - t2). On
+// return x[k] holds, lane r, the k-th value of row r, as ButterflyAvx2 leaves it.
+DRAVIK_AVX2 inline void ButterflySecondPassNarrowAvx2(__m256i rows[4], __m256i x[8])
+{
+    const __m256i regroup = _mm256_setr_epi8(2, 3, 14, 15, 10, 11, 6, 7, 0, 1, 8, 9, 4, 5, 12, 13,
+                                             2, 3, 14, 15, 10, 11, 6, 7, 0, 1, 8, 9, 4, 5, 12, 13);
+    for (int r = 0; r < 4; ++r) {
+        rows[r] = _mm256_shuffle_epi8(rows[r], regroup);
+    }
+    const __m256i a = _mm256_unpacklo_epi32(rows[0], rows[1]), b = _mm256_unpackhi_epi32(rows[0], rows[1]);
+    const __m256i c = _mm256_unpacklo_epi32(rows[2], rows[3]), e = _mm256_unpackhi_epi32(rows[2], rows[3]);
+    const __m256i p17 = _mm256_unpacklo_epi64(a, c), p53 = _mm256_unpackhi_epi64(a, c);
+    const __m256i p04 = _mm256_unpacklo_epi64(b, e), p26 = _mm256_unpackhi_epi64(b, e);
+    const __m256i t1 = DivideBy512(_mm256_madd_epi16(p17, PairWeights(100, -502)));
+    const __m256i t2 = DivideBy512(_mm256_madd_epi16(p53, PairWeights(426, -284)));
+    const __m256i t3 = DivideBy512(_mm256_madd_epi16(p53, PairWeights(284, 426)));
+    const __m256i t4 = DivideBy512(_mm256_madd_epi16(p17, PairWeights(502, 100)));
+    const __m256i e0 = DivideBy512(_mm256_madd_epi16(p04, PairWeights(362, 362)));
+    const __m256i e1 = DivideBy512(_mm256_madd_epi16(p04, PairWeights(362, -362)));
+    const __m256i e2 = DivideBy512(_mm256_madd_epi16(p26, PairWeights(196, -473)));
+    const __m256i e3 = DivideBy512(_mm256_madd_epi16(p26, PairWeights(473, 196)));
+    const __m256i ea = _mm256_add_epi32(e0, e3);
+    const __m256i eb = _mm256_sub_epi32(e0, e3);
+    const __m256i tc = _mm256_add_epi32(t4, t3);
+    const __m256i td = _mm256_sub_epi32(t4, t3);
+    const __m256i t12 = _mm256_sub_epi32(t1, t2);
+    const __m256i pdt = _mm256_blend_epi16(td, _mm256_slli_epi32(t12, 16), 0xAA);
+    const __m256i f = DivideBy512(_mm256_madd_epi16(pdt, PairWeights(362, -362)));
+    const __m256i g = DivideBy512(_mm256_madd_epi16(pdt, PairWeights(362, 362)));
+    const __m256i s12 = _mm256_add_epi32(t1, t2);
+    const __m256i e12p = _mm256_add_epi32(e1, e2);
+    const __m256i e12m = _mm256_sub_epi32(e1, e2);
+    x[0] = _mm256_add_epi32(ea, tc);
+    x[1] = _mm256_add_epi32(e12p, g);
+    x[2] = _mm256_add_epi32(e12m, f);
+    x[3] = _mm256_add_epi32(eb, s12);
+    x[4] = _mm256_sub_epi32(eb, s12);
+    x[5] = _mm256_sub_epi32(e12m, f);
+    x[6] = _mm256_sub_epi32(e12p, g);
+    x[7] = _mm256_sub_epi32(ea, tc);
+}
+
 DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, int outStride)
 {
     __m256i x[8];
     // Pass 1: lane j is column j; x[k] is row k of the result.
     ButterflyFirstPassAvx2(coefficients, x);
-    // Pass 2 on the rows: transposed, lane r is row r and x[k] its k-th value.
-    Transpose8x8(x);
-    ButterflyAvx2(x);
+    // Pass 2 on the rows, lane r being row r and x[k] its k-th value: in 16-bit
+    // lanes when pass 1's results are small enough (nearly every block of a
+    // picture), else in 32-bit lanes.
+    __m256i rows[4];
+    if (NarrowRows(x, rows)) {
+        ButterflySecondPassNarrowAvx2(rows, x);
+    } else {
+        Transpose8x8(x);
+        ButterflyAvx2(x);
+    }
     Transpose8x8(x);
     const __m256i eight = _mm256_set1_epi32(8);
     for (int r = 0; r < 8; ++r) {
-        // RoundSixteenth in each lane: sign-magnitude rounding, halves away from zero.
+        // RoundSixteenth in each lane, halves away from zero: (v + 8) >> 4 for
+        // v >= 0 and (v + 7) >> 4, which is -((-v + 8) >> 4), for v < 0.
         const __m256i sign = _mm256_srai_epi32(x[r], 31);
-        const __m256i magnitude = _mm256_sub_epi32(_mm256_xor_si256(x[r], sign), sign);
-        const __m256i rounded = _mm256_srai_epi32(_mm256_add_epi32(magnitude, eight), 4);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + outStride * r),
-                            _mm256_sub_epi32(_mm256_xor_si256(rounded, sign), sign));
+                            _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(x[r], eight), sign), 4));
     }
 }
 

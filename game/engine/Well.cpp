@@ -122,6 +122,15 @@ void CWell::PushUp(const int32_t* garbage) {
     }
 }
 
+// Where the processor has them, in 256-bit vectors (chosen once when the
+// program loads): a replay check plays tens of thousands of frames a game.
+// (clang's builds, the fuzz targets, keep the one version: clang 14 leaves a
+// member function's clones unresolved at link time; so do the sanitizer builds,
+// whose instrumented version chooser would run before the sanitizer is set up.)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void CWell::Tick() {
     // Branch-free over the whole grid: this runs every frame, up to 99 times
     // per displayed frame when a side is fast-forwarded.

@@ -117,10 +117,9 @@ TEST(JpegDecoder, DecodesTheGeneratedCorpusLikeLibjpegTurbo)
     }
 }
 
-// The same file with every quantiser of its (widened) tables raised past 32000:
-// the coefficients hit their limit and the samples leave the range of real
-// pictures, so the vector paths must take their wide arithmetic.
-std::vector<uint8_t> ExtremeQuantisers(const std::vector<uint8_t>& jpeg)
+// The same file with every quantiser q of its (widened, so 16-bit) tables
+// replaced by change(q).
+std::vector<uint8_t> ChangedQuantisers(const std::vector<uint8_t>& jpeg, int (*change)(int))
 {
     std::vector<uint8_t> out = jpegtest::WidenQuantTables(jpeg);
     size_t i = 2;
@@ -129,7 +128,9 @@ std::vector<uint8_t> ExtremeQuantisers(const std::vector<uint8_t>& jpeg)
         if (out[i + 1] == 0xDB) {
             for (size_t p = i + 4; p + 129 <= i + 2 + length; p += 129) {
                 for (int k = 0; k < 64; ++k) {
-                    out[p + 1 + 2 * k] = 0x7F;
+                    const int q = change((out[p + 1 + 2 * k] << 8) | out[p + 2 + 2 * k]);
+                    out[p + 1 + 2 * k] = uint8_t(q >> 8);
+                    out[p + 2 + 2 * k] = uint8_t(q);
                 }
             }
         }
@@ -142,11 +143,18 @@ TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
 {
     std::vector<CorpusCase> cases = Corpus();
     cases.push_back({"extreme_quantisers_420", Options(64, 48, 3, 2, 2)});
+    cases.push_back({"raised_quantisers_444", Options(64, 48, 3, 1, 1)});
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> jpeg = std::string(c.name).rfind("extreme", 0) == 0
-                                              ? ExtremeQuantisers(jpegtest::EncodePattern(c.options))
-                                              : jpegtest::EncodePattern(c.options);
+        const std::string name = c.name;
+        std::vector<uint8_t> jpeg = jpegtest::EncodePattern(c.options);
+        // Quantisers past 32000: the coefficients hit their limit and the samples
+        // leave the range of real pictures, so the vector paths must take their
+        // wide arithmetic throughout.
+        if (name.rfind("extreme", 0) == 0) jpeg = ChangedQuantisers(jpeg, [](int q) { return 0x7F00 | q; });
+        // Quantisers raised twelvefold: the transform's intermediate values straddle the
+        // bound up to which the vector path narrows them, block by block.
+        if (name.rfind("raised", 0) == 0) jpeg = ChangedQuantisers(jpeg, [](int q) { return q * 12; });
         const bool previous = SetJpegVectorPath(false);
         const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
         const std::vector<uint8_t> plain565 = DecodeOurs565(jpeg, c.options.width, c.options.height);

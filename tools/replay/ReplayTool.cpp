@@ -11,7 +11,7 @@
 
 namespace {
 
-int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err, ReplayMovieCommand movieCommand) {
     using namespace ReplayTool;
     if (argc < 2) return Usage(err);
     const std::string command = argv[1];
@@ -23,18 +23,16 @@ int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     if (command == "import") return RunImport(n, v, out, err);
     if (command == "salvage") return RunSalvage(n, v, out, err);
     if (command == "explain") return RunExplain(n, v, out, err);
-#if DRAVIK_REPLAY_RENDER
-    if (command == "render") return RunRender(n, v, out, err);
-    if (command == "frame") return RunFrame(n, v, out, err);
-#endif
+    if ((command == "render" || command == "frame") && movieCommand != nullptr) return movieCommand(n, v, out, err);
     return Usage(err);
 }
 
 }  // namespace
 
-int RunReplayTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int RunReplayTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                  ReplayMovieCommand movieCommand) {
     try {
-        return Dispatch(argc, argv, out, err);
+        return Dispatch(argc, argv, out, err, movieCommand);
     } catch (const std::bad_alloc&) {
         ReplayTool::Complain(err, "out of memory");
     } catch (const std::exception& e) {

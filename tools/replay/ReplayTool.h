@@ -4,6 +4,11 @@
 
 #include <cstdio>
 
+// A command that needs the game's drawing (render, frame): argv[0] is its name.
+using ReplayMovieCommand = int (*)(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
 // Runs one command line; output to out, messages to err. Returns the exit
 // status: 0 success, 1 a verify mismatch, 2 bad usage or a file problem.
-int RunReplayTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+// render and frame go to movieCommand; without one they print their usage.
+int RunReplayTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                  ReplayMovieCommand movieCommand = nullptr);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -135,10 +136,18 @@ bool ReadRegularFile(const std::string& path, size_t limitBytes, std::vector<uin
         why = "cannot be read";
         return false;
     }
-    // One byte beyond the limit tells a file that is too long from one that fits.
-    bytes.resize(limitBytes + 1);
+    // One byte beyond the limit tells a file that is too long from one that fits. The
+    // buffer starts at the size the file has now (clearing megabytes of room that a small
+    // save file never fills costs more than playing a game back) and grows should the
+    // file grow while it is read.
+    const size_t wanted = limitBytes + 1;
+    bytes.resize(std::min(wanted, size_t(std::max<off_t>(st.st_size, 0)) + 1));
     size_t got = 0, n;
-    while (got < bytes.size() && (n = std::fread(bytes.data() + got, 1, bytes.size() - got, in)) > 0) got += n;
+    while (got < wanted) {
+        if (got == bytes.size()) bytes.resize(std::min(wanted, 2 * bytes.size()));
+        if ((n = std::fread(bytes.data() + got, 1, bytes.size() - got, in)) == 0) break;
+        got += n;
+    }
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);
     if (failed) {
