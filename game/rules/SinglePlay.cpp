@@ -21,7 +21,7 @@
 
 namespace Game {
 
-thread_local int sharedFrameCounter = 0;
+std::atomic<int> sharedFrameCounter{0};
 
 namespace {
 

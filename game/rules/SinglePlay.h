@@ -3,6 +3,7 @@
 // GAME OVER, and the recording and playback of the game as a replay.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "game/engine/NextBlock.h"
@@ -54,9 +55,9 @@ static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one 
 int LevelMenuLength(int mode);
 
 // Counts every Update of every player; the screens blink by it. The front
-// end counts it too. One per thread: the two sides of one game share it, while
-// games re-run side by side on other threads (a bulk verify) never see each other's.
-extern thread_local int sharedFrameCounter;
+// end counts it too. Atomic because games re-run side by side on other threads
+// (a bulk verify) count it too; only the blink of a drawn screen reads it.
+extern std::atomic<int> sharedFrameCounter;
 
 class CSinglePlay : public PlayCallback {
 public:
