@@ -21,8 +21,6 @@ constexpr bool kWindowsBuild = true;
 constexpr bool kWindowsBuild = false;
 #endif
 
-constexpr int kPictureWidth = 320;
-constexpr int kPictureHeight = 240;
 constexpr int kBitsPerPixel = 16;
 constexpr int kFrameRate = 60;
 

@@ -34,8 +34,8 @@ void StepIndices(int sourceCount, int targetCount, std::vector<int>& out) {
     }
 }
 
-// Factors 2 and 4 step by exactly a half or a quarter, so target pixel i shows source
-// pixel i / kFactor and a row is each source pixel kFactor times.
+// Factors 2, 4 and 8 step by exactly a half, a quarter or an eighth, so target pixel i
+// shows source pixel i / kFactor and a row is each source pixel kFactor times.
 template <int kFactor>
 void Repeat(const uint16_t* in, int sourceWidth, uint16_t* out) {
     for (int x = 0; x < sourceWidth; ++x) {
@@ -98,6 +98,8 @@ int FastStretch(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect*
             Repeat<2>(in, srcRect->w, out);
         } else if (factor == 4) {
             Repeat<4>(in, srcRect->w, out);
+        } else if (factor == 8) {
+            Repeat<8>(in, srcRect->w, out);
         } else {
             for (int x = 0; x < targetWidth; ++x) out[x] = in[column[x]];
         }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kPictureWidth = 320;
-constexpr int kPictureHeight = 240;
 // A whole multiple of the picture is preferred while it keeps this share of the
 // largest picture's width (in percent).
 constexpr int kWholeMultipleMinPercent = 85;

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The game's picture, drawn off screen and stretched to the screen.
+constexpr int kPictureWidth = 320;
+constexpr int kPictureHeight = 240;
+
 // Where the 320 x 240 picture goes on a width x height screen. A screen that holds
 // the full-width picture, width x width * 3 / 4 at offset + (height - width * 3 / 4) / 2,
 // shows it there. Any other screen (a wide one, or an offset that would push the

@@ -10,10 +10,6 @@ namespace SoundRender {
 
 namespace {
 
-inline int16_t Saturate(int v) {
-    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-
 // Scoped voice lock for the main-thread operations.
 class VoiceGuard {
 public:

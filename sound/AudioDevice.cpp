@@ -23,10 +23,7 @@ std::atomic<bool> g_callbackSilenced{false};
 }  // namespace
 
 int DeviceBufferSamples(int rateHz, int samples) {
-    int factor = rateHz / kBaseRate;
-    if (factor < 1) factor = 1;
-    if (factor > CDeviceFeed::kMaxCarrySamples / 2) factor = CDeviceFeed::kMaxCarrySamples / 2;
-    const int unit = 2 * factor;
+    const int unit = CDeviceFeed::UnitSamples(rateHz);
     if (samples < unit) return unit;
     if (samples > 65535 / unit * unit) return 65535 / unit * unit;  // SDL's field is 16 bits
     return (samples + unit - 1) / unit * unit;

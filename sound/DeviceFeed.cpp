@@ -8,11 +8,7 @@ namespace SoundRender {
 
 void CDeviceFeed::Fill(Adpcm& bank, int16_t* buffer, int samples) {
     if (samples <= 0) return;
-    // Output samples per pair of base-rate samples: the unit every Render must be cut in.
-    int factor = bank.OutputRate() / kBaseRate;
-    if (factor < 1) factor = 1;
-    if (factor > kMaxCarrySamples / 2) factor = kMaxCarrySamples / 2;
-    const int unit = 2 * factor;
+    const int unit = UnitSamples(bank.OutputRate());
 
     int at = 0;
     // What the last buffer left over comes first; those samples were mixed already.

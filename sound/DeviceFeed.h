@@ -15,6 +15,15 @@ public:
     // Largest stretch factor (8 x 22050): one pair of base samples is 16 output samples.
     static constexpr int kMaxCarrySamples = 16;
 
+    // Output samples per pair of base-rate samples at rateHz (2 to kMaxCarrySamples):
+    // the unit every Render must be cut in.
+    static int UnitSamples(int rateHz) {
+        int factor = rateHz / kBaseRate;
+        if (factor < 1) factor = 1;
+        if (factor > kMaxCarrySamples / 2) factor = kMaxCarrySamples / 2;
+        return 2 * factor;
+    }
+
     // Fills samples 16-bit samples of buffer (holding zeros) with the mix of bank. A
     // buffer of whole base-sample pairs that fits one Render is served by exactly that
     // one call, as the bank expects; anything else is served in pieces that keep every

@@ -4,14 +4,6 @@
 
 namespace SoundRender {
 
-namespace {
-
-inline int16_t Saturate(int v) {
-    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-
-}  // namespace
-
 void CMixLimiter::Reset() {
     for (int i = 0; i < kLookAhead; ++i) {
         delayed[i] = 0.0f;

@@ -5,6 +5,11 @@
 
 namespace SoundRender {
 
+// A mixed value clamped to a 16-bit sample.
+inline int16_t Saturate(int v) {
+    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
 // The mix limiter behind a master gain: it holds every sample at or under -1 dBFS
 // without clipping. It looks 32 samples (1.5 ms) ahead: the gain is already down when
 // a peak arrives, so a loud moment is turned down rather than squared off. SDL-free,
