@@ -2,6 +2,7 @@
 // demo-file menu's order.
 #include "frontend/BestReplays.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "game/engine/Replay.h"
@@ -17,8 +18,9 @@ constexpr int kMaxStartLevel = 999;
 
 bool RanksBefore(const ReplayHeader& a, const ReplayHeader& b) {
     if (a.grade != b.grade) return a.grade > b.grade;
-    const int gainedA = a.finalLevel - a.startLevel;
-    const int gainedB = b.finalLevel - b.startLevel;
+    // 64-bit as in the demo-file menu's sort: the final level is outside data.
+    const int64_t gainedA = int64_t(a.finalLevel) - a.startLevel;
+    const int64_t gainedB = int64_t(b.finalLevel) - b.startLevel;
     if (gainedA != gainedB) return gainedA > gainedB;
     return a.playTime < b.playTime;
 }

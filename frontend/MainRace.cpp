@@ -3,7 +3,6 @@
 // live game both panels show the split, the live section time against the
 // replay's. Opt-in (race_best), chosen by holding C while A picks the mode.
 #include <cstdlib>
-#include <memory>
 
 #include "frontend/Main.h"
 #include "game/rules/Grading.h"
@@ -55,8 +54,8 @@ void CMain::StartRace() {
         race.notice = "SIDE 2 IS PLAYING: NO RACE";
         return;
     }
-    auto simulator = std::make_unique<CReplaySimulator>(*saveArchive);
-    if (!simulator->Outline(item, race.best) || !players[1].StartReplay(item)) {
+    CReplaySimulator simulator(*saveArchive);  // holds its large game on the heap itself
+    if (!simulator.Outline(item, race.best) || !players[1].StartReplay(item)) {
         race.notice = "NO STORED REPLAY OF THIS MODE";
         return;
     }

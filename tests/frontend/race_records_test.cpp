@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +249,21 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     EXPECT_EQ(main.state, Game::kMainRecords);
     h.TapSystem(kSysKeyRecords);
     EXPECT_EQ(main.state, Game::kMainSinglePlay);
+}
+
+// The levels gained are the difference of two fields of a stored header, which an
+// int cannot always hold: a record whose final level lies far below its start level
+// has gained the fewest levels and ranks last, as in the demo-file menu's sort.
+TEST(RecordsTest, LevelsGainedFarOutOfRangeRankLast) {
+    Game::ReplayHeader plain = {};
+    plain.startLevel = 0;
+    plain.finalLevel = 10;
+    plain.playTime = 100;
+    Game::ReplayHeader farBelow = plain;
+    farBelow.startLevel = 999;
+    farBelow.finalLevel = INT_MIN;
+    EXPECT_TRUE(Game::RanksBefore(plain, farBelow));
+    EXPECT_FALSE(Game::RanksBefore(farBelow, plain));
 }
 
 }  // namespace
