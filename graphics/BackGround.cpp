@@ -435,13 +435,13 @@ void CBackGround::SetMoment(const Stub::BackgroundMoment& moment)
 void CBackGround::AdvanceUndrawn()
 {
     if (IsMovieMode()) {
-        if (fade > 0 || requestedPicture != currentPicture) {
+        if (IsChanging()) {
             AdvanceFade();
         }
         movieFrame = (movieFrame + 1) % kBgMovieFrames;
         return;
     }
-    if (fade > 0 || requestedPicture != currentPicture) {
+    if (IsChanging()) {
         Compose();
     }
 }
@@ -452,7 +452,7 @@ void CBackGround::Draw()
         DrawMovie();
         return;
     }
-    if (fade > 0 || requestedPicture != currentPicture) {
+    if (IsChanging()) {
         Compose();
     }
     if (bg_primary != nullptr && target != nullptr) {
@@ -471,7 +471,7 @@ void CBackGround::DrawMovie()
     ShowMovieHalf(movieSurfaces[firstPair ? 0 : 2], target, 0);
     ShowMovieHalf(movieSurfaces[firstPair ? 1 : 3], target, kBgMovieHalfHeight);
 
-    if (fade > 0 || requestedPicture != currentPicture) {
+    if (IsChanging()) {
         AdvanceFade();   // may switch the picture and restart its movie at frame 0
         DarkenRect(0, 0, kBgWidth, kBgHeight, target, fade * kBgFadeLevelPerStep, false);
     }

@@ -62,6 +62,8 @@ public:
     void AdvanceUndrawn() override;
 
     bool IsMovieMode() const { return pictureSheet == nullptr; }
+    // A change-over is under way: fading, or a new picture asked for.
+    bool IsChanging() const { return fade > 0 || requestedPicture != currentPicture; }
 
     // Fields in the order the rest of the game knows them.
     SDL_Surface* target;

@@ -725,18 +725,16 @@ DRAVIK_AVX2 inline __m256i Times(__m256i v, int k)
     return _mm256_mullo_epi32(v, _mm256_set1_epi32(k));
 }
 
-// The butterfly's second half, from the products t1..t4 and e0..e3 (already
-// divided by 512) to the eight outputs.
-DRAVIK_AVX2 inline void ButterflyTailAvx2(__m256i t1, __m256i t2, __m256i t3, __m256i t4, __m256i e0, __m256i e1,
-                                          __m256i e2, __m256i e3, __m256i x[8])
+// The butterfly's last level, from the products t1..t4 and e0..e3 and the
+// second-level products f = (d - (t1 - t2)) 362 and g = (d + (t1 - t2)) 362, all
+// already divided by 512, to the eight outputs.
+DRAVIK_AVX2 inline void ButterflyOutputsAvx2(__m256i t1, __m256i t2, __m256i t3, __m256i t4, __m256i e0,
+                                             __m256i e1, __m256i e2, __m256i e3, __m256i f, __m256i g,
+                                             __m256i x[8])
 {
     const __m256i a = _mm256_add_epi32(e0, e3);
     const __m256i b = _mm256_sub_epi32(e0, e3);
     const __m256i c = _mm256_add_epi32(t4, t3);
-    const __m256i d = _mm256_sub_epi32(t4, t3);
-    const __m256i t12 = _mm256_sub_epi32(t1, t2);
-    const __m256i f = DivideBy512(Times(_mm256_sub_epi32(d, t12), 362));
-    const __m256i g = DivideBy512(Times(_mm256_add_epi32(d, t12), 362));
     const __m256i s12 = _mm256_add_epi32(t1, t2);
     const __m256i e12p = _mm256_add_epi32(e1, e2);
     const __m256i e12m = _mm256_sub_epi32(e1, e2);
@@ -748,6 +746,18 @@ DRAVIK_AVX2 inline void ButterflyTailAvx2(__m256i t1, __m256i t2, __m256i t3, __
     x[5] = _mm256_sub_epi32(e12m, f);
     x[6] = _mm256_sub_epi32(e12p, g);
     x[7] = _mm256_sub_epi32(a, c);
+}
+
+// The butterfly's second half, from the products t1..t4 and e0..e3 (already
+// divided by 512) to the eight outputs.
+DRAVIK_AVX2 inline void ButterflyTailAvx2(__m256i t1, __m256i t2, __m256i t3, __m256i t4, __m256i e0, __m256i e1,
+                                          __m256i e2, __m256i e3, __m256i x[8])
+{
+    const __m256i d = _mm256_sub_epi32(t4, t3);
+    const __m256i t12 = _mm256_sub_epi32(t1, t2);
+    const __m256i f = DivideBy512(Times(_mm256_sub_epi32(d, t12), 362));
+    const __m256i g = DivideBy512(Times(_mm256_add_epi32(d, t12), 362));
+    ButterflyOutputsAvx2(t1, t2, t3, t4, e0, e1, e2, e3, f, g, x);
 }
 
 DRAVIK_AVX2 inline void ButterflyAvx2(__m256i x[8])
@@ -862,25 +872,12 @@ DRAVIK_AVX2 inline void ButterflySecondPassNarrowAvx2(__m256i rows[4], __m256i x
     const __m256i e1 = DivideBy512(_mm256_madd_epi16(p04, PairWeights(362, -362)));
     const __m256i e2 = DivideBy512(_mm256_madd_epi16(p26, PairWeights(196, -473)));
     const __m256i e3 = DivideBy512(_mm256_madd_epi16(p26, PairWeights(473, 196)));
-    const __m256i ea = _mm256_add_epi32(e0, e3);
-    const __m256i eb = _mm256_sub_epi32(e0, e3);
-    const __m256i tc = _mm256_add_epi32(t4, t3);
     const __m256i td = _mm256_sub_epi32(t4, t3);
     const __m256i t12 = _mm256_sub_epi32(t1, t2);
     const __m256i pdt = _mm256_blend_epi16(td, _mm256_slli_epi32(t12, 16), 0xAA);
     const __m256i f = DivideBy512(_mm256_madd_epi16(pdt, PairWeights(362, -362)));
     const __m256i g = DivideBy512(_mm256_madd_epi16(pdt, PairWeights(362, 362)));
-    const __m256i s12 = _mm256_add_epi32(t1, t2);
-    const __m256i e12p = _mm256_add_epi32(e1, e2);
-    const __m256i e12m = _mm256_sub_epi32(e1, e2);
-    x[0] = _mm256_add_epi32(ea, tc);
-    x[1] = _mm256_add_epi32(e12p, g);
-    x[2] = _mm256_add_epi32(e12m, f);
-    x[3] = _mm256_add_epi32(eb, s12);
-    x[4] = _mm256_sub_epi32(eb, s12);
-    x[5] = _mm256_sub_epi32(e12m, f);
-    x[6] = _mm256_sub_epi32(e12p, g);
-    x[7] = _mm256_sub_epi32(ea, tc);
+    ButterflyOutputsAvx2(t1, t2, t3, t4, e0, e1, e2, e3, f, g, x);
 }
 
 DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, int outStride)

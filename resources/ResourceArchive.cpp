@@ -95,13 +95,14 @@ void DecipherSlices(const CBlowfish& cipher, uint8_t* bytes, size_t length, Slic
     }
 }
 
-// Inflates the C bytes of the stream (held from `stream` on) into image, taking
-// each slice once it is deciphered. The loop is zlib's own one-shot uncompress
+// Inflates the C bytes of the stream (held from `streamBytes` on, deciphered in
+// place there, decipherBytes in all) into image, taking each slice once it is
+// deciphered. The loop is zlib's own one-shot uncompress
 // with the input handed over slice by slice, so it succeeds and fails exactly
 // where that would: success only when the stream ends within the C bytes and
 // the U bytes of output (an empty image takes one spare byte, as there).
-bool InflateSlices(const uint8_t* streamBytes, size_t compressedBytes, std::vector<uint8_t>& image,
-                   SliceBoard& board, const CBlowfish& cipher, uint8_t* bytes, size_t decipherBytes) {
+bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipherBytes,
+                   std::vector<uint8_t>& image, SliceBoard& board, const CBlowfish& cipher) {
     z_stream stream;
     std::memset(&stream, 0, sizeof(stream));
     if (inflateInit(&stream) != Z_OK) return false;
@@ -115,12 +116,12 @@ bool InflateSlices(const uint8_t* streamBytes, size_t compressedBytes, std::vect
             const size_t slice = fed / kSliceBytes;
             while (!board.done[slice].load(std::memory_order_acquire)) {
                 // Help while the slice is untaken, else wait for its helper.
-                if (DecipherNextSlice(cipher, bytes, decipherBytes, board)) continue;
+                if (DecipherNextSlice(cipher, streamBytes, decipherBytes, board)) continue;
                 std::unique_lock<std::mutex> lock(board.mutex);
                 board.ready.wait(lock, [&] { return board.done[slice].load(std::memory_order_acquire); });
             }
             const size_t sliceEnd = std::min((slice + 1) * kSliceBytes, compressedBytes);
-            stream.next_in = const_cast<Bytef*>(streamBytes + fed);
+            stream.next_in = streamBytes + fed;
             stream.avail_in = uInt(sliceEnd - fed);
             fed = sliceEnd;
         }
@@ -164,7 +165,7 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
     } catch (const std::system_error&) {
         // Fewer helpers (or none): this thread deciphers what is left itself.
     }
-    const bool inflated = InflateSlices(rest, compressedBytes, image, board, cipher, rest, restBytes);
+    const bool inflated = InflateSlices(rest, compressedBytes, restBytes, image, board, cipher);
     // Helpers stop once every slice is taken; make sure none is left untaken.
     board.next.store(board.done.size(), std::memory_order_relaxed);
     for (std::thread& t : helpers) t.join();

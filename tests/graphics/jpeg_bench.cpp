@@ -135,6 +135,19 @@ void OursDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
     SDL_FreeSurface(s);
 }
 
+// One picture through a kept decompressor, RGB out into the given rows.
+void LibjpegDecodeOne(jpeg_decompress_struct& d, const std::vector<uint8_t>& jpeg, std::vector<JSAMPROW>& rows)
+{
+    jpeg_mem_src(&d, jpeg.data(), jpeg.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    while (d.output_scanline < d.output_height) {
+        jpeg_read_scanlines(&d, &rows[d.output_scanline], d.output_height - d.output_scanline);
+    }
+    jpeg_finish_decompress(&d);
+}
+
 // libjpeg-turbo as a movie player would use it: one decompressor kept for all
 // pictures, RGB out, its default (accurate integer) inverse DCT.
 void LibjpegDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
@@ -149,14 +162,7 @@ void LibjpegDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
         rows[y] = &out[size_t(y) * 960];
     }
     for (auto _ : state) {
-        jpeg_mem_src(&d, jpeg.data(), jpeg.size());
-        jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&d);
-        while (d.output_scanline < d.output_height) {
-            jpeg_read_scanlines(&d, &rows[d.output_scanline], d.output_height - d.output_scanline);
-        }
-        jpeg_finish_decompress(&d);
+        LibjpegDecodeOne(d, jpeg, rows);
         benchmark::ClobberMemory();
     }
     jpeg_destroy_decompress(&d);
@@ -201,14 +207,7 @@ void LibjpegDecodeAll(benchmark::State& state, const std::vector<std::vector<uin
     }
     for (auto _ : state) {
         for (const std::vector<uint8_t>& jpeg : pictures) {
-            jpeg_mem_src(&d, jpeg.data(), jpeg.size());
-            jpeg_read_header(&d, TRUE);
-            d.out_color_space = JCS_RGB;
-            jpeg_start_decompress(&d);
-            while (d.output_scanline < d.output_height) {
-                jpeg_read_scanlines(&d, &rows[d.output_scanline], d.output_height - d.output_scanline);
-            }
-            jpeg_finish_decompress(&d);
+            LibjpegDecodeOne(d, jpeg, rows);
         }
         benchmark::ClobberMemory();
     }
