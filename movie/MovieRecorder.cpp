@@ -66,34 +66,44 @@ std::string KeepPreviousMovie(const char* path) {
     return "";
 }
 
+namespace {
+
+// A 24-bit uncompressed bitmap is stored bottom row first: picture row y goes to
+// frame row kMovieHeight - 1 - y, each pixel through toBgr.
+template <typename Pixel, typename ToBgr>
+void ConvertRowsBottomUp(const uint8_t* rows, int pitchBytes, uint8_t* frame, ToBgr toBgr) {
+    for (int y = 0; y < kMovieHeight; ++y) {
+        const uint8_t* row = rows + static_cast<size_t>(y) * pitchBytes;
+        uint8_t* out = frame + static_cast<size_t>(kMovieHeight - 1 - y) * kMovieRowBytes;
+        for (int x = 0; x < kMovieWidth; ++x) {
+            Pixel p;
+            std::memcpy(&p, row + sizeof p * x, sizeof p);
+            toBgr(p, out + 3 * x);
+        }
+    }
+}
+
+}  // namespace
+
 void ConvertMovieFrame(const void* pixels, int bitsPerPixel, int pitchBytes, uint8_t* frame) {
     const auto* rows = static_cast<const uint8_t*>(pixels);
     if (pixels && bitsPerPixel == 16) {
-        for (int y = 0; y < kMovieHeight; ++y) {
-            const uint8_t* row = rows + static_cast<size_t>(y) * pitchBytes;
-            uint8_t* out = frame + static_cast<size_t>(y) * kMovieRowBytes;
-            for (int x = 0; x < kMovieWidth; ++x) {
-                uint16_t p;
-                std::memcpy(&p, row + 2 * x, sizeof p);
-                out[3 * x + 0] = static_cast<uint8_t>((p << 3) & 0xFF);
-                out[3 * x + 1] = static_cast<uint8_t>((p >> 3) & 0xFC);
-                out[3 * x + 2] = static_cast<uint8_t>((p >> 8) & 0xF8);
-            }
-        }
-    } else if (pixels && bitsPerPixel == 32) {
-        for (int y = 0; y < kMovieHeight; ++y) {
-            const uint8_t* row = rows + static_cast<size_t>(y) * pitchBytes;
-            uint8_t* out = frame + static_cast<size_t>(y) * kMovieRowBytes;
-            for (int x = 0; x < kMovieWidth; ++x) {
-                uint32_t p;
-                std::memcpy(&p, row + 4 * x, sizeof p);
-                out[3 * x + 0] = static_cast<uint8_t>(p & 0xFF);
-                out[3 * x + 1] = static_cast<uint8_t>((p >> 8) & 0xFF);
-                out[3 * x + 2] = static_cast<uint8_t>((p >> 16) & 0xFF);
-            }
-        }
+        ConvertRowsBottomUp<uint16_t>(rows, pitchBytes, frame, [](uint16_t p, uint8_t* out) {
+            out[0] = static_cast<uint8_t>((p << 3) & 0xFF);
+            out[1] = static_cast<uint8_t>((p >> 3) & 0xFC);
+            out[2] = static_cast<uint8_t>((p >> 8) & 0xF8);
+        });
+        return;
     }
-    // A 24-bit uncompressed bitmap is stored bottom row first.
+    if (pixels && bitsPerPixel == 32) {
+        ConvertRowsBottomUp<uint32_t>(rows, pitchBytes, frame, [](uint32_t p, uint8_t* out) {
+            out[0] = static_cast<uint8_t>(p & 0xFF);
+            out[1] = static_cast<uint8_t>((p >> 8) & 0xFF);
+            out[2] = static_cast<uint8_t>((p >> 16) & 0xFF);
+        });
+        return;
+    }
+    // No picture to convert: the frame as it stands is turned bottom row first.
     uint8_t swap[kMovieRowBytes];
     for (int i = 0; i < kMovieHeight / 2; ++i) {
         uint8_t* top = frame + static_cast<size_t>(i) * kMovieRowBytes;

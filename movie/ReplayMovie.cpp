@@ -16,6 +16,7 @@
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSound.h"
 #include "resources/ResourceArchive.h"
+#include "save/SingleReplay.h"
 #include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/ArchiveSounds.h"
@@ -96,12 +97,6 @@ struct RenderedGame {
         return true;
     }
 };
-
-std::string TimeText(long t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2ld:%.2ld:%.2ld", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
-    return text;
-}
 
 }  // namespace
 
@@ -200,7 +195,8 @@ int ReplayPictureAt(const char* savePath, int replayIndex, long frame, std::vect
         return 2;
     }
     if (reached < target) {
-        std::fprintf(err, "dravik-replay: the replay ends at frame %d (%s)\n", reached, TimeText(reached).c_str());
+        std::fprintf(err, "dravik-replay: the replay ends at frame %d (%s)\n", reached,
+                     Game::ReplayTimeText(reached).c_str());
         return 2;
     }
     main.Draw();

@@ -188,10 +188,15 @@ void CReplay::ListLine(int n, char line[kReplayLineBytes], const char (*modeName
     }
     Append(line, " %-7s", modeName);
     Append(line, " %3d-%3d", header.startLevel, header.finalLevel);
-    const long t = header.playTime;
-    Append(line, " %.2ld:%.2ld:%.2ld", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
+    Append(line, " %s", ReplayTimeText(header.playTime).c_str());
     Append(line, " 20%.2d/%.2d/%.2d", int(data[kDateOffset]), int(data[kDateOffset + 1]),
            int(data[kDateOffset + 2]));
+}
+
+std::string ReplayTimeText(long t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2ld:%.2ld:%.2ld", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
+    return text;
 }
 
 SingleReplay::SingleReplay() : record{} {}

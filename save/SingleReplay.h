@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/engine/Replay.h"
 
@@ -38,6 +39,9 @@ struct ReplayHeader {
     int score;
 };
 ReplayHeader ReadReplayHeader(const uint8_t record[kReplayBytes]);
+
+// mm:ss:hh of a frame count, minutes not wrapped, as the demo list shows a play time.
+std::string ReplayTimeText(long frames);
 
 // Grade names of the demo list, two characters each, by grade index 0..19.
 const char* ReplayGradeName(int grade);

@@ -199,7 +199,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
                  graded ? "  points internal grade" : "");
     for (const SectionFacts& s : facts.sections) {
         std::fprintf(out, "%5d    %3d-%3d  %s  %7d %7d %7d %7d", s.index, s.firstLevel, s.lastLevel,
-                     TimeText(s.time).c_str(), s.clears[0], s.clears[1], s.clears[2], s.clears[3]);
+                     ReplayTimeText(s.time).c_str(), s.clears[0], s.clears[1], s.clears[2], s.clears[3]);
         if (graded) std::fprintf(out, "  %6d %8d %5s", s.gradePoints, s.internalGrade, Game::GradeName(s.grade));
         std::fprintf(out, "  %s\n", MedalsEarned(s).c_str());
     }
@@ -236,8 +236,8 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
             std::fprintf(out, "  level 500 not reached (the game ended at level %d)\n", g.play.level);
         } else {
             std::fprintf(out, "  level 500 reached at play time %s (%d frames), cut-off %s (%d frames): %s\n",
-                         TimeText(facts.reached500.playTime).c_str(), facts.reached500.playTime,
-                         TimeText(Game::kModeFourCutOffFrames).c_str(), Game::kModeFourCutOffFrames,
+                         ReplayTimeText(facts.reached500.playTime).c_str(), facts.reached500.playTime,
+                         ReplayTimeText(Game::kModeFourCutOffFrames).c_str(), Game::kModeFourCutOffFrames,
                          facts.markM.happened ? "M" : (facts.cutOff.happened ? "too late: the game ends at 500" : "-"));
         }
         std::fprintf(out, "  level 999: %s\n", facts.markGM.happened ? "reached, GM" : "not reached");

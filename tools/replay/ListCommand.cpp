@@ -72,7 +72,7 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                          " \"playTime\": %d, \"time\": %s, \"grade\": %d, \"gradeName\": %s, \"rollFrames\": %d,"
                          " \"score\": %d, \"date\": \"20%02d-%02d-%02d\"}",
                          JsonText(name).c_str(), mode, JsonText(modeName).c_str(), h.startLevel, h.finalLevel,
-                         h.playTime, JsonText(TimeText(h.playTime)).c_str(), h.grade,
+                         h.playTime, JsonText(ReplayTimeText(h.playTime)).c_str(), h.grade,
                          JsonText(Game::GradeName(h.grade)).c_str(), h.rollFrames, h.score,
                          reader.data[34] % 100, reader.data[35] % 100, reader.data[36] % 100);
         } else {

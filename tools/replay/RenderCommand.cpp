@@ -93,7 +93,7 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     progress.Finish();
     if (status == 0)
         std::fprintf(err, "dravik-replay: %s: %d frames (%s), %d samples\n", outPath.c_str(), stats.frames,
-                     TimeText(stats.frames).c_str(), stats.samples);
+                     ReplayTimeText(stats.frames).c_str(), stats.samples);
     return status;
 }
 

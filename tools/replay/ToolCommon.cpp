@@ -82,12 +82,6 @@ int Usage(std::FILE* err, const std::string& command) {
     return kExitError;
 }
 
-std::string TimeText(long t) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.2ld:%.2ld:%.2ld", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
-    return text;
-}
-
 bool ParseCount(const std::string& text, long limit, long& value) {
     if (text.empty() || text.size() > 12) return false;
     for (char c : text)

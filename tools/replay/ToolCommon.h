@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "save/SingleReplay.h"
+
 class SaveArchive;
 
 namespace ReplayTool {
@@ -39,8 +41,8 @@ void Complain(std::FILE* err, const char* format, ...) __attribute__((format(pri
 // The usage text of one command (or of all when command is empty) on err; kExitError.
 int Usage(std::FILE* err, const std::string& command = "");
 
-// mm:ss:hh of a frame count, minutes not wrapped, as the demo list shows it.
-std::string TimeText(long frames);
+// mm:ss:hh of a frame count, as the demo list shows it.
+using Game::ReplayTimeText;
 // A time of a replay as a frame count: "mm:ss:hh" (the first frame showing that time)
 // or a plain frame number.
 bool ParseReplayTime(const std::string& text, long& frames);

@@ -68,8 +68,8 @@ void PrintText(const Job& job, bool severalSaves, std::FILE* out) {
     const GameResults& a = job.stored;
     const GameResults& b = job.replayed;
     std::fprintf(out, "%s  mode %d  level %3d %3d  score %7d %7d  time %s %s  grade %-2s %-2s  roll %4d %4d  %s\n",
-                 label.c_str(), job.mode, a.finalLevel, b.finalLevel, a.score, b.score, TimeText(a.playTime).c_str(),
-                 TimeText(b.playTime).c_str(), Game::GradeName(a.grade), Game::GradeName(b.grade), a.rollFrames,
+                 label.c_str(), job.mode, a.finalLevel, b.finalLevel, a.score, b.score, ReplayTimeText(a.playTime).c_str(),
+                 ReplayTimeText(b.playTime).c_str(), Game::GradeName(a.grade), Game::GradeName(b.grade), a.rollFrames,
                  b.rollFrames, job.verdict == Verdict::kOk ? "OK" : "MISMATCH");
 }
 
