@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/GameAssembly.h"
+#include "save/SaveFileIO.h"
 #include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 
@@ -87,6 +88,16 @@ private:
     ScriptedKeys* keys = nullptr;  // owned by the assembly
     Game::CGameAssembly assembly;
     std::string savePath;
+};
+
+// The real files, in a folder that refuses new files while readOnly is set, as a
+// read-only folder (or one on a full disk) does.
+class ReadOnlyFolder : public StdSaveFileIO {
+public:
+    void* Open(const char* path, const char* mode) override {
+        return (readOnly && mode[0] == 'w') ? nullptr : StdSaveFileIO::Open(path, mode);
+    }
+    bool readOnly = true;
 };
 
 // The 320 x 240 pixels of a 16-bit surface, row after row.

@@ -56,16 +56,6 @@ public:
     std::vector<Text> drawn;
 };
 
-// The real files, in a folder that refuses new files while readOnly is set, as a
-// read-only folder (or one on a full disk) does.
-class ReadOnlyFolder : public StdSaveFileIO {
-public:
-    void* Open(const char* path, const char* mode) override {
-        return (readOnly && mode[0] == 'w') ? nullptr : StdSaveFileIO::Open(path, mode);
-    }
-    bool readOnly = true;
-};
-
 int StoredItems(const std::string& path) {
     SaveArchive archive;
     archive.SetMessages(false);

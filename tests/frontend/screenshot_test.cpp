@@ -172,12 +172,7 @@ TEST_F(FrontendScreenshotTest, DemoFileMenu) {
 }
 
 TEST_F(FrontendScreenshotTest, SaveFailedNotice) {
-    // A folder that takes no new file: the save archive cannot be written.
-    struct ReadOnlyFolder : StdSaveFileIO {
-        void* Open(const char* path, const char* mode) override {
-            return mode[0] == 'w' ? nullptr : StdSaveFileIO::Open(path, mode);
-        }
-    } folder;
+    ReadOnlyFolder folder;  // takes no new file: the save archive cannot be written
     Harness h("shot-savefailed");
     auto* archive = dynamic_cast<SaveArchive*>(h.Main().saveArchive);
     ASSERT_NE(archive, nullptr);

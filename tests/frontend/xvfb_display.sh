@@ -1,6 +1,17 @@
-# Sourced by the X window tests: free_display ATTEMPT prints a display number for an
-# X server of this run. DRAVIK_XVFB_DISPLAYS="FIRST-LAST" keeps the tests to those
-# numbers (a shared machine hands out ranges); otherwise 200..699, spread by the
+# Sourced by the X window tests (with here set to this folder), and by the scripts they
+# run inside the X server (from a copy in the working folder).
+# A sanitizer build checks the game for leaks, but not the X library's own.
+if [ -n "${here:-}" ] && [ -f "$here/lsan_x11.supp" ]; then
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
+  export LSAN_OPTIONS
+fi
+
+# tap KEY: one key press through XTEST, held 0.12 s, then tap_rest seconds
+# (0.15 unless set) for the game to take it.
+tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep "${tap_rest:-0.15}"; }
+
+# free_display ATTEMPT prints a display number for an X server of this run.
+# DRAVIK_XVFB_DISPLAYS="FIRST-LAST" keeps the tests to those numbers (a shared machine hands out ranges); otherwise 200..699, spread by the
 # process id so that parallel runs rarely meet. A display whose lock file or socket
 # exists is taken (a server started there could not come up), so it is skipped.
 free_display() {

@@ -8,9 +8,7 @@
 # Usage: xvfb_smoke.sh RUN_DIR ARTEFACT_DIR MOVIE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-# A sanitizer build checks the game for leaks, but not the X library's own.
-LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
-export LSAN_OPTIONS
+. "$here/xvfb_display.sh"
 run_dir=$1
 artefacts=$2
 movie=${3:-0}
@@ -19,17 +17,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$work/"
 [ -f "$run_dir/dravik.bmp" ] && cp "$run_dir/dravik.bmp" "$work/"
+cp "$here/xvfb_display.sh" "$work/"
 
 cat > "$work/inside.sh" <<'INSIDE'
 #!/bin/sh
 set -u
 artefacts=$1
+. ./xvfb_display.sh
 SDL_AUDIODRIVER=dummy ./dravik > game.log 2>&1 &
 pid=$!
 # XTEST keys go to the window under the pointer (no window manager runs).
 sleep 2
 xdotool mousemove 160 120
-tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.15; }
 # A movie of the title only: no game frames, so the loop keeps its pace.
 tap F5
 sleep 0.3
@@ -62,7 +61,6 @@ cd "$work"
 # Several test runs may start X servers at once: pick a display number of our own
 # and try again when the server was not there for the game; a run that hangs is cut
 # off and retried.
-. "$here/xvfb_display.sh"
 attempt=0
 while :; do
   status=0

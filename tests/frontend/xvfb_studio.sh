@@ -8,25 +8,25 @@
 # The X display is picked as the other window tests pick theirs (DRAVIK_XVFB_DISPLAYS).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
-export LSAN_OPTIONS
+. "$here/xvfb_display.sh"
 run_dir=$1
 artefacts=$2
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$work/"
+cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$here/xvfb_display.sh" "$work/"
 
 cat > "$work/inside.sh" <<'INSIDE'
 #!/bin/sh
 set -u
 artefacts=$1
+. ./xvfb_display.sh
+tap_rest=0.2
 SDL_AUDIODRIVER=dummy ./dravik > game.log 2>&1 &
 pid=$!
 sleep 2
 xdotool mousemove 480 360
-tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.2; }
 shot() { import -window root "$artefacts/$1.png"; }
 tap m   # leave the title
 tap m   # join: the mode menu
@@ -77,7 +77,6 @@ INSIDE
 
 cd "$work"
 status=0
-. "$here/xvfb_display.sh"
 n=$(free_display 3) || { echo "no free X display"; exit 1; }
 timeout 150 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
 echo "dravik exited with status $status"

@@ -12,8 +12,7 @@
 # Usage: xvfb_window_sizes.sh RUN_DIR CONTENT PACK ARTEFACT_DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_x11.supp"
-export LSAN_OPTIONS
+. "$here/xvfb_display.sh"
 run_dir=$1
 content=$2
 pack=$3
@@ -28,7 +27,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-. "$here/xvfb_display.sh"
 
 "$content" stage "$work/stage" --with-bg-data > /dev/null
 "$pack" build "$work/dravik.dat" "$work/stage/manifest.txt" > /dev/null
@@ -165,7 +163,6 @@ start_x 640x480
 start_game "width=640\nheight=480\n"
 settled_shot before-burst.png 640x480+0+0
 xdotool mousemove 320 240
-tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.15; }
 tap m   # leave the title
 tap m   # join: mode menu
 tap m   # the first mode starts at once
