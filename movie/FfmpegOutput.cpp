@@ -3,6 +3,7 @@
 // runs on one core and would set the pace) and descriptor 3 the sound (raw signed
 // 16-bit mono at 44100 Hz). The sound runs at most three frames ahead
 // of the pictures, far less than a pipe holds, so neither pipe can stall the other.
+// The pieces of a long movie and their joining use the same settings.
 #include "movie/FfmpegOutput.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -34,22 +36,83 @@ bool IsExecutable(const std::string& path) {
 // Codec settings by kind. H.264 at "veryfast" and quality 32 keeps a 10-minute game at
 // 960 x 720 well under 50 MB (the faster presets double the size); the enlarged pixels
 // hide the loss, which stays above 30 dB of PSNR.
-std::vector<std::string> CodecArguments(VideoKind kind) {
+struct CodecSettings {
+    std::vector<std::string> video, sound, container;
+};
+
+CodecSettings CodecFor(VideoKind kind) {
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
-            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                    "-b:a", "64k", "-movflags", "+faststart"};
+            return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-movflags", "+faststart"}};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.
-            return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "libopus",
-                    "-b:a", "64k"};
+            return {h264, {"-c:a", "libopus", "-b:a", "64k"}, {}};
         case VideoKind::kWebm:
-            return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
-                    "-b:v", "0", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "64k"};
+            return {{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
+                     "-b:v", "0", "-pix_fmt", "yuv420p"},
+                    {"-c:a", "libopus", "-b:a", "64k"},
+                    {}};
         default:
             return {};
     }
+}
+
+// The start of every ffmpeg command: quiet but for errors, never reading the terminal.
+std::vector<std::string> CommandStart(const std::string& program) {
+    return {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+}
+
+// The raw pictures on standard input, as WritePicture makes them.
+std::vector<std::string> PictureInput(int scale) {
+    const std::string size = std::to_string(kMovieWidth * scale) + "x" + std::to_string(kMovieHeight * scale);
+    return {"-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv", "-colorspace", "smpte170m",
+            "-video_size", size, "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
+            "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0"};
+}
+
+// The raw sound, 16-bit mono at the movie's rate, from source (a pipe or a file).
+std::vector<std::string> SoundInput(const std::string& source) {
+    return {"-f", "s16le", "-sample_rate", std::to_string(kMovieSampleRate), "-channels", "1",
+            "-thread_queue_size", "1024", "-probesize", "32", "-analyzeduration", "0", "-i", source};
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+// A picture is a megabyte at scale 3: a pipe that holds one or more lets each write go
+// through in one piece instead of sixteen turns of the two processes. The system may
+// refuse the size; the pipe then works as it is.
+constexpr int kPicturePipeBytes = 1 << 20;
+
+// Waits for pid; true when it exited with status 0.
+bool WaitedFine(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Starts program with args, its standard input from inFd and descriptor 3 from soundFd
+// (each when >= 0), its messages into logPath when given. Every other descriptor of
+// this program is opened close-on-exec, so the child holds no other pipe's end (which
+// would keep that pipe's reader from ever seeing its end). 0 or the error number.
+int Spawn(const std::vector<std::string>& args, int inFd, int soundFd, const std::string& logPath, pid_t& pid) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (inFd >= 0) posix_spawn_file_actions_adddup2(&actions, inFd, 0);
+    if (soundFd >= 0) posix_spawn_file_actions_adddup2(&actions, soundFd, kSoundDescriptor);
+    if (!logPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
 }
 
 }  // namespace
@@ -65,6 +128,9 @@ VideoKind VideoKindOf(const std::string& path) {
     if (ending == "webm") return VideoKind::kWebm;
     return VideoKind::kUnknown;
 }
+
+const char* const kNoFfmpegMessage =
+    "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)";
 
 std::string FindFfmpeg() {
     if (const char* chosen = std::getenv("DRAVIK_FFMPEG")) return IsExecutable(chosen) ? chosen : "";
@@ -88,69 +154,63 @@ CFfmpegOutput::~CFfmpegOutput() {
 }
 
 bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std::string& why) {
-    const std::string program = FindFfmpeg();
-    if (program.empty()) {
-        why = "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)";
+    const CodecSettings codec = CodecFor(kind);
+    std::vector<std::string> args = CommandStart("");
+    Append(args, PictureInput(scale));
+    Append(args, SoundInput("pipe:" + std::to_string(kSoundDescriptor)));
+    Append(args, codec.video);
+    Append(args, codec.sound);
+    Append(args, codec.container);
+    args.push_back(path);
+    return !codec.video.empty() && Start(args, true, "", scale, why);
+}
+
+bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int threads,
+                                 const std::string& logPath, std::string& why) {
+    const CodecSettings codec = CodecFor(kind);
+    std::vector<std::string> args = CommandStart("");
+    Append(args, PictureInput(scale));
+    Append(args, codec.video);
+    Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), path});
+    return !codec.video.empty() && Start(args, false, logPath, scale, why);
+}
+
+bool CFfmpegOutput::Start(std::vector<std::string> args, bool withSound, const std::string& logPath, int scale,
+                          std::string& why) {
+    args[0] = FindFfmpeg();
+    if (args[0].empty()) {
+        why = kNoFfmpegMessage;
         return false;
     }
-    const std::vector<std::string> codec = CodecArguments(kind);
-    if (codec.empty() || scale < 1) {
+    if (scale < 1) {
         why = "no such video kind";
         return false;
     }
-    int video[2], sound[2];
-    if (::pipe(video) != 0) {
+    int video[2] = {-1, -1}, sound[2] = {-1, -1};
+    if (::pipe2(video, O_CLOEXEC) != 0 || (withSound && ::pipe2(sound, O_CLOEXEC) != 0)) {
         why = std::string("no pipe: ") + std::strerror(errno);
+        for (int fd : {video[0], video[1]})
+            if (fd >= 0) ::close(fd);
         return false;
     }
-    if (::pipe(sound) != 0) {
-        ::close(video[0]);
-        ::close(video[1]);
-        why = std::string("no pipe: ") + std::strerror(errno);
-        return false;
-    }
+    ::fcntl(video[1], F_SETPIPE_SZ, kPicturePipeBytes);
     // A dead ffmpeg must show as a failed write, not end this program.
     ::signal(SIGPIPE, SIG_IGN);
 
     this->scale = scale;
     yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
-    const std::string size = std::to_string(kMovieWidth * scale) + "x" + std::to_string(kMovieHeight * scale);
-    std::vector<std::string> args = {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                     "-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv",
-                                     "-colorspace", "smpte170m", "-video_size", size,
-                                     "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
-                                     "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0",
-                                     "-f", "s16le", "-sample_rate", std::to_string(kMovieSampleRate),
-                                     "-channels", "1", "-thread_queue_size", "1024",
-                                     "-probesize", "32", "-analyzeduration", "0",
-                                     "-i", "pipe:" + std::to_string(kSoundDescriptor)};
-    args.insert(args.end(), codec.begin(), codec.end());
-    args.push_back(path);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, video[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, sound[0], kSoundDescriptor);
-    for (int fd : {video[0], video[1], sound[0], sound[1]})
-        if (fd != 0 && fd != kSoundDescriptor) posix_spawn_file_actions_addclose(&actions, fd);
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = Spawn(args, video[0], sound[0], logPath, child);
     ::close(video[0]);
-    ::close(sound[0]);
+    if (sound[0] >= 0) ::close(sound[0]);
     if (spawned != 0) {
         ::close(video[1]);
-        ::close(sound[1]);
+        if (sound[1] >= 0) ::close(sound[1]);
         child = -1;
-        why = "cannot start " + program + ": " + std::strerror(spawned);
+        why = "cannot start " + args[0] + ": " + std::strerror(spawned);
         return false;
     }
     videoFd = video[1];
     soundFd = sound[1];
-    ::fcntl(videoFd, F_SETFD, FD_CLOEXEC);
-    ::fcntl(soundFd, F_SETFD, FD_CLOEXEC);
     failed = false;
     return true;
 }
@@ -214,16 +274,22 @@ bool CFfmpegOutput::WriteSound(const int16_t* samples, int count) {
     return count >= 0 && WriteAll(soundFd, samples, size_t(count) * sizeof(int16_t));
 }
 
-bool CFfmpegOutput::Close(std::string& why) {
+void CFfmpegOutput::ClosePipes() {
     if (videoFd >= 0) ::close(videoFd);
     if (soundFd >= 0) ::close(soundFd);
     videoFd = soundFd = -1;
+}
+
+void CFfmpegOutput::Stop() {
+    if (child > 0) ::kill(child, SIGKILL);
+}
+
+bool CFfmpegOutput::Close(std::string& why) {
+    ClosePipes();
     if (child < 0) return !failed;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const bool fine = WaitedFine(child);
     child = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!fine) {
         why = "ffmpeg failed (its message is above)";
         return false;
     }
@@ -232,4 +298,62 @@ bool CFfmpegOutput::Close(std::string& why) {
         return false;
     }
     return true;
+}
+
+bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
+                     VideoKind kind, const std::string& listPath, const std::string& logPath, std::string& why) {
+    const CodecSettings codec = CodecFor(kind);
+    const std::string program = FindFfmpeg();
+    if (program.empty() || codec.video.empty()) {
+        why = program.empty() ? kNoFfmpegMessage : "no such video kind";
+        return false;
+    }
+    // Each piece's length is given exactly, so that the pieces follow one another to the
+    // frame whatever the containers round their durations to.
+    std::string list = "ffconcat version 1.0\n";
+    for (const MoviePiece& piece : pieces) {
+        std::string quoted;
+        for (char c : piece.path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        char duration[64];
+        std::snprintf(duration, sizeof duration, "duration %ld.%06ld\n", piece.frames / kMovieFrameRate,
+                      (piece.frames % kMovieFrameRate) * 1000000 / kMovieFrameRate);
+        list += "file '" + quoted + "'\n" + duration;
+    }
+    const int fd = ::open(listPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool written = fd >= 0 && ::write(fd, list.data(), list.size()) == ssize_t(list.size());
+    if (fd >= 0) ::close(fd);
+    if (!written) {
+        why = "cannot write " + listPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> args = CommandStart(program);
+    Append(args, {"-f", "concat", "-safe", "0", "-i", listPath});
+    Append(args, SoundInput(soundPath));
+    Append(args, {"-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
+    Append(args, codec.sound);
+    Append(args, codec.container);
+    args.push_back(outPath);
+    pid_t pid = -1;
+    const int spawned = Spawn(args, -1, -1, logPath, pid);
+    if (spawned != 0) {
+        why = "cannot start " + program + ": " + std::strerror(spawned);
+        return false;
+    }
+    if (!WaitedFine(pid)) {
+        const std::string line = FirstLogLine(logPath);
+        why = "ffmpeg failed" + (line.empty() ? std::string() : ": " + line);
+        return false;
+    }
+    return true;
+}
+
+std::string FirstLogLine(const std::string& logPath) {
+    std::string line;
+    if (std::FILE* log = std::fopen(logPath.c_str(), "r")) {
+        char text[512];
+        if (std::fgets(text, sizeof text, log)) line = text;
+        std::fclose(log);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
 }

@@ -1,6 +1,8 @@
 // CFfmpegOutput: the replay renderer's encoded videos (MP4 with H.264 and AAC, MKV with
 // H.264 and Opus, WebM with VP9 and Opus), made by Debian's ffmpeg program: raw pictures
 // go to it through one pipe and raw sound through another. No ffmpeg library is linked.
+// A long movie is made in pieces: each piece's pictures into a video-only file of its
+// own, then all of them joined, without encoding them again, to the whole sound.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +21,9 @@ VideoKind VideoKindOf(const std::string& path);
 // The ffmpeg program on PATH (or DRAVIK_FFMPEG), or "" when there is none.
 std::string FindFfmpeg();
 
+// The line that tells a user without ffmpeg where it comes from.
+extern const char* const kNoFfmpegMessage;
+
 class CFfmpegOutput : public IMovieSink {
 public:
     CFfmpegOutput() = default;
@@ -30,12 +35,23 @@ public:
     // scale times with whole pixels. False with why (a line naming the package when the
     // program is missing).
     bool Open(const std::string& path, VideoKind kind, int scale, std::string& why);
+    // The same for pictures alone, a piece of a longer movie, encoded with the given
+    // number of threads; ffmpeg's messages go to the file logPath.
+    bool OpenPictures(const std::string& path, VideoKind kind, int scale, int threads, const std::string& logPath,
+                      std::string& why);
     bool WritePicture(const uint8_t* frame) override;
     bool WriteSound(const int16_t* samples, int count) override;
+    // Closes this side of the pipes without waiting for ffmpeg (a process that handed
+    // them to another, which writes the pictures).
+    void ClosePipes();
     // Ends both streams and waits for ffmpeg; false with why when it failed.
     bool Close(std::string& why);
+    // Ends ffmpeg at once (another piece has failed); Close still waits for it.
+    void Stop();
 
 private:
+    bool Start(std::vector<std::string> args, bool withSound, const std::string& logPath, int scale,
+               std::string& why);
     bool WriteAll(int fd, const void* data, size_t bytes);
 
     pid_t child = -1;
@@ -45,3 +61,19 @@ private:
     int scale = 1;
     std::vector<uint8_t> yuv;  // one picture at the final size, 4:2:0
 };
+
+// One piece of a movie made by OpenPictures, and its length in frames.
+struct MoviePiece {
+    std::string path;
+    long frames = 0;
+};
+
+// Writes outPath of the given kind from the pieces, in order, their pictures copied as
+// they are, and the raw sound in soundPath (signed 16-bit mono at 44100 Hz) encoded as
+// the kind's sound. listPath is where the list of pieces is written for ffmpeg, logPath
+// where its messages go. False with why.
+bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
+                     VideoKind kind, const std::string& listPath, const std::string& logPath, std::string& why);
+
+// The first line of a log file ffmpeg wrote, or "" when there is none.
+std::string FirstLogLine(const std::string& logPath);

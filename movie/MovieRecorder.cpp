@@ -272,10 +272,6 @@ void CMovieRecorder::CaptureMovieFrame(SDL_Surface* offscreen) {
         ConvertMovieFrame(nullptr, 0, 0, frameBuffer.data());
     }
 
-    // The whole buffer is cleared, not only one render's length: the mixer adds into it,
-    // and a frame with two or three carried samples reaches past 736 samples.
-    std::memset(soundBuffer.data(), 0, soundBuffer.size() * sizeof soundBuffer[0]);
-
     if (s.writing && !discarding) {
         if (s.sink ? s.sink->WritePicture(frameBuffer.data())
                    : AVIStreamWrite(s.compressedStream, s.frameIndex, 1, frameBuffer.data(), kMovieFrameBytes,
@@ -285,7 +281,20 @@ void CMovieRecorder::CaptureMovieFrame(SDL_Surface* offscreen) {
             s.writing = false;
         }
     }
+    CaptureSound();
+}
 
+void CMovieRecorder::CaptureMovieSound() {
+    if (!recording) return;
+    Session& s = *session;
+    if (s.writing && !discarding) s.frameIndex += 1;
+    CaptureSound();
+}
+
+void CMovieRecorder::CaptureSound() {
+    // The whole buffer is cleared, not only one render's length: the mixer adds into it,
+    // and a frame with two or three carried samples reaches past 736 samples.
+    std::memset(soundBuffer.data(), 0, soundBuffer.size() * sizeof soundBuffer[0]);
     std::memcpy(soundBuffer.data(), carry, static_cast<size_t>(soundPhase) * sizeof carry[0]);
     if (sound) sound->RenderMovieSound(soundBuffer.data() + soundPhase, kMovieRenderSamples[soundPhase] * kSampleBytes);
     WriteSound(soundBuffer.data());

@@ -68,6 +68,9 @@ public:
     bool StartMovieInto(IMovieSink* sink);
     // Writes the drawn off-screen picture and one frame of sound. Only while recording.
     void CaptureMovieFrame(SDL_Surface* offscreen);
+    // One frame of sound and no picture, for a movie whose pictures are made elsewhere:
+    // the frame is counted as written all the same.
+    void CaptureMovieSound();
     // While discarding, captured frames and their sound are made but not written: the
     // mixer runs on, so that a part of a game starts with the sound it has there.
     void SetDiscarding(bool discard) { discarding = discard; }
@@ -102,6 +105,7 @@ private:
     bool StartRecording(const char* path, bool keepPrevious);
     void BeginRecording();
     void WriteSound(const int16_t* samples);
+    void CaptureSound();  // the mixer's next frame of sound, written with the carry
     void ReleaseSession();
 
     IMovieSound* sound;

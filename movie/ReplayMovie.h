@@ -1,7 +1,9 @@
 // Turns a stored replay into a movie or a picture: plays it headless through the whole
 // front end (Game::CMain's drawing and a mixer of its own at 44100 Hz), started as the
 // demo-file menu starts it, and writes every movie frame with its 735 samples through
-// the movie recorder: into an AVI file, or into ffmpeg for MP4, MKV and WebM.
+// the movie recorder: into an AVI file, or into ffmpeg for MP4, MKV and WebM. A long
+// part of an encoded video is made in pieces on every core, with the same pictures and
+// sound.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,9 @@ struct ReplayMovieOptions {
     int scale = 1;  // whole-pixel enlargement of MP4, MKV and WebM outputs
     long fromFrame = 0;
     long toFrame = -1;
+    // Processes that make an encoded video's pictures side by side (0: one per core; 1:
+    // all in order in this process, as an AVI always is).
+    int jobs = 0;
     // Told the number of frames written so far, now and then (may be empty).
     std::function<void(long)> progress;
 };

@@ -11,6 +11,8 @@
 #include "resources/ResourceArchive.h"
 #include "save/ISaveArchive.h"
 #include "sound/ArchiveSounds.h"
+#include "tests/rules/Planner.h"
+#include "tests/rules/ReplayCheck.h"
 
 namespace ReplayTest {
 
@@ -93,6 +95,17 @@ bool RecordScriptedGame(const std::string& savePath) {
     run.keys->down[kButtonDown] = true;
     for (int i = 0; i < 60 * 120 && !run.HasRecord(); ++i) run.Frame();
     return run.HasRecord();
+}
+
+bool RecordPlannedGame(const std::string& savePath, int modeEntry, int* frames) {
+    test::SingleRig rig;
+    rig.StartFromMenus(modeEntry, 0);
+    test::Planner planner;
+    std::vector<test::FrameState> played;
+    if (!test::PlayToGameOver(rig, played, [&] { return planner.Next(rig.game); })) return false;
+    if (frames) *frames = int(played.size());
+    rig.Run(".*300");
+    return rig.archive.WriteFile(savePath.c_str());
 }
 
 }  // namespace ReplayTest

@@ -57,4 +57,9 @@ struct GameRun {
 // stores its replay as record 0 of savePath; false when the game did not end.
 bool RecordScriptedGame(const std::string& savePath);
 
+// Plays a long, busy game of the planning player (fast drops, mode entry modeEntry from
+// the first level) and stores its replay as record 0 of savePath; false when the game
+// did not end. Returns the record's frames to GAME OVER in frames when given.
+bool RecordPlannedGame(const std::string& savePath, int modeEntry, int* frames = nullptr);
+
 }  // namespace ReplayTest
