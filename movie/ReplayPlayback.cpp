@@ -84,9 +84,11 @@ long CReplayPlayback::StartAt(long target) {
     if (target < 0 || target > Game::kMaxReplayFrames) return -1;
     const int reached = Game::SeekReplaySide(Main(), replay, int(target));
     if (reached < 0) return -1;
-    // The seek leaves the counter alone; the frame's picture is drawn with the count that
-    // playing every frame before it gives.
+    // The seek leaves the front end's own counts alone: they are set as playing every
+    // frame before this one leaves them (else the next frame would enter single play
+    // afresh and start the background over, and the screen would blink out of step).
     Game::sharedFrameCounter = counterAtStart + kCounterStepsPerFrame * reached;
+    Main().framesInState = reached;
     frame = reached - 1;
     updateFirst = false;
     return reached;

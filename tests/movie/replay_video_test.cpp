@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Main.h"
+#include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
+#include "movie/ReplayPieces.h"
+#include "movie/ReplayPlayback.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
 #include "tests/movie/ReplayTestSupport.h"
@@ -216,6 +220,93 @@ TEST_F(ReplayVideo, EncodedVideosCarryThePartRenderedCloseToTheGame) {
     }
 }
 
+// A whole game made in pieces by four workers: every frame is there once, in order, at 60
+// fps, the frames on both sides of each piece's start are the game's, and the sound, made
+// in one pass, is as long as the game's and starts where it does.
+TEST_F(ReplayVideo, AMovieMadeInPiecesHoldsEveryFrameAndTheWholeSound) {
+    std::string out;
+    ASSERT_EQ(Tool("render game.sav 0 whole.avi", &out), 0) << out;
+    AviContents avi;
+    std::string error;
+    ASSERT_TRUE(ReadAvi(dir.Path() + "/whole.avi", avi, error)) << error;
+    const int frames = int(avi.ChunksOf("db").size());
+    const std::vector<int16_t> gameSound = avi.Samples();
+    const long gameStart = FirstSound(gameSound);
+    CReplayPlayback playback;
+    ASSERT_TRUE(playback.Build((dir.Path() + "/game.sav").c_str(), 0, stderr));
+    const long end = playback.RecordEnd();
+    const std::vector<long> starts =
+        PieceStarts(0, end + Game::kGameOverFrames + Game::kIdleMovieFrames, end, 4);
+    ASSERT_GE(starts.size(), 3u) << "the game is long enough for three pieces or more";
+
+    constexpr int kScale = 2;
+    for (const char* kind : {"mp4", "mkv", "webm"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = std::string("pieces.") + kind;
+        ASSERT_EQ(Tool("render game.sav 0 " + name + " --scale 2 --jobs 4", &out), 0) << out;
+        const std::string path = dir.Path() + "/" + name;
+        const auto video = Probe(path, "v:0");
+        EXPECT_EQ(video.at("r_frame_rate"), "60/1");
+        EXPECT_EQ(video.at("nb_read_frames"), std::to_string(frames));
+        const std::vector<int16_t> sound = DecodedSound(path);
+        EXPECT_NEAR(double(sound.size()), double(gameSound.size()), 0.025 * 44100) << sound.size();
+        EXPECT_NEAR(double(FirstSound(sound)), double(gameStart), 0.005 * 44100);
+        for (long start : starts) {
+            for (long n : {start - 1, start}) {
+                if (n < 0) continue;
+                const Bytes game =
+                    Enlarged(DecodedPicture(dir.Path() + "/whole.avi", int(n)), kMovieWidth, kMovieHeight, kScale);
+                EXPECT_GE(Psnr(DecodedPicture(path, int(n)), game), 30.0) << "picture " << n;
+            }
+        }
+    }
+    // No temporary file is left behind.
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("dravik-render-", 0), std::string::npos) << entry.path();
+}
+
+// A render in pieces that cannot be made stops with one line and status 2, and leaves
+// neither its temporary files nor a half-made output behind.
+TEST_F(ReplayVideo, ARenderInPiecesThatFailsSaysWhyInOneLineAndLeavesNothing) {
+    const std::string tmp = dir.Path() + "/tmp";
+    fs::create_directory(tmp);
+    const std::string failing = dir.Path() + "/failing-ffmpeg";
+    std::FILE* script = std::fopen(failing.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("#!/bin/sh\necho 'No space left on device' >&2\nexit 1\n", script);
+    std::fclose(script);
+    const std::string joinFails = dir.Path() + "/join-fails";
+    script = std::fopen(joinFails.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("#!/bin/sh\ncase \"$*\" in *concat*) echo 'disk full at the end' >&2; exit 1;; esac\n"
+               "exec ffmpeg \"$@\"\n",
+               script);
+    std::fclose(script);
+    fs::permissions(failing, fs::perms::owner_all);
+    fs::permissions(joinFails, fs::perms::owner_all);
+    struct Case {
+        std::string environment, output, message;
+    };
+    const Case cases[] = {
+        {"DRAVIK_FFMPEG=" + failing, "out.mp4", "out.mp4: ffmpeg failed: No space left on device"},
+        {"DRAVIK_FFMPEG=" + joinFails, "out.mkv", "out.mkv: ffmpeg failed: disk full at the end"},
+        {"TMPDIR=" + dir.Path() + "/none", "out.mp4", "cannot make a temporary folder"},
+        {"", "no-such-folder/out.mp4", "cannot write no-such-folder/out.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.output);
+        int status = -1;
+        const std::string out = Shell("cd " + dir.Path() + " && TMPDIR=" + tmp + " " + c.environment + " " + tool +
+                                          " render game.sav 0 " + c.output + " --jobs 4 2>&1",
+                                      &status);
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_FALSE(fs::exists(dir.Path() + "/" + c.output));
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+}
+
 TEST_F(ReplayVideo, RenderRefusesWhatItCannotMakeWithOneLine) {
     std::string out;
     struct Case {
@@ -227,6 +318,7 @@ TEST_F(ReplayVideo, RenderRefusesWhatItCannotMakeWithOneLine) {
         {"render game.sav 0 out.mp4 --scale 0", "--scale 0"},
         {"render game.sav 0 out.mp4 --from 1:00", "--from 1:00"},
         {"render game.sav 0 out.mp4 --from 50 --to 50", "the part to render is empty"},
+        {"render game.sav 0 out.mp4 --jobs 0", "--jobs 0"},
         {"render game.sav 3 out.mp4", "not a replay that can be played"},
     };
     for (const Case& c : cases) {

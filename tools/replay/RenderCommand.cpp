@@ -1,5 +1,6 @@
 // render: a replay as a movie (movie/ReplayMovie.h): AVI as the game records it, or
-// MP4, MKV and WebM made by ffmpeg, whole or a part, enlarged with whole pixels.
+// MP4, MKV and WebM made by ffmpeg, whole or a part, enlarged with whole pixels, a long
+// one by workers on every core (or on --jobs of them).
 #include <memory>
 
 #include "frontend/Main.h"
@@ -37,7 +38,7 @@ long MovieFramesOf(SaveArchive& archive, int record) {
 int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     CommandLine line;
     long n = 0;
-    if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "from", "to"}, line, err) || line.args.size() != 3 ||
+    if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "from", "to", "jobs"}, line, err) || line.args.size() != 3 ||
         !ParseCount(line.args[1], 1023, n))
         return Usage(err, "render");
     ReplayMovieOptions options;
@@ -47,6 +48,12 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
         return kExitError;
     }
     options.scale = int(scale);
+    long jobs = 0;
+    if (line.Has("jobs") && (!ParseCount(line.Option("jobs"), 1024, jobs) || jobs < 1)) {
+        Complain(err, "--jobs %s: not a number of workers", line.Option("jobs").c_str());
+        return kExitError;
+    }
+    options.jobs = int(jobs);
     for (const char* name : {"from", "to"}) {
         long frames = 0;
         if (!line.Has(name)) continue;

@@ -25,7 +25,7 @@ constexpr UsageLine kUsage[] = {
     {"verify", "verify FILE.sav [N...] [FILE.sav [N...]...] [--jobs K] [--json]"},
     {"explain", "explain FILE.sav N [--json]"},
     {"frame", "frame FILE.sav N TIME OUT.png [--scale K]"},
-    {"render", "render FILE.sav N OUT.avi|OUT.mp4|OUT.mkv|OUT.webm [--scale K] [--from TIME] [--to TIME]"},
+    {"render", "render FILE.sav N OUT.avi|OUT.mp4|OUT.mkv|OUT.webm [--scale K] [--from TIME] [--to TIME] [--jobs K]"},
     {"export", "export FILE.sav N OUT"},
     {"import", "import FILE.sav IN..."},
     {"salvage", "salvage DAMAGED.sav OUT.sav [--json]"},
