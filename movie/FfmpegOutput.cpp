@@ -33,15 +33,20 @@ bool IsExecutable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Codec settings by kind. H.264 at "veryfast" and quality 32 keeps a 10-minute game at
-// 960 x 720 well under 50 MB (the faster presets double the size); the enlarged pixels
-// hide the loss, which stays above 30 dB of PSNR.
+// Codec settings by kind. H.264 at "veryfast" and quality 34 keeps a busy 10-minute game
+// at 960 x 720 under 50 MB (its moving backgrounds cost three times a still one; the
+// faster presets double the size, as they drop the look-ahead that spends the bits where
+// they last); the enlarged pixels hide the loss, which stays above 30 dB of PSNR. Motion
+// is searched to whole pixels only, without psycho-visual tuning: the game moves by whole
+// pixels, and so this halves the encoder's time for a size within 2 %. A key picture at
+// least every 10 s (not 4 s) saves a few per cent more.
 struct CodecSettings {
     std::vector<std::string> video, sound, container;
 };
 
 CodecSettings CodecFor(VideoKind kind) {
-    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "32", "-pix_fmt", "yuv420p"};
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "34", "-x264-params",
+                                           "subme=0:me=dia:psy=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
             return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-movflags", "+faststart"}};
@@ -231,6 +236,30 @@ bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
     return true;
 }
 
+namespace {
+
+// Each of count samples repeated k times across. With k known when compiled the repeat
+// becomes plain stores; a loop over a k read at run time turns into a call to fill
+// memory for every single sample, the costliest step of the whole picture.
+template <int K>
+void SpreadRowBy(uint8_t* to, const uint8_t* from, int count) {
+    for (int x = 0; x < count; ++x)
+        for (int kx = 0; kx < K; ++kx) to[x * K + kx] = from[x];
+}
+
+void SpreadRow(uint8_t* to, const uint8_t* from, int count, int k) {
+    switch (k) {
+        case 1: std::memcpy(to, from, size_t(count)); return;
+        case 2: SpreadRowBy<2>(to, from, count); return;
+        case 3: SpreadRowBy<3>(to, from, count); return;
+        case 4: SpreadRowBy<4>(to, from, count); return;
+        default:
+            for (int x = 0; x < count; ++x) std::memset(to + size_t(x) * size_t(k), from[x], size_t(k));
+    }
+}
+
+}  // namespace
+
 // Studio-range BT.601 (what players assume for video of this size): luma per pixel,
 // chroma per 2 x 2 pixels from their sums; then every sample repeated scale times across
 // and down, so each game pixel stays a sharp square.
@@ -241,10 +270,8 @@ bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
     uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);
     // One enlarged row is made, then copied down k times.
     auto putRow = [k](uint8_t* to, const uint8_t* from, int count, int rowBytes) {
-        uint8_t* first = to;
-        for (int x = 0; x < count; ++x)
-            for (int kx = 0; kx < k; ++kx) *to++ = from[x];
-        for (int ky = 1; ky < k; ++ky) std::memcpy(first + size_t(ky) * rowBytes, first, size_t(rowBytes));
+        SpreadRow(to, from, count, k);
+        for (int ky = 1; ky < k; ++ky) std::memcpy(to + size_t(ky) * rowBytes, to, size_t(rowBytes));
     };
     uint8_t luma[kMovieWidth], u[kMovieWidth / 2], v[kMovieWidth / 2];
     for (int y = 0; y < h; y += 2) {

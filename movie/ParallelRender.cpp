@@ -1,7 +1,8 @@
 // The pieces of a long movie: a folder of temporary files, one ffmpeg and one forked
-// worker per piece, the sound pass in this process, and the join. Workers are processes,
-// not threads: the front end keeps program-wide state (the frame counter the screen
-// blinks by, the demo menu's lists), and each playback must own all of it.
+// worker per piece (as many at once as there are jobs), the sound pass in a worker of its
+// own, and the join. Workers are processes, not threads: the front end keeps
+// program-wide state (the frame counter the screen blinks by, the demo menu's lists),
+// and each playback must own all of it.
 #include "movie/ParallelRender.h"
 
 #include <fcntl.h>
@@ -32,14 +33,15 @@
 
 namespace {
 
-constexpr int kMaxPieces = 64;
+constexpr int kMaxJobs = 64;
+constexpr int kMaxPieces = kMaxJobs * kPiecesPerJob;
 constexpr int kMaxTempFiles = 2 * kMaxPieces + 4;  // pieces and their logs, sound, list, join log
 constexpr int kWaitStepMicroseconds = 20000;
 
-// What a worker tells the renderer, in memory both share.
+// What a worker tells the renderer, in memory both share: the frames it has made (the
+// pictures of a piece, or the frames of the sound pass) and why it failed.
 struct PieceSlot {
-    std::atomic<long> pictures;
-    std::atomic<int> failed;
+    std::atomic<long> frames;
     char why[256];
 };
 
@@ -48,7 +50,7 @@ struct PieceSlot {
 char gFolder[PATH_MAX];
 char gFiles[kMaxTempFiles][PATH_MAX];
 int gFileCount = 0;
-pid_t gPids[2 * kMaxPieces];
+pid_t gPids[2 * kMaxPieces + 1];
 int gPidCount = 0;
 struct sigaction gKeptActions[3];
 constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
@@ -93,6 +95,7 @@ public:
         std::strcpy(gFiles[gFileCount++], path.c_str());
         return path;
     }
+    // A process to end with the render when a signal ends it.
     void Watch(pid_t pid) { gPids[gPidCount++] = pid; }
     ~TempFolder() {
         if (!made) return;
@@ -137,31 +140,43 @@ private:
     std::vector<uint8_t> buffer;
 };
 
-// A worker's whole life: its own playback from the piece's first frame, every picture
-// into its encoder's pipe. Never returns.
-[[noreturn]] void RunWorker(const char* savePath, int replayIndex, long from, long to, CFfmpegOutput& encoder,
-                            PieceSlot& slot) {
+// What a worker says when it fails: its message without the program's name.
+std::string WorkerWhy(const PieceSlot& slot) {
+    std::string why(slot.why, strnlen(slot.why, sizeof slot.why));
+    if (why.compare(0, 15, "dravik-replay: ") == 0) why.erase(0, 15);
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    return why;
+}
+
+// A worker's whole life: the renderer's playback, as yet unplayed, from the piece's
+// first frame, every picture into its encoder's pipe. Never returns.
+[[noreturn]] void RunPictureWorker(CReplayPlayback& playback, long from, long to, CFfmpegOutput& encoder,
+                                   PieceSlot& slot) {
     for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
-    std::FILE* why = ::fmemopen(slot.why, sizeof slot.why - 1, "w");
-    CReplayPlayback playback;
-    long taken = -1;
-    if (why && playback.Build(savePath, replayIndex, why)) {
-        long written = 0;
-        taken = PlayPictures(playback, from, to, [&](const uint8_t* picture) {
-            if (!encoder.WritePicture(picture)) return false;
-            slot.pictures.store(++written);
-            return true;
-        });
-        if (taken < 0 && written == 0 && playback.Frame() < from)
-            std::fprintf(why, "dravik-replay: the replay cannot be played to frame %ld\n", from);
-        else if (taken >= 0 && to >= 0 && taken != to - from)
-            std::fprintf(why, "dravik-replay: the movie ends at frame %ld, before frame %ld\n", from + taken, to);
-    }
-    if (why) std::fclose(why);
+    long written = 0;
+    const long taken = PlayPictures(playback, from, to, [&](const uint8_t* picture) {
+        if (!encoder.WritePicture(picture)) return false;
+        slot.frames.store(++written);
+        return true;
+    });
     encoder.ClosePipes();
-    const bool fine = taken >= 0 && (to < 0 || taken == to - from);
-    slot.failed.store(fine ? 0 : 1);
-    ::_exit(fine ? 0 : 1);
+    if (taken < 0 && written == 0 && playback.Frame() < from)
+        std::snprintf(slot.why, sizeof slot.why, "the replay cannot be played to frame %ld", from);
+    else if (taken >= 0 && to >= 0 && taken != to - from)
+        std::snprintf(slot.why, sizeof slot.why, "the movie ends at frame %ld, before frame %ld", from + taken, to);
+    ::_exit(taken >= 0 && (to < 0 || taken == to - from) ? 0 : 1);
+}
+
+// The sound pass's life: the whole part's sound, in order, into the file. Never returns.
+[[noreturn]] void RunSoundWorker(CReplayPlayback& playback, long from, long to, const std::string& path,
+                                 PieceSlot& slot) {
+    for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
+    RawSoundFile file(path);
+    long frames = 0;
+    const bool made = PlaySound(playback, from, to, file, frames) && file.Flush();
+    if (!made) std::snprintf(slot.why, sizeof slot.why, "cannot write the sound to %s", path.c_str());
+    slot.frames.store(frames);
+    ::_exit(made ? 0 : 1);
 }
 
 }  // namespace
@@ -170,20 +185,21 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
                          ReplayMovieStats* stats, const ReplayMovieOptions& options) {
     const VideoKind kind = VideoKindOf(outPath);
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int jobs = std::min(options.jobs > 0 ? options.jobs : cores, kMaxPieces);
+    const int jobs = std::min(options.jobs > 0 ? options.jobs : cores, kMaxJobs);
     if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || jobs < 2) return kNotInPieces;
-    CReplayPlayback sound;
-    if (!sound.Build(savePath, replayIndex, err)) return 2;
-    const long lastStart = sound.RecordEnd();
+    // Built once and never played here: every worker is forked from it as it stands, so
+    // each starts from the same front end, program-wide counters and all.
+    CReplayPlayback playback;
+    if (!playback.Build(savePath, replayIndex, err)) return 2;
+    const long lastStart = playback.RecordEnd();
     if (lastStart < 0) return kNotInPieces;
     // Where the movie ends is only estimated here; the last piece plays to the real end.
     const long movieEnd = lastStart + Game::kGameOverFrames + Game::kIdleMovieFrames;
     const long partEnd = options.toFrame >= 0 ? std::min(options.toFrame, movieEnd) : movieEnd;
-    const std::vector<long> starts = PieceStarts(options.fromFrame, partEnd, lastStart, jobs);
+    const std::vector<long> starts = PieceStarts(options.fromFrame, partEnd, lastStart, jobs * kPiecesPerJob);
     if (starts.size() < 2) return kNotInPieces;
-    const int pieces = int(starts.size());
+    const size_t pieces = starts.size();
 
-    std::string why;
     if (FindFfmpeg().empty()) {
         std::fprintf(err, "dravik-replay: %s\n", kNoFfmpegMessage);
         return 2;
@@ -202,128 +218,113 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
         return 2;
     };
 
+    std::string why;
     TempFolder folder;
     if (!folder.Make(why)) return fail(why);
     const char* ending = kind == VideoKind::kMp4 ? ".mp4" : kind == VideoKind::kMkv ? ".mkv" : ".webm";
-    const size_t count = starts.size();
-    std::vector<MoviePiece> made(count);
-    std::vector<std::string> logs(count);
-    for (int k = 0; k < pieces; ++k) {
+    std::vector<MoviePiece> made(pieces);
+    std::vector<std::string> logs(pieces);
+    for (size_t k = 0; k < pieces; ++k) {
         char name[32];
-        std::snprintf(name, sizeof name, "piece%03d", k);
-        made[size_t(k)].path = folder.File(std::string(name) + ending);
-        logs[size_t(k)] = folder.File(std::string(name) + ".log");
+        std::snprintf(name, sizeof name, "piece%03zu", k);
+        made[k].path = folder.File(std::string(name) + ending);
+        logs[k] = folder.File(std::string(name) + ".log");
     }
     const std::string soundPath = folder.File("sound.raw");
     const std::string listPath = folder.File("pieces.txt");
     const std::string joinLog = folder.File("join.log");
 
-    // Each encoder gets an equal share of the cores left beside the workers' drawing.
-    const int threads = std::max(1, cores / pieces);
-    std::vector<CFfmpegOutput> encoders(count);
-    for (int k = 0; k < pieces; ++k) {
-        if (!encoders[size_t(k)].OpenPictures(made[size_t(k)].path, kind, options.scale, threads, logs[size_t(k)], why)) {
-            for (int j = 0; j < k; ++j) encoders[size_t(j)].Stop();
-            return fail(why);
-        }
-    }
-    void* shared = ::mmap(nullptr, sizeof(PieceSlot) * size_t(pieces), PROT_READ | PROT_WRITE,
-                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
-        for (CFfmpegOutput& e : encoders) e.Stop();
-        return fail(std::string("no shared memory: ") + std::strerror(errno));
-    }
-    auto* slots = static_cast<PieceSlot*>(shared);
-    for (int k = 0; k < pieces; ++k) new (&slots[k]) PieceSlot{{0}, {0}, {}};
+    const size_t slotBytes = sizeof(PieceSlot) * (pieces + 1);
+    void* shared = ::mmap(nullptr, slotBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return fail(std::string("no shared memory: ") + std::strerror(errno));
+    auto* slots = static_cast<PieceSlot*>(shared);  // the pieces', then the sound pass's
+    for (size_t k = 0; k <= pieces; ++k) new (&slots[k]) PieceSlot{{0}, {}};
+    PieceSlot& soundSlot = slots[pieces];
 
+    // Each encoder gets an equal share of the cores.
+    const int threads = std::max(1, cores / jobs);
+    std::vector<CFfmpegOutput> encoders(pieces);
+    std::vector<pid_t> workers(pieces + 1, -1);  // the pieces', then the sound pass's
+    std::vector<bool> finished(pieces + 1, false);
     std::fflush(err);
-    std::vector<pid_t> workers;
-    for (int k = 0; k < pieces; ++k) {
-        const long to = k + 1 < pieces ? starts[size_t(k) + 1] : options.toFrame;
+    auto fork = [&](size_t k) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            for (int j = 0; j < pieces; ++j)
-                if (j != k) encoders[size_t(j)].ClosePipes();
-            RunWorker(savePath, replayIndex, starts[size_t(k)], to, encoders[size_t(k)], slots[k]);
+            if (k == pieces) RunSoundWorker(playback, options.fromFrame, options.toFrame, soundPath, soundSlot);
+            const long to = k + 1 < pieces ? starts[k + 1] : options.toFrame;
+            RunPictureWorker(playback, starts[k], to, encoders[k], slots[k]);
         }
         if (pid < 0) {
             why = std::string("cannot start a worker: ") + std::strerror(errno);
-            break;
+            return false;
         }
-        workers.push_back(pid);
+        workers[k] = pid;
         folder.Watch(pid);
-    }
-    // The workers hold the pipes now: each encoder sees its end when its worker is done.
-    for (CFfmpegOutput& e : encoders) e.ClosePipes();
+        return true;
+    };
+    // A piece's encoder, then its worker, which alone holds the pipe to it.
+    auto startPiece = [&](size_t k) {
+        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threads, logs[k], why)) return false;
+        const bool forked = fork(k);
+        encoders[k].ClosePipes();
+        return forked;
+    };
 
+    bool failed = !fork(pieces);
+    size_t next = 0, running = 0;
     long done = 0;
-    auto report = [&] {
-        long sum = 0;
-        for (int k = 0; k < pieces; ++k) sum += slots[k].pictures.load();
-        if (sum != done && options.progress) options.progress(sum);
-        done = sum;
-    };
-    auto anyFailed = [&] {
-        for (int k = 0; k < pieces; ++k)
-            if (slots[k].failed.load()) return true;
-        return false;
-    };
-    bool failed = int(workers.size()) < pieces;
-    long frames = 0;
-    RawSoundFile soundFile(soundPath);
-    const bool soundMade = !failed && PlaySound(sound, options.fromFrame, options.toFrame, soundFile, frames, [&] {
-        report();
-        return !anyFailed();
-    }) && soundFile.Flush();
-    failed = failed || anyFailed();
-    if (!soundMade && !failed) {
-        failed = true;
-        why = "cannot write the sound to " + soundPath;
-    }
-
-    // The workers to their ends (all of them at once when one has failed).
-    std::vector<bool> running(workers.size(), true);
-    for (size_t left = workers.size(); left > 0;) {
-        if (failed)
-            for (size_t i = 0; i < workers.size(); ++i)
-                if (running[i]) ::kill(workers[i], SIGKILL);
-        bool waited = false;
-        for (size_t i = 0; i < workers.size(); ++i) {
+    while (!failed) {
+        while (!failed && running < size_t(jobs) && next < pieces) {
+            failed = !startPiece(next++);
+            if (!failed) ++running;
+        }
+        bool reaped = false;
+        for (size_t k = 0; k <= pieces; ++k) {
             int status = 0;
-            if (!running[i] || ::waitpid(workers[i], &status, failed ? 0 : WNOHANG) <= 0) continue;
-            running[i] = false;
-            waited = true;
-            --left;
+            if (workers[k] < 0 || finished[k] || ::waitpid(workers[k], &status, WNOHANG) <= 0) continue;
+            finished[k] = reaped = true;
+            if (k < pieces) --running;
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
         }
-        report();
-        if (!waited && left > 0) ::usleep(kWaitStepMicroseconds);
+        long sum = 0;
+        for (size_t k = 0; k < pieces; ++k) sum += slots[k].frames.load();
+        if (sum != done && options.progress) options.progress(sum);
+        done = sum;
+        if (std::all_of(finished.begin(), finished.end(), [](bool f) { return f; })) break;
+        if (!reaped) ::usleep(kWaitStepMicroseconds);
     }
-    if (failed)
-        for (CFfmpegOutput& e : encoders) e.Stop();
+    // One failure ends every other worker and encoder at once.
+    for (size_t k = 0; k <= pieces; ++k) {
+        if (workers[k] < 0 || finished[k]) continue;
+        ::kill(workers[k], SIGKILL);
+        if (k < pieces) encoders[k].Stop();
+        while (::waitpid(workers[k], nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     // The first piece that went wrong says why: its encoder's message, else its worker's.
     std::string pieceWhy;
     bool encodersFine = true;
-    for (int k = 0; k < pieces; ++k) {
+    for (size_t k = 0; k < pieces; ++k) {
         std::string ignored;
-        encodersFine = encoders[size_t(k)].Close(ignored) && encodersFine;
-        made[size_t(k)].frames = slots[k].pictures.load();
+        encodersFine = encoders[k].Close(ignored) && encodersFine;
+        made[k].frames = slots[k].frames.load();
         if (!pieceWhy.empty()) continue;
-        const std::string logLine = FirstLogLine(logs[size_t(k)]);
-        std::string workerWhy = slots[k].why;
-        if (workerWhy.compare(0, 15, "dravik-replay: ") == 0) workerWhy.erase(0, 15);
-        while (!workerWhy.empty() && workerWhy.back() == '\n') workerWhy.pop_back();
+        const std::string logLine = FirstLogLine(logs[k]);
         if (!logLine.empty()) pieceWhy = "ffmpeg failed: " + logLine;
-        else if (!workerWhy.empty()) pieceWhy = workerWhy;
+        else pieceWhy = WorkerWhy(slots[k]);
     }
-    ::munmap(shared, sizeof(PieceSlot) * size_t(pieces));
+    const long frames = soundSlot.frames.load();
+    const std::string soundWhy = WorkerWhy(soundSlot);
+    ::munmap(shared, slotBytes);
     if (failed || !encodersFine) {
         if (!why.empty()) return fail(why);
+        if (!soundWhy.empty()) return fail(soundWhy);
         return fail(pieceWhy.empty() ? "ffmpeg failed" : pieceWhy);
     }
     long pictures = 0;
     for (const MoviePiece& piece : made) pictures += piece.frames;
-    if (pictures != frames) return fail("the pieces hold " + std::to_string(pictures) + " frames, the sound " + std::to_string(frames));
+    if (pictures != frames)
+        return fail("the pieces hold " + std::to_string(pictures) + " frames, the sound " + std::to_string(frames));
     if (!JoinMoviePieces(made, soundPath, outPath, kind, listPath, joinLog, why)) return fail(why);
     if (stats) {
         stats->frames = int(frames);

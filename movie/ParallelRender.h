@@ -10,6 +10,11 @@
 struct ReplayMovieOptions;
 struct ReplayMovieStats;
 
+// Parts of a game differ in how much they cost to encode (a moving background costs
+// three times a still one): with more pieces than workers, a worker that is done takes
+// the next piece, and no core waits for the slowest piece.
+constexpr int kPiecesPerJob = 3;
+
 // What RenderReplayInPieces returns when the part is too short to be cut (or only one
 // worker is wanted): nothing was done and nothing said, the caller renders it whole.
 constexpr int kNotInPieces = -1;

@@ -18,6 +18,7 @@
 #include "frontend/Main.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
+#include "movie/ParallelRender.h"
 #include "movie/ReplayPieces.h"
 #include "movie/ReplayPlayback.h"
 #include "tests/movie/AviReader.h"
@@ -236,7 +237,7 @@ TEST_F(ReplayVideo, AMovieMadeInPiecesHoldsEveryFrameAndTheWholeSound) {
     ASSERT_TRUE(playback.Build((dir.Path() + "/game.sav").c_str(), 0, stderr));
     const long end = playback.RecordEnd();
     const std::vector<long> starts =
-        PieceStarts(0, end + Game::kGameOverFrames + Game::kIdleMovieFrames, end, 4);
+        PieceStarts(0, end + Game::kGameOverFrames + Game::kIdleMovieFrames, end, 4 * kPiecesPerJob);
     ASSERT_GE(starts.size(), 3u) << "the game is long enough for three pieces or more";
 
     constexpr int kScale = 2;
