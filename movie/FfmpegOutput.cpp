@@ -36,17 +36,18 @@ bool IsExecutable(const std::string& path) {
 // Codec settings by kind. H.264 at "veryfast" and quality 34 keeps a busy 10-minute game
 // at 960 x 720 under 50 MB (its moving backgrounds cost three times a still one; the
 // faster presets double the size, as they drop the look-ahead that spends the bits where
-// they last); the enlarged pixels hide the loss, which stays above 30 dB of PSNR. Motion
-// is searched to whole pixels only, without psycho-visual tuning: the game moves by whole
-// pixels, and so this halves the encoder's time for a size within 2 %. A key picture at
-// least every 10 s (not 4 s) saves a few per cent more.
+// they last); the enlarged pixels hide the loss, which stays above 30 dB of PSNR. The
+// game moves by whole pixels, so motion is searched to whole pixels only, without
+// psycho-visual tuning; neither B pictures nor the 8 x 8 transform pay on these sharp
+// squares. Together these take the encoder's time to less than half for a smaller file
+// at nearly the same PSNR (0.2 dB less). A key picture at least every 10 s, not 4 s.
 struct CodecSettings {
     std::vector<std::string> video, sound, container;
 };
 
 CodecSettings CodecFor(VideoKind kind) {
     const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "34", "-x264-params",
-                                           "subme=0:me=dia:psy=0:keyint=600", "-pix_fmt", "yuv420p"};
+                                           "subme=0:me=dia:psy=0:8x8dct=0:bframes=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
             return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-movflags", "+faststart"}};
@@ -167,7 +168,7 @@ bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std
     Append(args, codec.sound);
     Append(args, codec.container);
     args.push_back(path);
-    return !codec.video.empty() && Start(args, true, "", scale, why);
+    return !codec.video.empty() && Start(args, true, true, "", scale, why);
 }
 
 bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int threads,
@@ -177,11 +178,30 @@ bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int sc
     Append(args, PictureInput(scale));
     Append(args, codec.video);
     Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), path});
-    return !codec.video.empty() && Start(args, false, logPath, scale, why);
+    return !codec.video.empty() && Start(args, true, false, logPath, scale, why);
 }
 
-bool CFfmpegOutput::Start(std::vector<std::string> args, bool withSound, const std::string& logPath, int scale,
-                          std::string& why) {
+bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, const std::string& logPath,
+                              std::string& why) {
+    const CodecSettings codec = CodecFor(kind);
+    std::vector<std::string> args = CommandStart("");
+    Append(args, SoundInput("pipe:0"));
+    Append(args, codec.sound);
+    args.push_back(path);
+    return !codec.video.empty() && Start(args, false, true, logPath, 1, why);
+}
+
+const char* PictureEnding(VideoKind kind) {
+    return kind == VideoKind::kMp4 ? ".mp4" : kind == VideoKind::kMkv ? ".mkv" : ".webm";
+}
+
+const char* SoundEnding(VideoKind kind) {
+    // MPEG-4 and Matroska sound files keep the encoder's delay, as the movie must.
+    return kind == VideoKind::kMp4 ? ".m4a" : kind == VideoKind::kMkv ? ".mka" : ".webm";
+}
+
+bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool withSound,
+                          const std::string& logPath, int scale, std::string& why) {
     args[0] = FindFfmpeg();
     if (args[0].empty()) {
         why = kNoFfmpegMessage;
@@ -192,24 +212,26 @@ bool CFfmpegOutput::Start(std::vector<std::string> args, bool withSound, const s
         return false;
     }
     int video[2] = {-1, -1}, sound[2] = {-1, -1};
-    if (::pipe2(video, O_CLOEXEC) != 0 || (withSound && ::pipe2(sound, O_CLOEXEC) != 0)) {
+    if ((withPictures && ::pipe2(video, O_CLOEXEC) != 0) || (withSound && ::pipe2(sound, O_CLOEXEC) != 0)) {
         why = std::string("no pipe: ") + std::strerror(errno);
         for (int fd : {video[0], video[1]})
             if (fd >= 0) ::close(fd);
         return false;
     }
-    ::fcntl(video[1], F_SETPIPE_SZ, kPicturePipeBytes);
+    if (withPictures) ::fcntl(video[1], F_SETPIPE_SZ, kPicturePipeBytes);
     // A dead ffmpeg must show as a failed write, not end this program.
     ::signal(SIGPIPE, SIG_IGN);
 
     this->scale = scale;
-    yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
-    const int spawned = Spawn(args, video[0], sound[0], logPath, child);
-    ::close(video[0]);
-    if (sound[0] >= 0) ::close(sound[0]);
+    if (withPictures) yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
+    // The sound comes on descriptor 3 beside the pictures, on standard input alone.
+    const int spawned = withPictures ? Spawn(args, video[0], sound[0], logPath, child)
+                                     : Spawn(args, sound[0], -1, logPath, child);
+    for (int fd : {video[0], sound[0]})
+        if (fd >= 0) ::close(fd);
     if (spawned != 0) {
-        ::close(video[1]);
-        if (sound[1] >= 0) ::close(sound[1]);
+        for (int fd : {video[1], sound[1]})
+            if (fd >= 0) ::close(fd);
         child = -1;
         why = "cannot start " + args[0] + ": " + std::strerror(spawned);
         return false;
@@ -354,10 +376,8 @@ bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& s
         return false;
     }
     std::vector<std::string> args = CommandStart(program);
-    Append(args, {"-f", "concat", "-safe", "0", "-i", listPath});
-    Append(args, SoundInput(soundPath));
-    Append(args, {"-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
-    Append(args, codec.sound);
+    Append(args, {"-f", "concat", "-safe", "0", "-i", listPath, "-i", soundPath});
+    Append(args, {"-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
     Append(args, codec.container);
     args.push_back(outPath);
     pid_t pid = -1;

@@ -39,6 +39,8 @@ public:
     // number of threads; ffmpeg's messages go to the file logPath.
     bool OpenPictures(const std::string& path, VideoKind kind, int scale, int threads, const std::string& logPath,
                       std::string& why);
+    // The same for the sound alone (into a file of SoundEnding(kind)), to be joined.
+    bool OpenSound(const std::string& path, VideoKind kind, const std::string& logPath, std::string& why);
     bool WritePicture(const uint8_t* frame) override;
     bool WriteSound(const int16_t* samples, int count) override;
     // Closes this side of the pipes without waiting for ffmpeg (a process that handed
@@ -50,8 +52,8 @@ public:
     void Stop();
 
 private:
-    bool Start(std::vector<std::string> args, bool withSound, const std::string& logPath, int scale,
-               std::string& why);
+    bool Start(std::vector<std::string> args, bool withPictures, bool withSound, const std::string& logPath,
+               int scale, std::string& why);
     bool WriteAll(int fd, const void* data, size_t bytes);
 
     pid_t child = -1;
@@ -62,15 +64,18 @@ private:
     std::vector<uint8_t> yuv;  // one picture at the final size, 4:2:0
 };
 
+// The endings of the files OpenPictures and OpenSound write for a movie of the kind.
+const char* PictureEnding(VideoKind kind);
+const char* SoundEnding(VideoKind kind);
+
 // One piece of a movie made by OpenPictures, and its length in frames.
 struct MoviePiece {
     std::string path;
     long frames = 0;
 };
 
-// Writes outPath of the given kind from the pieces, in order, their pictures copied as
-// they are, and the raw sound in soundPath (signed 16-bit mono at 44100 Hz) encoded as
-// the kind's sound. listPath is where the list of pieces is written for ffmpeg, logPath
+// Writes outPath of the given kind from the pieces, in order, and the sound soundPath
+// made by OpenSound, all copied as they are. listPath is where the list of pieces is written for ffmpeg, logPath
 // where its messages go. False with why.
 bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
                      VideoKind kind, const std::string& listPath, const std::string& logPath, std::string& why);

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kMaxJobs = 64;
 constexpr int kMaxPieces = kMaxJobs * kPiecesPerJob;
-constexpr int kMaxTempFiles = 2 * kMaxPieces + 4;  // pieces and their logs, sound, list, join log
+constexpr int kMaxTempFiles = 2 * kMaxPieces + 5;  // pieces, sound and their logs, list, join log
 constexpr int kWaitStepMicroseconds = 20000;
 
 // What a worker tells the renderer, in memory both share: the frames it has made (the
@@ -109,37 +109,6 @@ private:
     bool made = false;
 };
 
-// The sound pass's samples into a file, in large writes.
-class RawSoundFile : public IMovieSink {
-public:
-    explicit RawSoundFile(const std::string& path) : fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) {}
-    ~RawSoundFile() override {
-        if (fd >= 0) ::close(fd);
-    }
-    bool WritePicture(const uint8_t*) override { return true; }
-    bool WriteSound(const int16_t* samples, int count) override {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
-        buffer.insert(buffer.end(), bytes, bytes + size_t(count) * sizeof(int16_t));
-        return buffer.size() < kFlushBytes || Flush();
-    }
-    bool Flush() {
-        size_t done = 0;
-        while (fd >= 0 && done < buffer.size()) {
-            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += size_t(n);
-        }
-        buffer.clear();
-        return fd >= 0;
-    }
-
-private:
-    static constexpr size_t kFlushBytes = 1 << 18;
-    int fd;
-    std::vector<uint8_t> buffer;
-};
-
 // What a worker says when it fails: its message without the program's name.
 std::string WorkerWhy(const PieceSlot& slot) {
     std::string why(slot.why, strnlen(slot.why, sizeof slot.why));
@@ -167,14 +136,15 @@ std::string WorkerWhy(const PieceSlot& slot) {
     ::_exit(taken >= 0 && (to < 0 || taken == to - from) ? 0 : 1);
 }
 
-// The sound pass's life: the whole part's sound, in order, into the file. Never returns.
-[[noreturn]] void RunSoundWorker(CReplayPlayback& playback, long from, long to, const std::string& path,
+// The sound pass's life: the whole part's sound, in order, into its encoder's pipe.
+// Never returns.
+[[noreturn]] void RunSoundWorker(CReplayPlayback& playback, long from, long to, CFfmpegOutput& encoder,
                                  PieceSlot& slot) {
     for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
-    RawSoundFile file(path);
     long frames = 0;
-    const bool made = PlaySound(playback, from, to, file, frames) && file.Flush();
-    if (!made) std::snprintf(slot.why, sizeof slot.why, "cannot write the sound to %s", path.c_str());
+    const bool made = PlaySound(playback, from, to, encoder, frames);
+    encoder.ClosePipes();
+    if (!made) std::snprintf(slot.why, sizeof slot.why, "the sound could not be written");
     slot.frames.store(frames);
     ::_exit(made ? 0 : 1);
 }
@@ -221,7 +191,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     std::string why;
     TempFolder folder;
     if (!folder.Make(why)) return fail(why);
-    const char* ending = kind == VideoKind::kMp4 ? ".mp4" : kind == VideoKind::kMkv ? ".mkv" : ".webm";
+    const char* ending = PictureEnding(kind);
     std::vector<MoviePiece> made(pieces);
     std::vector<std::string> logs(pieces);
     for (size_t k = 0; k < pieces; ++k) {
@@ -230,7 +200,8 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
         made[k].path = folder.File(std::string(name) + ending);
         logs[k] = folder.File(std::string(name) + ".log");
     }
-    const std::string soundPath = folder.File("sound.raw");
+    const std::string soundPath = folder.File(std::string("sound") + SoundEnding(kind));
+    const std::string soundLog = folder.File("sound.log");
     const std::string listPath = folder.File("pieces.txt");
     const std::string joinLog = folder.File("join.log");
 
@@ -244,13 +215,15 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     // Each encoder gets an equal share of the cores.
     const int threads = std::max(1, cores / jobs);
     std::vector<CFfmpegOutput> encoders(pieces);
+    // The sound is encoded while the pictures are, by an encoder of its own.
+    CFfmpegOutput soundEncoder;
     std::vector<pid_t> workers(pieces + 1, -1);  // the pieces', then the sound pass's
     std::vector<bool> finished(pieces + 1, false);
     std::fflush(err);
     auto fork = [&](size_t k) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (k == pieces) RunSoundWorker(playback, options.fromFrame, options.toFrame, soundPath, soundSlot);
+            if (k == pieces) RunSoundWorker(playback, options.fromFrame, options.toFrame, soundEncoder, soundSlot);
             const long to = k + 1 < pieces ? starts[k + 1] : options.toFrame;
             RunPictureWorker(playback, starts[k], to, encoders[k], slots[k]);
         }
@@ -270,7 +243,8 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
         return forked;
     };
 
-    bool failed = !fork(pieces);
+    bool failed = !soundEncoder.OpenSound(soundPath, kind, soundLog, why) || !fork(pieces);
+    soundEncoder.ClosePipes();
     size_t next = 0, running = 0;
     long done = 0;
     while (!failed) {
@@ -297,29 +271,31 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     for (size_t k = 0; k <= pieces; ++k) {
         if (workers[k] < 0 || finished[k]) continue;
         ::kill(workers[k], SIGKILL);
-        if (k < pieces) encoders[k].Stop();
+        (k < pieces ? encoders[k] : soundEncoder).Stop();
         while (::waitpid(workers[k], nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    // The first piece that went wrong says why: its encoder's message, else its worker's.
-    std::string pieceWhy;
+    // What went wrong is told by the first encoder that left a message, else by the first
+    // worker that did (a worker's failed write follows from its encoder's failure).
+    std::string encoderWhy, workerWhy;
     bool encodersFine = true;
-    for (size_t k = 0; k < pieces; ++k) {
+    auto heard = [&](CFfmpegOutput& encoder, const std::string& log, const PieceSlot& slot) {
         std::string ignored;
-        encodersFine = encoders[k].Close(ignored) && encodersFine;
+        encodersFine = encoder.Close(ignored) && encodersFine;
+        const std::string logLine = FirstLogLine(log);
+        if (encoderWhy.empty() && !logLine.empty()) encoderWhy = "ffmpeg failed: " + logLine;
+        if (workerWhy.empty()) workerWhy = WorkerWhy(slot);
+    };
+    heard(soundEncoder, soundLog, soundSlot);
+    for (size_t k = 0; k < pieces; ++k) {
+        heard(encoders[k], logs[k], slots[k]);
         made[k].frames = slots[k].frames.load();
-        if (!pieceWhy.empty()) continue;
-        const std::string logLine = FirstLogLine(logs[k]);
-        if (!logLine.empty()) pieceWhy = "ffmpeg failed: " + logLine;
-        else pieceWhy = WorkerWhy(slots[k]);
     }
     const long frames = soundSlot.frames.load();
-    const std::string soundWhy = WorkerWhy(soundSlot);
     ::munmap(shared, slotBytes);
     if (failed || !encodersFine) {
-        if (!why.empty()) return fail(why);
-        if (!soundWhy.empty()) return fail(soundWhy);
-        return fail(pieceWhy.empty() ? "ffmpeg failed" : pieceWhy);
+        if (why.empty()) why = !encoderWhy.empty() ? encoderWhy : !workerWhy.empty() ? workerWhy : "ffmpeg failed";
+        return fail(why);
     }
     long pictures = 0;
     for (const MoviePiece& piece : made) pictures += piece.frames;
