@@ -302,7 +302,11 @@ TEST_F(ReplayVideo, ARenderInPiecesThatFailsSaysWhyInOneLineAndLeavesNothing) {
                                       &status);
         EXPECT_EQ(status, 2);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        // One line, beside the progress lines a slow run prints on the way.
+        std::istringstream lines(out);
+        int said = 0;
+        for (std::string line; std::getline(lines, line);) said += line.rfind("dravik-replay: render ", 0) != 0;
+        EXPECT_EQ(said, 1) << out;
         EXPECT_FALSE(fs::exists(dir.Path() + "/" + c.output));
         EXPECT_TRUE(fs::is_empty(tmp));
     }
