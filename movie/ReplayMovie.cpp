@@ -9,26 +9,13 @@
 
 #include "movie/FfmpegOutput.h"
 #include "movie/MovieRecorder.h"
-#include "movie/MovieSound.h"
 #include "movie/ParallelRender.h"
 #include "movie/ReplayPlayback.h"
 #include "save/SingleReplay.h"
-#include "sound/AdpcmMixer.h"
 
 namespace {
 
 constexpr int kProgressFrames = 60;  // progress is told once per second of movie
-
-// The renderer's own bank: no audio device, so only this thread ever mixes.
-class BankSound : public IMovieSound {
-public:
-    explicit BankSound(SoundRender::Adpcm& bank) : bank(bank) {}
-    void RenderMovieSound(int16_t* samples, int bytes) override { bank.Render(samples, bytes); }
-    void SetLiveSoundSilenced(bool) override {}
-
-private:
-    SoundRender::Adpcm& bank;
-};
 
 }  // namespace
 
@@ -55,8 +42,7 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
     CReplayPlayback playback;
     if (!playback.Build(savePath, replayIndex, err)) return 2;
 
-    BankSound sound(playback.Bank());
-    CMovieRecorder recorder(&sound, nullptr);
+    CMovieRecorder recorder(&playback.Sound(), nullptr);
     CFfmpegOutput encoded;
     std::string why;
     if (kind != VideoKind::kAvi && !encoded.Open(outPath, kind, options.scale, why)) {

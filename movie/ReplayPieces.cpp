@@ -5,22 +5,9 @@
 
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSink.h"
-#include "movie/MovieSound.h"
 #include "movie/ReplayPlayback.h"
-#include "sound/AdpcmMixer.h"
 
 namespace {
-
-// The sound pass's own bank: no audio device, so only this thread ever mixes.
-class BankSound : public IMovieSound {
-public:
-    explicit BankSound(SoundRender::Adpcm& bank) : bank(bank) {}
-    void RenderMovieSound(int16_t* samples, int bytes) override { bank.Render(samples, bytes); }
-    void SetLiveSoundSilenced(bool) override {}
-
-private:
-    SoundRender::Adpcm& bank;
-};
 
 constexpr int kSoundPollFrames = 60;
 
@@ -55,8 +42,7 @@ long PlayPictures(CReplayPlayback& playback, long from, long to, const std::func
 
 bool PlaySound(CReplayPlayback& playback, long from, long to, IMovieSink& sink, long& frames,
                const std::function<bool()>& poll) {
-    BankSound sound(playback.Bank());
-    CMovieRecorder recorder(&sound, nullptr);
+    CMovieRecorder recorder(&playback.Sound(), nullptr);
     if (!recorder.StartMovieInto(&sink)) return false;
     frames = 0;
     long frame = 0;

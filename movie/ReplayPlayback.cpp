@@ -7,6 +7,7 @@
 #include "frontend/Main.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
+#include "movie/MovieSound.h"
 #include "resources/ResourceArchive.h"
 #include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
@@ -35,6 +36,16 @@ private:
     int system[kSystemKeys] = {};
 };
 
+class BankSound : public IMovieSound {
+public:
+    explicit BankSound(SoundRender::Adpcm& bank) : bank(bank) {}
+    void RenderMovieSound(int16_t* samples, int bytes) override { bank.Render(samples, bytes); }
+    void SetLiveSoundSilenced(bool) override {}
+
+private:
+    SoundRender::Adpcm& bank;
+};
+
 }  // namespace
 
 CReplayPlayback::CReplayPlayback() = default;
@@ -57,6 +68,7 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
     bank = std::make_unique<SoundRender::Adpcm>();
     SoundRender::RegisterArchiveSounds(*bank);
     bank->SetOutputRate(kRenderRateHz);
+    sound = std::make_unique<BankSound>(*bank);
     surface = SDL_CreateRGBSurface(SDL_SWSURFACE, kMovieWidth, kMovieHeight, 16, 0, 0, 0, 0);
     if (!surface) {
         std::fprintf(err, "dravik-replay: no picture surface: %s\n", SDL_GetError());

@@ -12,6 +12,7 @@
 #include "frontend/GameAssembly.h"
 #include "frontend/ReplaySeek.h"
 
+class IMovieSound;
 struct SDL_Surface;
 namespace SoundRender {
 class Adpcm;
@@ -44,11 +45,14 @@ public:
     long Frame() const { return frame; }
 
     SDL_Surface* Picture() { return surface; }
-    SoundRender::Adpcm& Bank() { return *bank; }
+    // The playback's own mixer as the movie recorder takes it: no audio device, so only
+    // the thread that plays ever mixes.
+    IMovieSound& Sound() { return *sound; }
     Game::CMain& Main() { return *assembly.Main(); }
 
 private:
     std::unique_ptr<SoundRender::Adpcm> bank;
+    std::unique_ptr<IMovieSound> sound;
     SDL_Surface* surface = nullptr;
     Game::CGameAssembly assembly;
     Game::SideReplay replay;
