@@ -60,6 +60,8 @@ struct PlannerStyle {
     bool avoidFours = false;
     // Never clear two or three rows at once.
     bool singlesOnly = false;
+    // Never clear more rows at once than this.
+    int mostRows = 4;
 };
 
 // Reads the pieces a single-play game will deal: the next one, the one drawn
@@ -463,6 +465,7 @@ private:
     // What the rows a piece cleared are worth; b is the board they leave.
     double LinesValue(int lines, const Board& b) const {
         if (lines == 0) return 0;
+        if (lines > style.mostRows) return -1000.0;
         if (style.avoidFours && lines >= 4) return -1000.0;
         if (style.singlesOnly && lines >= 2 && lines < 4) return -1000.0;
         if (style.buildForFours) {

@@ -23,8 +23,12 @@ using test::ReplayTool;
 // share of the section's levels passed), lets each piece wait before it drops.
 struct Manner {
     int pace[Game::kSectionCount] = {};
-    // This section is paced to this many frames more than the one before took.
-    int slowSection = -1, slowerBy = 0;
+    // Sections paced to this many frames more than the one before took.
+    int overPrevious[Game::kSectionCount] = {};
+    // In the last section the player makes no clear that reaches 999 before the
+    // section has taken its pace: at the stop at 998 it places pieces without
+    // clearing a row.
+    bool stallAtStop = false;
     // The section whose 4-line clears are held back once it has this many.
     int foursHeldIn = -1, foursKept = 0;
     // From this level each section gets one 4-line clear and no more, and from
@@ -53,7 +57,7 @@ Manner TopManner() {
 void Steer(test::Planner& player, const Game::CSinglePlay& g, const Manner& m) {
     const int level = g.play.level, section = Game::SectionOf(level);
     int pace = m.pace[section];
-    if (section == m.slowSection && section > 0) pace = g.sectionTime[section - 1] + m.slowerBy;
+    if (m.overPrevious[section] > 0 && section > 0) pace = g.sectionTime[section - 1] + m.overPrevious[section];
     const int levelsPassed = level - 100 * section;
     player.style.wait = pace > 0 && g.sectionTime[section] * 100 < pace * levelsPassed ? kDawdleFrames : 0;
     // A 4-line clear made now counts in the section of the level it reaches.
@@ -64,6 +68,12 @@ void Steer(test::Planner& player, const Game::CSinglePlay& g, const Manner& m) {
     player.style.avoidFours = hold;
     player.style.buildForFours = !hold;
     player.style.singlesOnly = level >= m.singlesFrom;
+    // A stalling player keeps the last section's stack low and flat, no column
+    // kept open, and makes no clear that reaches 999 (it ends the section).
+    const bool last = m.stallAtStop && section == Game::kSectionCount - 1;
+    const bool stalling = last && g.sectionTime[section] < pace;
+    player.style.mostRows = stalling ? std::max(0, Game::kMaxLevel - 1 - level) : 4;
+    if (last) player.style.buildForFours = false;
 }
 
 // One game as it was played: the buttons of every frame, and for each frame
@@ -73,7 +83,7 @@ struct Played {
     std::vector<int> levels;
     std::vector<bool> planning;
     int rollType = -1;  // what the rules chose at the final level
-    int grade = 0, rollFrames = 0;
+    int grade = 0, rollFrames = 0, finalLevel = 0;
     int sectionTime[Game::kSectionCount] = {};
     int fours[Game::kSectionCount] = {};
     int playTime = 0;
@@ -110,6 +120,7 @@ Played PlayGraded(test::SingleRig& rig, const Manner& m, const Played* first = n
     }));
     const Game::CSinglePlay& g = rig.game;
     p.grade = g.grade;
+    p.finalLevel = g.play.level;
     p.rollFrames = g.rollFrames;
     p.playTime = g.playTime;
     for (int i = 0; i < Game::kSectionCount; ++i) {
@@ -182,7 +193,13 @@ std::vector<Variant> Variants() {
                                           "section 7 five seconds slower than 6", "section 8 five seconds slower than 7",
                                           "section 9 five seconds slower than 8"};
     for (int i = 5; i <= 9; ++i)
-        add(kSlower[i - 5], 100 * i, 11 + i, [i](Manner& m) { m.slowSection = i, m.slowerBy = 300; });
+        add(kSlower[i - 5], 100 * i, 11 + i, [i](Manner& m) { m.overPrevious[i] = 300; });
+    add("sections 6 to 9 stretched, each up to a second slower than the one before", 600, 21, [](Manner& m) {
+        m.pace[6] = 2600;
+        m.overPrevious[7] = m.overPrevious[8] = 60;
+        m.pace[9] = 2710;
+        m.stallAtStop = true;
+    });
     add("one 4-line clear a section from 500, single rows only from 800", 500, 22, [](Manner& m) {
         m.oneFourFrom = 500, m.singlesFrom = 800;
     });
@@ -194,11 +211,9 @@ std::vector<Variant> Variants() {
 }
 
 // The top game and one game for each condition of the invisible roll that a
-// player can miss alone, explained. Two cannot be made alone and are judged on
-// their own only in the rules' table (grading_test): no 4-line clear at all in
-// section 4 misses both of its 4-line conditions; and section 9 longer than 45
-// seconds needs sections 6 to 8 stretched each within two seconds of the one
-// before, while a piece of section 9 can wait no longer than its lock delay.
+// player can miss alone, explained. One cannot be missed alone and is judged on
+// its own only in the rules' table (grading_test): section 4's "at least one
+// 4-line clear", as a section 4 without any misses "at least two" as well.
 //
 // The pieces are the default seed's: the player was tried on a dozen seeds and
 // earns the roll on most; on this one it also survives the roll.
@@ -225,7 +240,7 @@ TEST_F(ReplayTool, ExplainNamesTheOneRollConditionEachGameWasMadeToMiss) {
     for (size_t k = 0; k < variants.size(); ++k) {
         SCOPED_TRACE(variants[k].how);
         const Played& p = played[k];
-        EXPECT_EQ(p.rollType, 0);
+        EXPECT_EQ(p.rollType, 0) << "the game ended at level " << p.finalLevel;
         EXPECT_TRUE(ShowsMissed(p, variants[k].misses));
     }
 
