@@ -31,19 +31,18 @@ struct Manner {
     bool stallAtStop = false;
     // The section whose 4-line clears are held back once it has this many.
     int foursHeldIn = -1, foursKept = 0;
-    // From this level each section gets one 4-line clear and no more, and from
-    // the next one no clear of two or three rows either.
+    // From oneFourFrom each section gets one 4-line clear and no more; from
+    // singlesFrom the player makes no clear of two or three rows either.
     int oneFourFrom = Game::kMaxLevel + 1, singlesFrom = Game::kMaxLevel + 1;
 };
 
 // The frames a dawdling piece waits after its shift.
 constexpr int kDawdleFrames = 30;
 
-// The player of these games: the planning player, strongest settings, built
-// for 4-line clears. Its own pace: each section from 20G on is no faster than
-// the one after it need be, since the rules allow a section two seconds more
-// than the one before it. Section 4 (before 20G) and 5 are paced so that the
-// next may come out slower, and 7 and 8 because 8 and 9 run on the same delays.
+// The player of these games: the planning player, built for 4-line clears. A
+// section may take at most two seconds more than the one before it, so the
+// player paces those whose next one can come out slower: section 4 (the last
+// before 20G) and 5, and 7 and 8, since 8 and 9 run on the same delays.
 Manner TopManner() {
     Manner m;
     m.pace[4] = 3050;
@@ -83,7 +82,7 @@ struct Played {
     std::vector<int> levels;
     std::vector<bool> planning;
     int rollType = -1;  // what the rules chose at the final level
-    int grade = 0, rollFrames = 0, finalLevel = 0;
+    int grade = 0, finalLevel = 0;
     int sectionTime[Game::kSectionCount] = {};
     int fours[Game::kSectionCount] = {};
     int playTime = 0;
@@ -121,7 +120,6 @@ Played PlayGraded(test::SingleRig& rig, const Manner& m, const Played* first = n
     const Game::CSinglePlay& g = rig.game;
     p.grade = g.grade;
     p.finalLevel = g.play.level;
-    p.rollFrames = g.rollFrames;
     p.playTime = g.playTime;
     for (int i = 0; i < Game::kSectionCount; ++i) {
         p.sectionTime[i] = g.sectionTime[i];
@@ -153,7 +151,7 @@ std::vector<std::string> ConditionLines(const std::string& out) {
 bool ShowsMissed(const Played& p, int misses) {
     if (misses == 0) return p.playTime > 31500;
     if (misses <= 5) return p.sectionTime[misses - 1] > 3900;
-    if (misses <= 9) return p.fours[misses - 6] < 2;
+    if (misses <= 9) return p.fours[misses - 6] == 0;
     if (misses == 10) return p.fours[4] == 1;
     if (misses <= 15) return p.fours[misses - 7] == 0;
     if (misses <= 20) return p.sectionTime[misses - 11] - p.sectionTime[misses - 12] > 120;
@@ -164,7 +162,7 @@ bool ShowsMissed(const Played& p, int misses) {
 // One variant: what the player does differently from where, and the condition
 // (its index in the rules' order) that the game is made to miss.
 struct Variant {
-    const char* how;
+    std::string how;
     int fromLevel;
     int misses;
     Manner manner;
@@ -172,28 +170,23 @@ struct Variant {
 
 std::vector<Variant> Variants() {
     std::vector<Variant> all;
-    auto add = [&](const char* how, int from, int misses, auto change) {
+    auto add = [&](const std::string& how, int from, int misses, auto change) {
         Variant v{how, std::max(0, from), misses, TopManner()};
         change(v.manner);
         all.push_back(v);
     };
-    static const char* const kDawdle[] = {"dawdles through section 0", "dawdles through section 1",
-                                          "dawdles through section 2", "dawdles through section 3",
-                                          "dawdles through section 4"};
-    for (int i = 0; i <= 4; ++i) add(kDawdle[i], 100 * i, 1 + i, [i](Manner& m) { m.pace[i] = 4150; });
+    auto section = [](int i) { return "section " + std::to_string(i); };
+    for (int i = 0; i <= 4; ++i)
+        add("dawdles through " + section(i), 100 * i, 1 + i, [i](Manner& m) { m.pace[i] = 4150; });
     // From a few levels before the section: a 4-line clear there counts in it.
-    static const char* const kNoFours[] = {"no 4-line clear in section 0", "no 4-line clear in section 1",
-                                           "no 4-line clear in section 2", "no 4-line clear in section 3"};
-    for (int i = 0; i <= 3; ++i) add(kNoFours[i], 100 * i - 8, 6 + i, [i](Manner& m) { m.foursHeldIn = i; });
+    for (int i = 0; i <= 3; ++i)
+        add("no 4-line clear in " + section(i), 100 * i - 8, 6 + i, [i](Manner& m) { m.foursHeldIn = i; });
     add("one 4-line clear in section 4", 392, 10, [](Manner& m) { m.foursHeldIn = 4, m.foursKept = 1; });
-    static const char* const kNoLateFours[] = {"no 4-line clear in section 5", "no 4-line clear in section 6",
-                                               "no 4-line clear in section 7", "no 4-line clear in section 8"};
-    for (int i = 5; i <= 8; ++i) add(kNoLateFours[i - 5], 100 * i - 8, 7 + i, [i](Manner& m) { m.foursHeldIn = i; });
-    static const char* const kSlower[] = {"section 5 five seconds slower than 4", "section 6 five seconds slower than 5",
-                                          "section 7 five seconds slower than 6", "section 8 five seconds slower than 7",
-                                          "section 9 five seconds slower than 8"};
+    for (int i = 5; i <= 8; ++i)
+        add("no 4-line clear in " + section(i), 100 * i - 8, 7 + i, [i](Manner& m) { m.foursHeldIn = i; });
     for (int i = 5; i <= 9; ++i)
-        add(kSlower[i - 5], 100 * i, 11 + i, [i](Manner& m) { m.overPrevious[i] = 300; });
+        add(section(i) + " five seconds slower than the one before", 100 * i, 11 + i,
+            [i](Manner& m) { m.overPrevious[i] = 300; });
     add("sections 6 to 9 stretched, each up to a second slower than the one before", 600, 21, [](Manner& m) {
         m.pace[6] = 2600;
         m.overPrevious[7] = m.overPrevious[8] = 60;
@@ -215,8 +208,11 @@ std::vector<Variant> Variants() {
 // its own only in the rules' table (grading_test): section 4's "at least one
 // 4-line clear", as a section 4 without any misses "at least two" as well.
 //
-// The pieces are the default seed's: the player was tried on a dozen seeds and
-// earns the roll on most; on this one it also survives the roll.
+// The pieces are the default seed's. Tried on twelve seeds, the player reached
+// 999 at the top internal grade on all and earned the invisible roll on seven
+// (the others had a 20G section without a 4-line clear, or one section more
+// than two seconds slower than the one before); on this seed it survives the
+// invisible roll too.
 TEST_F(ReplayTool, ExplainNamesTheOneRollConditionEachGameWasMadeToMiss) {
     test::SingleRig rig;
     const Played top = PlayGraded(rig, TopManner());
