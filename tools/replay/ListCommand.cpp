@@ -62,8 +62,7 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "%s\n {\"record\": %d, \"line\": %s", n ? "," : "", n, JsonText(text).c_str());
         if (reader.Load(n)) {
             const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);
-            char name[11] = {};
-            std::memcpy(name, reader.data + 40, 10);
+            const Game::ReplayStamp stamp = Game::ReadReplayStamp(reader.data);
             const int mode = h.mode;
             const char* modeName = configured ? (mode >= 0 && mode < Game::kModeNameSlots ? names[mode] : "")
                                               : Game::DefaultModeName(mode);
@@ -71,10 +70,10 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                          ", \"player\": %s, \"mode\": %d, \"modeName\": %s, \"startLevel\": %d, \"finalLevel\": %d,"
                          " \"playTime\": %d, \"time\": %s, \"grade\": %d, \"gradeName\": %s, \"rollFrames\": %d,"
                          " \"score\": %d, \"date\": \"20%02d-%02d-%02d\"}",
-                         JsonText(name).c_str(), mode, JsonText(modeName).c_str(), h.startLevel, h.finalLevel,
+                         JsonText(stamp.name).c_str(), mode, JsonText(modeName).c_str(), h.startLevel, h.finalLevel,
                          h.playTime, JsonText(ReplayTimeText(h.playTime)).c_str(), h.grade,
                          JsonText(Game::GradeName(h.grade)).c_str(), h.rollFrames, h.score,
-                         reader.data[34] % 100, reader.data[35] % 100, reader.data[36] % 100);
+                         stamp.year % 100, stamp.month % 100, stamp.day % 100);
         } else {
             std::fputs(", \"replay\": false}", out);
         }
