@@ -2,12 +2,14 @@
 #include "tools/replay/ToolCommon.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "game/engine/Replay.h"
 #include "save/SaveArchive.h"
 #include "save/SaveSalvage.h"
 
@@ -174,6 +176,49 @@ bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err) 
         return false;
     }
     return true;
+}
+
+bool IsDamagedItem(SaveArchive& archive, int n) {
+    if (n < 0 || n >= archive.count) return false;
+    int offset, stored, plain;
+    archive.DescribeItem(n, offset, stored, plain);
+    // Only an item of a record's size is inflated: anything longer is no record anyway.
+    if (plain <= 0 || plain > Game::kReplayBytes) return false;
+    std::vector<uint8_t> bytes(size_t(Game::kReplayBytes));
+    int length = Game::kReplayBytes;
+    return !archive.GetItem(n, bytes.data(), length);
+}
+
+std::string WhyNoRecord(SaveArchive& archive, int n) {
+    if (n < 0 || n >= archive.count)
+        return "there is no record " + std::to_string(n) + " (the file holds " + std::to_string(archive.count) +
+               (archive.count == 1 ? " item)" : " items)");
+    if (IsDamagedItem(archive, n))
+        return "record " + std::to_string(n) + " is damaged (it no longer inflates); salvage recovers the others";
+    return "item " + std::to_string(n) + " is not a replay record";
+}
+
+bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE* err) {
+    struct stat to, from;
+    if (::stat(out.c_str(), &to) != 0) return true;
+    if (S_ISDIR(to.st_mode)) {
+        Complain(err, "%s: is a folder, not a file", out.c_str());
+        return false;
+    }
+    if (::stat(save.c_str(), &from) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+        Complain(err, "%s: is the save file being read; name another file", out.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return write(path);
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".part";
+    if (write(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
 }
 
 std::string JsonText(const std::string& text) {
