@@ -307,6 +307,7 @@ TEST_F(ReplayTool, ExportedRecordsImportIntoAnotherSaveFile) {
 TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
     std::ofstream(Path("junk.sav"), std::ios::binary) << "this is not a save file at all";
     std::ofstream(Path("short.rec"), std::ios::binary) << "Replay File V1.7";
+    std::ofstream(Path("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     struct Case {
         std::string args, message;
     };
@@ -322,6 +323,8 @@ TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
         {"salvage " + dir.string() + " " + Path("out.sav"), "is a folder"},
         {"salvage " + Path("junk.sav") + " " + Path("out.sav"), "no intact replay record"},
         {"list " + Path("junk.sav") + " --modes " + Path("none.ini"), "no such file"},
+        {"list " + Path("junk.sav") + " --modes " + dir.string(), "is a folder"},
+        {"list " + Path("junk.sav") + " --modes " + Path("picture.png"), "not a configuration file"},
         {"verify --jobs 0 " + Path("junk.sav"), "--jobs"},
         {"verify", "usage"},
         {"verify 3", "usage"},
@@ -495,6 +498,19 @@ TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
     EXPECT_NE(r.err.find("already exists"), std::string::npos);
     r = Tool("salvage " + save + " " + Path("j.sav") + " --json");
     EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false}"), std::string::npos) << r.out;
+
+    // A header past belief: what the file held cannot be told, and no count is made up.
+    std::string bytes;
+    {
+        std::ifstream in(save, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[2] ^= 0x40;
+    std::ofstream(Path("header.sav"), std::ios::binary) << bytes;
+    r = Tool("salvage " + Path("header.sav") + " " + Path("h.sav"));
+    EXPECT_NE(r.out.find("2 records recovered (the header is damaged;"), std::string::npos) << r.out;
+    r = Tool("salvage " + Path("header.sav") + " " + Path("h2.sav") + " --json");
+    EXPECT_NE(r.out.find("\"tableReadable\": false, \"listed\": null,"), std::string::npos) << r.out;
 }
 
 TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
