@@ -401,6 +401,13 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
     EXPECT_NE(r.out.find("  0  mode 1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  1  damaged"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 OK, 0 mismatched, 1 skipped, 1 damaged"), std::string::npos) << r.out;
+    // list shows it as the demo list does, an empty slot, and its JSON says why.
+    const ToolRun list = Tool("list " + Path("damaged.sav") + " --json");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\"record\": 1, \"line\": \"  1           EMPTY\", \"replay\": false, \"damaged\": true}"),
+              std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"record\": 2, \"line\": \"  2           EMPTY\", \"replay\": false, \"damaged\": false}"),
+              std::string::npos) << list.out;
     // An existing record file is replaced whole.
     std::ofstream(Path("old.rec"), std::ios::binary) << "an older file";
     EXPECT_EQ(Tool("export " + save + " 0 " + Path("old.rec")).status, 0);

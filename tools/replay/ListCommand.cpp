@@ -87,7 +87,8 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                          JsonText(Game::GradeName(h.grade)).c_str(), h.rollFrames, h.score,
                          reader.data[34] % 100, reader.data[35] % 100, reader.data[36] % 100);
         } else {
-            std::fputs(", \"replay\": false}", out);
+            // The demo list shows a damaged record as an empty slot; the JSON tells the two apart.
+            std::fprintf(out, ", \"replay\": false, \"damaged\": %s}", IsDamagedItem(archive, n) ? "true" : "false");
         }
     }
     if (json) std::fputs(archive.count ? "\n]\n" : "]\n", out);
