@@ -377,6 +377,8 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
         {"export " + save + " 0 " + Path("cut.rec"), "cannot write", "cut.rec", 2},
         {"verify " + Path("damaged.sav"), "record 1 is damaged", "", 2},
         {"frame " + save + " 0 10 " + save, "is the save file being read", "", 2},
+        {"frame " + save + " 5 10 " + Path("five.png"), "there is no record 5", "five.png", 2},
+        {"frame " + Path("damaged.sav") + " 1 00:00:10 " + Path("one.png"), "record 1 is damaged", "one.png", 2},
     };
     for (const Case& c : cases) {
         if (!movieTool && c.args.compare(0, 6, "frame ") == 0) continue;
