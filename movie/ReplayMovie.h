@@ -22,12 +22,15 @@ struct ReplayMovieOptions {
     int scale = 1;  // whole-pixel enlargement of MP4, MKV and WebM outputs
     long fromFrame = 0;
     long toFrame = -1;
+    // An AVI in the extended layout (AVI 2.0), for a movie that may pass
+    // kPlainAviLimitBytes; a shorter one is written plain, as the game records it.
+    bool extendedAvi = false;
     // Told the number of frames written so far, now and then (may be empty).
     std::function<void(long)> progress;
 };
 
 // An AVI larger than this cannot be described by the plain AVI headers; longer movies go
-// on in the file's extension chunks.
+// on in the extended layout's further RIFF parts (ReplayMovieOptions::extendedAvi).
 constexpr uint64_t kPlainAviLimitBytes = 0xFFFFFFFFull;
 
 // Renders record replayIndex of the save file savePath into outPath (its ending picks

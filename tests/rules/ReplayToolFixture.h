@@ -49,9 +49,10 @@ protected:
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    ToolRun Tool(const std::string& args) const {
+    // before: shell commands run ahead of the tool, such as a limit on the size of files.
+    ToolRun Tool(const std::string& args, const std::string& before = "") const {
         const std::string out = Path("out.txt"), err = Path("err.txt");
-        const int raw = std::system((tool + " " + args + " > " + out + " 2> " + err).c_str());
+        const int raw = std::system((before + tool + " " + args + " > " + out + " 2> " + err).c_str());
         auto slurp = [](const std::string& p) {
             std::ifstream in(p);
             std::stringstream s;
