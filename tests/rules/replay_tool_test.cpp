@@ -267,6 +267,9 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
         {"frame " + save + " 0 10 " + save, "is the save file being read", "", 2},
         {"frame " + save + " 5 10 " + Path("five.png"), "there is no record 5", "five.png", 2},
         {"frame " + Path("damaged.sav") + " 1 00:00:10 " + Path("one.png"), "record 1 is damaged", "one.png", 2},
+        {"explain " + Path("damaged.sav") + " 1", "record 1 is damaged", "", 2},
+        {"explain " + save + " 2", "item 2 is not a replay record", "", 2},
+        {"explain " + save + " 5", "there is no record 5 (the file holds 3 items)", "", 2},
     };
     for (const Case& c : cases) {
         if (!movieTool && c.args.compare(0, 6, "frame ") == 0) continue;

@@ -157,7 +157,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     Game::CReplay reader;
     reader.store = &archive;
     if (!reader.Load(int(n))) {
-        Complain(err, "%s: record %ld is missing or not a replay", line.args[0].c_str(), n);
+        Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
     OneRecordStore store(reader.data);
