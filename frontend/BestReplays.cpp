@@ -38,11 +38,12 @@ void FindBestReplays(ISaveArchive& archive, BestReplay best[kReplayModes]) {
         if (slot.item >= 0 && !RanksBefore(header, slot.header)) continue;
         slot.item = n;
         slot.header = header;
-        std::memcpy(slot.name, reader.data + 40, kBestNameBytes - 1);
-        slot.name[kBestNameBytes - 1] = '\0';
-        slot.year = reader.data[34];
-        slot.month = reader.data[35];
-        slot.day = reader.data[36];
+        const ReplayStamp stamp = ReadReplayStamp(reader.data);
+        static_assert(sizeof(slot.name) == sizeof(stamp.name), "the whole stored name");
+        std::memcpy(slot.name, stamp.name, sizeof(slot.name));
+        slot.year = stamp.year;
+        slot.month = stamp.month;
+        slot.day = stamp.day;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/rules/Grading.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
+#include "save/SingleReplay.h"
 
 namespace Game {
 namespace {
@@ -114,10 +115,9 @@ void CMain::DrawRace() {
         const int x = SideX(side);
         if (x < 0) continue;
         const int difference = side == 0 ? race.split : -race.split;
-        const int t = std::abs(difference);
         DrawTextF(font1, x + kSplitDx, kSplitLabelY, 1, "SPLIT");
-        DrawTextF(font1, x + kSplitDx, kSplitY, difference <= 0 ? 2 : 3, "%c%.2d:%.2d:%.2d",
-                  difference < 0 ? '-' : '+', t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
+        DrawTextF(font1, x + kSplitDx, kSplitY, difference <= 0 ? 2 : 3, "%c%s", difference < 0 ? '-' : '+',
+                  ReplayTimeText(std::abs(difference)).c_str());
     }
 }
 

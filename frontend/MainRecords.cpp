@@ -6,6 +6,7 @@
 #include "frontend/ModeNames.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
+#include "save/SingleReplay.h"
 
 namespace Game {
 namespace {
@@ -69,10 +70,9 @@ void CMain::DrawRecords() {
             DrawTextF(font1, 0, y, colour, "%-9s NO RECORD", label);
             continue;
         }
-        const int t = best.header.playTime;
-        DrawTextF(font1, 0, y, colour, "%-9.9s %2s %3d %.2d:%.2d:%.2d %6d %-9.*s 20%.2d/%.2d/%.2d", label,
-                  ShownGrade(best), best.header.finalLevel, t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60,
-                  best.header.score, kShownNameChars, best.name, best.year, best.month, best.day);
+        DrawTextF(font1, 0, y, colour, "%-9.9s %2s %3d %s %6d %-9.*s 20%.2d/%.2d/%.2d", label, ShownGrade(best),
+                  best.header.finalLevel, ReplayTimeText(best.header.playTime).c_str(), best.header.score,
+                  kShownNameChars, best.name, best.year, best.month, best.day);
     }
     DrawTextF(font1, 16, 224, 4, "A BUTTON : PLAY REPLAY");
 }

@@ -1,12 +1,12 @@
 // The studio on screen: a timeline for each shown side under control and one
 // hint line with the keys, in the band above the play fields that nothing else
 // uses (the NEXT preview starts below it, the section panel lower still).
-#include <cstdio>
 
 #include "frontend/Main.h"
 #include "frontend/ReplayStudio.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"
+#include "save/SingleReplay.h"
 
 namespace Game {
 namespace {
@@ -42,11 +42,6 @@ int PixelOf(const Track& track, int frame, int endFrame) {
 
 const char* const kSpeedTexts[kStudioSpeeds] = {"1/4", "1/2", "1", "2", "4"};
 
-void FormatTime(char* text, size_t size, int frames) {
-    if (frames < 0) frames = 0;
-    std::snprintf(text, size, "%.2d:%.2d:%.2d", frames / 3600, (frames / 60) % 60, ((frames % 60) * 100) / 60);
-}
-
 }  // namespace
 
 void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
@@ -74,9 +69,8 @@ void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
         }
         DrawTextF(main.font1, at - kGlyphWidth / 2, kTimelineY - 2, kMarkerColour, "|");
         if (alone) {
-            char time[16];
-            FormatTime(time, sizeof(time), session.frame);
-            DrawTextF(main.font1, kStateTextX, kTimelineY - 2, session.paused ? kMarkColour : kMarkerColour, "%s", time);
+            DrawTextF(main.font1, kStateTextX, kTimelineY - 2, session.paused ? kMarkColour : kMarkerColour, "%s",
+                      ReplayTimeText(session.frame < 0 ? 0 : session.frame).c_str());
         }
     }
     // One line for both sides: the keys, with the pause key's next action and

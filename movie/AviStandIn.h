@@ -1,6 +1,8 @@
 // The Linux stand-in for the AVI file functions the movie recorder calls: the same names
-// and calling shapes, writing a plain uncompressed AVI (RIFF, hdrl, movi, idx1) with the
-// C library. Only what the recorder uses exists; the compressor "dialog" picks uncompressed.
+// and calling shapes, writing an uncompressed AVI with the C library: plain (RIFF, hdrl,
+// movi, idx1; at most 4 GiB) or, when asked for, in the extended AVI 2.0 layout that goes
+// on past 4 GiB. Only what the recorder uses exists; the compressor "dialog" picks
+// uncompressed.
 #pragma once
 
 #include <cstdint>
@@ -118,8 +120,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICO
 // Stores the stream's format (the strf chunk); only position 0, before the first write.
 HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatBytes);
 // Appends one chunk of samples (frames for video) starting at start, which must be the
-// stream's current length. A chunk that cannot be written, or that would take the file
-// past 4 GiB (SetFileLimitBytes), fails with AVIERR_FILEWRITE.
+// stream's current length. A chunk that cannot be written, or that would take a plain
+// file past 4 GiB (or the file past SetFileLimitBytes), fails with AVIERR_FILEWRITE.
 HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bytes, DWORD flags,
                        LONG* samplesWritten, LONG* bytesWritten);
 // A stream handle belongs to its file: releasing it ends its use, the file frees it.
@@ -127,15 +129,25 @@ ULONG AVIStreamRelease(PAVISTREAM stream);
 // Completes the file (headers with the final lengths, the index), closes and frees it.
 ULONG AVIFileRelease(PAVIFILE file);
 
-// Controls and counters for tests.
+// The writer's choices, and controls and counters for tests.
 namespace AviStandIn {
+
+// The layout of the files opened from now on: plain (false, the default), byte for byte
+// the AVI the recorder has always written and at most 4 GiB; or extended (true), the
+// AVI 2.0 layout with a super index per stream and RIFF parts of SetRiffPartBytes, for a
+// movie that may pass 4 GiB. A caller that knows its movie's length chooses.
+void SetExtendedLayout(bool extended);
+// The largest RIFF part of an extended file (0: the default, about 1 GiB; at most 4 GiB
+// less one byte). Small parts let tests check the layout on small files.
+void SetRiffPartBytes(uint64_t bytes);
 
 // What the compressor choice answers from now on: true chooses, false cancels.
 void SetCompressorDialogAnswer(bool choose);
 // After this many more successful AVIStreamWrite calls every further one fails; -1 never.
 void FailStreamWritesAfter(int writes);
-// The largest file a movie may grow to; a write that would pass it fails. At most (and by
-// default) 4 GiB less one byte, all that the plain AVI headers can describe.
+// The largest file a movie may grow to; a write that would pass it fails (UINT64_MAX, the
+// default: no limit). A plain file stops at 4 GiB less one byte in any case, all that
+// its headers can describe.
 void SetFileLimitBytes(uint64_t bytes);
 // AVIFileInit calls not yet matched by AVIFileExit.
 int LibraryUsers();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "movie/AviStandIn.h"
 #include "movie/FfmpegOutput.h"
 #include "movie/MovieRecorder.h"
 #include "movie/ParallelRender.h"
@@ -49,7 +50,10 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
         std::fprintf(err, "dravik-replay: %s\n", why.c_str());
         return 2;
     }
+    // The AVI's layout is fixed when the file is opened.
+    AviStandIn::SetExtendedLayout(kind == VideoKind::kAvi && options.extendedAvi);
     const bool started = kind == VideoKind::kAvi ? recorder.StartMovieAt(outPath) : recorder.StartMovieInto(&encoded);
+    AviStandIn::SetExtendedLayout(false);
     if (!started) {
         std::fprintf(err, "dravik-replay: cannot write %s\n", outPath);
         return 2;

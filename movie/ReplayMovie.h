@@ -27,12 +27,15 @@ struct ReplayMovieOptions {
     // Processes that make an encoded video's pictures side by side (0: one per core; 1:
     // all in order in this process, as an AVI always is).
     int jobs = 0;
+    // An AVI in the extended layout (AVI 2.0), for a movie that may pass
+    // kPlainAviLimitBytes; a shorter one is written plain, as the game records it.
+    bool extendedAvi = false;
     // Told the number of frames written so far, now and then (may be empty).
     std::function<void(long)> progress;
 };
 
 // An AVI larger than this cannot be described by the plain AVI headers; longer movies go
-// on in the file's extension chunks.
+// on in the extended layout's further RIFF parts (ReplayMovieOptions::extendedAvi).
 constexpr uint64_t kPlainAviLimitBytes = 0xFFFFFFFFull;
 
 // Renders record replayIndex of the save file savePath into outPath (its ending picks

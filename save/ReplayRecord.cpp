@@ -89,6 +89,17 @@ ReplayHeader ReadReplayHeader(const uint8_t record[kReplayBytes]) {
     return h;
 }
 
+ReplayStamp ReadReplayStamp(const uint8_t record[kReplayBytes]) {
+    ReplayStamp stamp;
+    static_assert(sizeof(stamp.name) == kNameBytes, "the stored name and its end");
+    std::memcpy(stamp.name, record + kNameOffset, kNameChars);
+    stamp.name[kNameChars] = '\0';
+    stamp.year = record[kDateOffset];
+    stamp.month = record[kDateOffset + 1];
+    stamp.day = record[kDateOffset + 2];
+    return stamp;
+}
+
 const char* ReplayGradeName(int grade) {
     return grade >= 0 && grade < 20 ? kListGradeNames[grade] : "";
 }

@@ -40,6 +40,16 @@ struct ReplayHeader {
 };
 ReplayHeader ReadReplayHeader(const uint8_t record[kReplayBytes]);
 
+// Who played a record and when: the stored name (at most 10 characters, ended
+// here) and the date as stored, two digits of the year, the month and the day.
+struct ReplayStamp {
+    char name[11];
+    int year;
+    int month;
+    int day;
+};
+ReplayStamp ReadReplayStamp(const uint8_t record[kReplayBytes]);
+
 // mm:ss:hh of a frame count, minutes not wrapped, as the demo list shows a play time.
 std::string ReplayTimeText(long frames);
 

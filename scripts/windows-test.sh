@@ -106,17 +106,17 @@ if [ -z "$check_exe" ] && [ -z "$game_exe" ]; then
   exit
 fi
 
-# A virtual display of our own, on the first free display number.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
+# A virtual display of our own, on a free number from the range the X window tests
+# use (DRAVIK_XVFB_DISPLAYS keeps it to a range of the caller's).
+# shellcheck source=../tests/frontend/xvfb_display.sh
+. "$root/tests/frontend/xvfb_display.sh"
+display=$(free_display 0 || true)
 if [ -z "$display" ]; then
   fail "no free X display number for Xvfb"
   summary
   exit 1
 fi
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$artifacts/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$artifacts/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
 for _ in $(seq 1 50); do

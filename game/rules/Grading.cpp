@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "game/rules/ModeTiming.h"
+
 namespace Game {
 
 namespace {
@@ -42,17 +44,27 @@ int GradePointGain(int internalGrade, int chain, int lines, int level) {
 void JudgeInvisibleRoll(int playTime, const int sectionTime[10], const int8_t fourLinesBySection[16], int grade,
                         RollCondition conditions[kRollConditionCount]) {
     int n = 0;
-    auto add = [&](const char* what, int section, int measured, int bound, bool atMost) {
-        conditions[n++] = {what, section, measured, bound, atMost, atMost ? measured <= bound : measured >= bound};
+    // One rule: the same bound on each of sections first..last.
+    auto rule = [&](const char* what, int first, int last, const int* measured, int bound, bool atMost) {
+        for (int i = first; i <= last; ++i) {
+            const int m = measured[i];
+            conditions[n++] = {what, i, m, bound, atMost, atMost ? m <= bound : m >= bound, first, last};
+        }
     };
-    add("play time", -1, playTime, 31500, true);
-    for (int i = 0; i <= 4; ++i) add("section time", i, sectionTime[i], 3900, true);
-    for (int i = 0; i <= 4; ++i) add("4-line clears", i, fourLinesBySection[i], 2, false);
-    for (int i = 4; i <= 8; ++i) add("4-line clears", i, fourLinesBySection[i], 1, false);
+    auto whole = [&](const char* what, int measured, int bound, bool atMost) {
+        conditions[n++] = {what, -1, measured, bound, atMost, atMost ? measured <= bound : measured >= bound, -1, -1};
+    };
+    int fours[kSectionCount], slower[kSectionCount] = {};
+    for (int i = 0; i < kSectionCount; ++i) fours[i] = fourLinesBySection[i];
+    for (int i = 1; i < kSectionCount; ++i) slower[i] = sectionTime[i] - sectionTime[i - 1];
+    whole("play time", playTime, 31500, true);
+    rule("section time", 0, 4, sectionTime, 3900, true);
+    rule("4-line clears", 0, 4, fours, 2, false);
+    rule("4-line clears", 4, 8, fours, 1, false);
     // A section may be at most two seconds slower than the one before it.
-    for (int i = 4; i <= 8; ++i) add("slower than the section before", i + 1, sectionTime[i + 1] - sectionTime[i], 120, true);
-    add("section time", 9, sectionTime[9], 2700, true);
-    add("grade", -1, grade, kGradeS9, false);
+    rule("slower than the section before", 5, 9, slower, 120, true);
+    rule("section time", 9, 9, sectionTime, 2700, true);
+    whole("grade", grade, kGradeS9, false);
     assert(n == kRollConditionCount && "one entry per condition");
 }
 

@@ -90,7 +90,10 @@ constexpr int kModeFourCutOffLevel = 500;
 
 // One condition of the mode-3 invisible roll, judged on a game's state: what it
 // measures, the value measured, the bound, whether the bound is a most or a least,
-// the section it looks at (-1 for the whole game) and whether it holds.
+// the section it looks at (-1 for the whole game) and whether it holds. A rule
+// judges a run of sections alike (one condition each): ruleFirst..ruleLast are
+// the sections of this condition's rule (-1 for the whole game). Section 4 is
+// judged by two rules on its 4-line clears, and only the run tells them apart.
 struct RollCondition {
     const char* what;
     int section;
@@ -98,6 +101,8 @@ struct RollCondition {
     int bound;
     bool atMost;
     bool met;
+    int ruleFirst;
+    int ruleLast;
 };
 constexpr int kRollConditionCount = 23;
 

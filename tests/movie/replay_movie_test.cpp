@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/Main.h"
+#include "movie/AviStandIn.h"
 #include "movie/ReplayMovie.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
@@ -72,6 +73,35 @@ TEST_F(ReplayMovie, RendersEveryMovieFrameWithItsSoundAndEqualsTheMenuPlayback) 
         ++movieFrames;
     }
     EXPECT_EQ(movieFrames, stats.frames);
+}
+
+// A render asked for the extended layout (as a movie past 4 GiB is) holds every picture
+// and sample over its RIFF parts; the next render is plain again.
+TEST_F(ReplayMovie, AnExtendedRenderHoldsTheWholeMovieAndTheNextIsPlain) {
+    const std::string extendedPath = dir.Path() + "/extended.avi", plainPath = dir.Path() + "/plain.avi";
+    ReplayMovieOptions extended;
+    extended.extendedAvi = true;
+    AviStandIn::SetRiffPartBytes(4 * 1000 * 1000);
+    ReplayMovieStats stats;
+    const int status = RenderReplayMovie(savePath.c_str(), 0, extendedPath.c_str(), stderr, &stats, extended);
+    AviStandIn::SetRiffPartBytes(0);
+    ASSERT_EQ(status, 0);
+    AviContents inParts;
+    std::string error;
+    ASSERT_TRUE(ReadAvi(extendedPath, inParts, error)) << error;
+    EXPECT_TRUE(inParts.extended);
+    EXPECT_GT(inParts.partBytes.size(), 2u);
+    EXPECT_EQ(inParts.extendedFrames, static_cast<uint32_t>(stats.frames));
+    EXPECT_EQ(inParts.ChunksOf("db").size(), static_cast<size_t>(stats.frames));
+    EXPECT_EQ(inParts.Samples().size(), static_cast<size_t>(stats.samples));
+
+    ReplayMovieStats plainStats;
+    ASSERT_EQ(RenderReplayMovie(savePath.c_str(), 0, plainPath.c_str(), stderr, &plainStats), 0);
+    AviContents plain;
+    ASSERT_TRUE(ReadAvi(plainPath, plain, error)) << error;
+    EXPECT_FALSE(plain.extended);
+    EXPECT_EQ(plain.partBytes.size(), 1u);
+    EXPECT_EQ(plain.ChunksOf("db").size(), static_cast<size_t>(plainStats.frames));
 }
 
 TEST_F(ReplayMovie, ABadRecordOrAnUnwritableFileIsRefusedWithAMessage) {

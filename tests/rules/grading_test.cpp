@@ -202,6 +202,11 @@ TEST(Grading, EachInvisibleRollConditionIsJudgedOnItsOwn) {
         for (int i = 0; i < Game::kRollConditionCount; ++i) failed += judged[i].met ? 0 : 1;
         EXPECT_FALSE(judged[c.failing].met);
         EXPECT_EQ(judged[c.failing].section, c.section);
+        // A per-section condition lies within the run of sections its rule judges.
+        if (c.section >= 0) {
+            EXPECT_LE(judged[c.failing].ruleFirst, c.section);
+            EXPECT_GE(judged[c.failing].ruleLast, c.section);
+        }
         EXPECT_EQ(failed, c.failing == 11 ? 2 : 1);
         EXPECT_EQ(judged[c.failing].atMost, judged[c.failing].measured > judged[c.failing].bound);
         EXPECT_FALSE(Game::QualifiesForInvisibleRoll(playTime, sectionTime, fours, grade));

@@ -2,8 +2,6 @@
 // written by recorded games, and its answers to missing, foreign and damaged
 // files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,125 +12,16 @@
 #include <string>
 
 #include "frontend/ModeNames.h"
-#include "shell/Config.h"
-#include "tests/rules/Bot.h"
 #include "game/rules/Grading.h"
-#include "tests/rules/Planner.h"
-#include "tests/rules/ReplayCheck.h"
+#include "shell/Config.h"
+#include "tests/rules/ReplayToolFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TimeText(int t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", t / 3600, (t / 60) % 60, ((t % 60) * 100) / 60);
-    return text;
-}
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-class ReplayTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* build = std::getenv("DRAVIK_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        tool = std::string(build) + "/tools/replay/dravik-replay";
-        ASSERT_TRUE(fs::exists(tool)) << tool;
-        dir = fs::temp_directory_path() / ("dravik-tool-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-
-    ToolRun Tool(const std::string& args) const {
-        const std::string out = Path("out.txt"), err = Path("err.txt");
-        const int raw = std::system((tool + " " + args + " > " + out + " 2> " + err).c_str());
-        auto slurp = [](const std::string& p) {
-            std::ifstream in(p);
-            std::stringstream s;
-            s << in.rdbuf();
-            return s.str();
-        };
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    }
-
-    // Records one bot game of a mode entry into the rig's archive.
-    static void RecordGame(test::SingleRig& rig, int modeEntry, int levelSteps) {
-        rig.StartFromMenus(modeEntry, levelSteps);
-        test::Bot bot;
-        std::vector<test::FrameState> frames;
-        ASSERT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); }));
-        rig.Run(".*300");
-    }
-
-    // What a planned game did as it was recorded, seen from the rig.
-    struct Made {
-        int playTimeAt500 = -1;  // play time on the first frame at level 500 or above
-        int finalLevel = 0, grade = 0, rollFrames = 0;
-    };
-    // Records one game of the planning player into the rig's archive; the game
-    // has started when play begins. From level giveUpAt on the player presses
-    // nothing more, so a game whose point has been made soon ends.
-    static Made PlayPlannedGame(test::SingleRig& rig, test::PlannerStyle style, int giveUpAt = 1000) {
-        test::Planner planner(style);
-        Made made;
-        std::vector<test::FrameState> frames;
-        EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
-            const Game::CSinglePlay& g = rig.game;
-            if (made.playTimeAt500 < 0 && g.play.level >= 500) made.playTimeAt500 = g.playTime;
-            return g.play.level >= giveUpAt ? std::string(".") : planner.Next(g);
-        }));
-        made.finalLevel = rig.game.play.level;
-        made.grade = rig.game.grade;
-        made.rollFrames = rig.game.rollFrames;
-        rig.Run(".*300");
-        return made;
-    }
-    static Made RecordPlannedGame(test::SingleRig& rig, int modeEntry, int levelIndex, test::PlannerStyle style,
-                                  int giveUpAt = 1000) {
-        rig.StartFromMenus(modeEntry, levelIndex);
-        return PlayPlannedGame(rig, style, giveUpAt);
-    }
-
-    // explain's lines, and a check that its last one is list's line of the record.
-    std::string Explain(const std::string& save, int n, const std::string& listLine) const {
-        const ToolRun r = Tool("explain " + save + " " + std::to_string(n));
-        EXPECT_EQ(r.status, 0) << r.err;
-        const size_t at = r.out.rfind("result: ");
-        EXPECT_NE(at, std::string::npos) << r.out;
-        if (at != std::string::npos) {
-            EXPECT_EQ(r.out.substr(at + 8), listLine + "\n");
-        }
-        return r.out;
-    }
-    std::vector<std::string> ListLines(const std::string& save) const {
-        const ToolRun list = Tool("list " + save);
-        EXPECT_EQ(list.status, 0) << list.err;
-        std::vector<std::string> lines;
-        std::istringstream in(list.out);
-        for (std::string text; std::getline(in, text);) lines.push_back(text);
-        return lines;
-    }
-
-    // A save file with games of modes 1 and 3 and one item that is no replay.
-    std::string WriteSave(test::SingleRig& rig) {
-        RecordGame(rig, 1, 0);
-        RecordGame(rig, 3, 8);
-        rig.archive.AppendItem("something else", 14);
-        const std::string path = Path("games.sav");
-        EXPECT_TRUE(rig.archive.WriteFile(path.c_str()));
-        return path;
-    }
-
-    std::string tool;
-    fs::path dir;
-};
+using test::ReplayTool;
+using test::TimeText;
+using test::ToolRun;
 
 TEST_F(ReplayTool, ListsEveryItemAsTheDemoListDoes) {
     test::SingleRig rig;
@@ -242,7 +131,8 @@ TEST_F(ReplayTool, VerifyTakesSeveralSavesOnAnyNumberOfThreadsWithTheSameAnswer)
     const ToolRun json = Tool("verify " + second + " --json");
     EXPECT_EQ(json.status, 1);
     EXPECT_NE(json.out.find("\"verdict\": \"mismatch\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"ok\": 2, \"mismatch\": 1, \"skipped\": 0}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"ok\": 2, \"mismatch\": 1, \"skipped\": 0, \"damaged\": 0}"), std::string::npos)
+        << json.out;
 }
 
 TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
@@ -305,6 +195,7 @@ TEST_F(ReplayTool, ExportedRecordsImportIntoAnotherSaveFile) {
 TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
     std::ofstream(Path("junk.sav"), std::ios::binary) << "this is not a save file at all";
     std::ofstream(Path("short.rec"), std::ios::binary) << "Replay File V1.7";
+    std::ofstream(Path("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     struct Case {
         std::string args, message;
     };
@@ -320,6 +211,8 @@ TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
         {"salvage " + dir.string() + " " + Path("out.sav"), "is a folder"},
         {"salvage " + Path("junk.sav") + " " + Path("out.sav"), "no intact replay record"},
         {"list " + Path("junk.sav") + " --modes " + Path("none.ini"), "no such file"},
+        {"list " + Path("junk.sav") + " --modes " + dir.string(), "is a folder"},
+        {"list " + Path("junk.sav") + " --modes " + Path("picture.png"), "not a configuration file"},
         {"verify --jobs 0 " + Path("junk.sav"), "--jobs"},
         {"verify", "usage"},
         {"verify 3", "usage"},
@@ -340,6 +233,78 @@ TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
     EXPECT_FALSE(fs::exists(Path("out.sav")));
     std::ifstream junk(Path("junk.sav"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(junk), {}), "this is not a save file at all");
+}
+
+TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
+    test::SingleRig rig;
+    const std::string save = WriteSave(rig);
+    std::ifstream in(save, std::ios::binary);
+    const std::string original(std::istreambuf_iterator<char>(in), {});
+    // A copy whose record 1 no longer inflates: one byte flipped inside its stored stream.
+    int offset, stored, plain;
+    rig.archive.DescribeItem(1, offset, stored, plain);
+    uint32_t tableBytes;
+    std::memcpy(&tableBytes, original.data() + 8, 4);
+    std::string damaged = original;
+    damaged[12 + tableBytes + uint32_t(offset) + uint32_t(stored) / 2] ^= 0x10;
+    std::ofstream(Path("damaged.sav"), std::ios::binary) << damaged;
+    const bool movieTool = fs::exists(tool + "-movie");
+
+    struct Case {
+        std::string args, message, output;  // output: a file that must not be there afterwards
+        int status;
+    };
+    const Case cases[] = {
+        {"export " + save + " 0 " + save, "is the save file being read", "", 2},
+        {"export " + save + " 0 " + dir.string() + "/./games.sav", "is the save file being read", "", 2},
+        {"export " + save + " 0 " + dir.string(), "is a folder", "", 2},
+        {"export " + save + " 5 " + Path("five.rec"), "there is no record 5 (the file holds 3 items)", "five.rec", 2},
+        {"export " + save + " 2 " + Path("two.rec"), "item 2 is not a replay record", "two.rec", 2},
+        {"export " + Path("damaged.sav") + " 1 " + Path("one.rec"), "record 1 is damaged", "one.rec", 2},
+        // A record does not fit under a 4 KiB limit on files: the write fails halfway.
+        {"export " + save + " 0 " + Path("cut.rec"), "cannot write", "cut.rec", 2},
+        {"verify " + Path("damaged.sav"), "record 1 is damaged", "", 2},
+        {"frame " + save + " 0 10 " + save, "is the save file being read", "", 2},
+        {"frame " + save + " 5 10 " + Path("five.png"), "there is no record 5", "five.png", 2},
+        {"frame " + Path("damaged.sav") + " 1 00:00:10 " + Path("one.png"), "record 1 is damaged", "one.png", 2},
+        {"explain " + Path("damaged.sav") + " 1", "record 1 is damaged", "", 2},
+        {"explain " + save + " 2", "item 2 is not a replay record", "", 2},
+        {"explain " + save + " 5", "there is no record 5 (the file holds 3 items)", "", 2},
+    };
+    for (const Case& c : cases) {
+        if (!movieTool && c.args.compare(0, 6, "frame ") == 0) continue;
+        const bool limited = c.output == "cut.rec";
+        const ToolRun r = Tool(c.args, limited ? "trap '' XFSZ; ulimit -f 8; " : "");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+        if (!c.output.empty()) {
+            EXPECT_FALSE(fs::exists(Path(c.output))) << c.args;
+        }
+        std::ifstream now(save, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(now), {}) == original) << c.args << ": save changed";
+    }
+    // Nothing but the files the cases made is left in the folder (no temporary file).
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "games.sav" || name == "damaged.sav" || name == "out.txt" || name == "err.txt") << name;
+    }
+    // verify still plays what is whole and names the damaged record.
+    const ToolRun r = Tool("verify " + Path("damaged.sav"));
+    EXPECT_NE(r.out.find("  0  mode 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  1  damaged"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 OK, 0 mismatched, 1 skipped, 1 damaged"), std::string::npos) << r.out;
+    // list shows it as the demo list does, an empty slot, and its JSON says why.
+    const ToolRun list = Tool("list " + Path("damaged.sav") + " --json");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\"record\": 1, \"line\": \"  1           EMPTY\", \"replay\": false, \"damaged\": true}"),
+              std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"record\": 2, \"line\": \"  2           EMPTY\", \"replay\": false, \"damaged\": false}"),
+              std::string::npos) << list.out;
+    // An existing record file is replaced whole.
+    std::ofstream(Path("old.rec"), std::ios::binary) << "an older file";
+    EXPECT_EQ(Tool("export " + save + " 0 " + Path("old.rec")).status, 0);
+    EXPECT_EQ(fs::file_size(Path("old.rec")), size_t(Game::kReplayBytes));
 }
 
 TEST_F(ReplayTool, ListReadsModeNamesAsTheGameReadsItsConfiguration) {
@@ -433,6 +398,19 @@ TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
     EXPECT_NE(r.err.find("already exists"), std::string::npos);
     r = Tool("salvage " + save + " " + Path("j.sav") + " --json");
     EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false}"), std::string::npos) << r.out;
+
+    // A header past belief: what the file held cannot be told, and no count is made up.
+    std::string bytes;
+    {
+        std::ifstream in(save, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[2] ^= 0x40;
+    std::ofstream(Path("header.sav"), std::ios::binary) << bytes;
+    r = Tool("salvage " + Path("header.sav") + " " + Path("h.sav"));
+    EXPECT_NE(r.out.find("2 records recovered (the header is damaged;"), std::string::npos) << r.out;
+    r = Tool("salvage " + Path("header.sav") + " " + Path("h2.sav") + " --json");
+    EXPECT_NE(r.out.find("\"tableReadable\": false, \"listed\": null,"), std::string::npos) << r.out;
 }
 
 TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {

@@ -3,6 +3,7 @@
 // frame: per section its levels, time, clears by size, grade points, internal and shown
 // grade and medals; then every condition of the top grade as the rules judge it on the
 // frame they decide, and mode 4's marks. Nothing is judged a second time here.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,10 +114,34 @@ std::string MedalsEarned(const SectionFacts& s) {
     return text.empty() ? "-" : text;
 }
 
+// How each rule's conditions read in the table: %d is the section judged, and
+// %d-%d the rule's run of sections where two rules judge one section alike.
+struct ConditionLabel {
+    const char* what;
+    const char* label;
+};
+constexpr ConditionLabel kConditionLabels[] = {
+    {"play time", "play time"},
+    {"section time", "time of section %d"},
+    {"4-line clears", "4-line clears of section %d (in %d-%d)"},
+    {"slower than the section before", "section %d slower than the one before"},
+    {"grade", "grade shown"},
+};
+// The label column is this wide; every label fits in it.
+constexpr int kConditionColumn = 40;
+
 std::string ConditionText(const Game::RollCondition& c) {
-    std::string what = c.what;
-    if (c.section >= 0) what += " of section " + std::to_string(c.section);
-    return what;
+    const char* format = nullptr;
+    for (const ConditionLabel& l : kConditionLabels)
+        if (std::strcmp(l.what, c.what) == 0) format = l.label;
+    char text[96];
+    if (format != nullptr)
+        std::snprintf(text, sizeof text, format, c.section, c.ruleFirst, c.ruleLast);
+    else if (c.section >= 0)
+        std::snprintf(text, sizeof text, "%s of section %d", c.what, c.section);
+    else
+        std::snprintf(text, sizeof text, "%s", c.what);
+    return text;
 }
 
 }  // namespace
@@ -132,7 +157,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     Game::CReplay reader;
     reader.store = &archive;
     if (!reader.Load(int(n))) {
-        Complain(err, "%s: record %ld is missing or not a replay", line.args[0].c_str(), n);
+        Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
     OneRecordStore store(reader.data);
@@ -220,7 +245,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
             std::fprintf(out, "  judged at level %d, frame %d: %s\n", facts.judgedLevel, facts.judgedFrame, verdict);
             for (int i = 0; i < Game::kRollConditionCount; ++i) {
                 const Game::RollCondition& c = facts.conditions[i];
-                std::fprintf(out, "  %-40s %6d  %s %5d  %s\n", ConditionText(c).c_str(), c.measured,
+                std::fprintf(out, "  %-*s %6d  %s %5d  %s\n", kConditionColumn, ConditionText(c).c_str(), c.measured,
                              c.atMost ? "at most " : "at least", c.bound,
                              c.met ? "met" : (c.section >= 0 ? "FAILED in section " + std::to_string(c.section)
                                                              : std::string("FAILED")).c_str());

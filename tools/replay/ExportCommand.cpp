@@ -14,16 +14,20 @@ int RunExport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         return Usage(err, "export");
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
+    const std::string& path = line.args[2];
+    if (!CheckOutputPath(path, line.args[0], err)) return kExitError;
     Game::CReplay record;
     record.store = &archive;
     if (!record.Load(int(n))) {
-        Complain(err, "%s: record %ld is missing or not a replay", line.args[0].c_str(), n);
+        Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
-    const std::string& path = line.args[2];
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && std::fwrite(record.data, 1, Game::kReplayBytes, file) == size_t(Game::kReplayBytes);
-    if (file) ok = std::fclose(file) == 0 && ok;
+    const bool ok = WriteWholeFile(path, [&](const std::string& to) {
+        std::FILE* file = std::fopen(to.c_str(), "wb");
+        if (!file) return false;
+        const bool written = std::fwrite(record.data, 1, Game::kReplayBytes, file) == size_t(Game::kReplayBytes);
+        return std::fclose(file) == 0 && written;
+    });
     if (!ok) {
         Complain(err, "%s: cannot write", path.c_str());
         return kExitError;

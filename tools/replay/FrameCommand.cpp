@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend/ReplayResim.h"
+#include "game/engine/Replay.h"
 #include "graphics/PngWriter.h"
 #include "movie/MovieRecorder.h"
 #include "movie/ReplayMovie.h"
@@ -43,7 +44,14 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         return kExitError;
     }
     SaveArchive archive;
-    if (!OpenArchive(archive, line.args[0], err)) return kExitError;
+    if (!OpenArchive(archive, line.args[0], err) || !CheckOutputPath(line.args[3], line.args[0], err))
+        return kExitError;
+    Game::CReplay record;
+    record.store = &archive;
+    if (!record.Load(int(n))) {
+        Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
+        return kExitError;
+    }
     // The archive's key is the name it is opened under, so it is opened by its bare name.
     if (!ResourceArchive::Open("dravik.dat")) {
         Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");
@@ -80,7 +88,9 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
             to[3 * x + 2] = p[0];
         }
     }
-    if (!WritePngRgb888(line.args[3].c_str(), rgb.data(), width, height, width * 3)) {
+    if (!WriteWholeFile(line.args[3], [&](const std::string& to) {
+            return WritePngRgb888(to.c_str(), rgb.data(), width, height, width * 3);
+        })) {
         Complain(err, "%s: cannot write", line.args[3].c_str());
         return kExitError;
     }

@@ -1,6 +1,8 @@
 // list: the demo-list line of every item of a save file, with the mode names of a
 // configuration file read by the game's own configuration reader.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frontend/ModeNames.h"
 #include "game/engine/Replay.h"
@@ -16,13 +18,22 @@ namespace ReplayTool {
 namespace {
 
 constexpr int kConfiguredModes = 6;  // mode1 .. mode6
+constexpr size_t kLargestConfigBytes = 16 * 1024 * 1024;
 
 // The table the game builds from its configuration: slots the file leaves alone keep
 // their built-in names, a name of ten or more characters leaves its slot empty.
 bool ReadModeNames(const std::string& path, char names[Game::kModeNameSlots][Game::kModeNameBytes], std::FILE* err) {
     std::memset(names, 0, Game::kModeNameSlots * Game::kModeNameBytes);
-    if (!IsExistingPath(path)) {
-        Complain(err, "%s: no such file", path.c_str());
+    // The game reads whatever file it is given; a folder, or a file with NUL bytes (a
+    // picture, a save file), is a wrong name on the command line, not a configuration.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadRegularFile(path, kLargestConfigBytes, bytes, why)) {
+        Complain(err, "%s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    if (std::find(bytes.begin(), bytes.end(), uint8_t(0)) != bytes.end()) {
+        Complain(err, "%s: not a configuration file (it holds binary data)", path.c_str());
         return false;
     }
     SDL_Stub::CConfig config;
@@ -62,8 +73,7 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "%s\n {\"record\": %d, \"line\": %s", n ? "," : "", n, JsonText(text).c_str());
         if (reader.Load(n)) {
             const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);
-            char name[11] = {};
-            std::memcpy(name, reader.data + 40, 10);
+            const Game::ReplayStamp stamp = Game::ReadReplayStamp(reader.data);
             const int mode = h.mode;
             const char* modeName = configured ? (mode >= 0 && mode < Game::kModeNameSlots ? names[mode] : "")
                                               : Game::DefaultModeName(mode);
@@ -71,12 +81,13 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                          ", \"player\": %s, \"mode\": %d, \"modeName\": %s, \"startLevel\": %d, \"finalLevel\": %d,"
                          " \"playTime\": %d, \"time\": %s, \"grade\": %d, \"gradeName\": %s, \"rollFrames\": %d,"
                          " \"score\": %d, \"date\": \"20%02d-%02d-%02d\"}",
-                         JsonText(name).c_str(), mode, JsonText(modeName).c_str(), h.startLevel, h.finalLevel,
+                         JsonText(stamp.name).c_str(), mode, JsonText(modeName).c_str(), h.startLevel, h.finalLevel,
                          h.playTime, JsonText(ReplayTimeText(h.playTime)).c_str(), h.grade,
                          JsonText(Game::GradeName(h.grade)).c_str(), h.rollFrames, h.score,
-                         reader.data[34] % 100, reader.data[35] % 100, reader.data[36] % 100);
+                         stamp.year % 100, stamp.month % 100, stamp.day % 100);
         } else {
-            std::fputs(", \"replay\": false}", out);
+            // The demo list shows a damaged record as an empty slot; the JSON tells the two apart.
+            std::fprintf(out, ", \"replay\": false, \"damaged\": %s}", IsDamagedItem(archive, n) ? "true" : "false");
         }
     }
     if (json) std::fputs(archive.count ? "\n]\n" : "]\n", out);

@@ -83,11 +83,9 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     }
     if (options.toFrame >= 0 && options.toFrame < total) total = options.toFrame;
     total -= options.fromFrame;
-    if (kind == VideoKind::kAvi && AviBytesFor(total) > kPlainAviLimitBytes) {
-        Complain(err, "%s: this movie would pass the 4 GiB an AVI can hold; render it as .mp4 (or a part with --from/--to)",
-                 outPath.c_str());
-        return kExitError;
-    }
+    // A movie that may pass what a plain AVI can describe goes on in the extended layout;
+    // every shorter one stays the plain file the game records.
+    options.extendedAvi = kind == VideoKind::kAvi && AviBytesFor(total) > kPlainAviLimitBytes;
     // The archive's key is the name it is opened under, so it is opened by its bare name.
     if (!ResourceArchive::Open("dravik.dat")) {
         Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");

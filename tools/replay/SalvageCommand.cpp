@@ -49,9 +49,10 @@ int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err
 
     const char* how = report.tableReadable ? "by its table" : "by scanning (the table is damaged)";
     if (line.Has("json")) {
-        std::fprintf(out, "{\"damaged\": %s, \"written\": %s, \"tableReadable\": %s, \"listed\": %d, \"items\": [",
+        // The count of items is unknown (null) when the header itself is damaged.
+        std::fprintf(out, "{\"damaged\": %s, \"written\": %s, \"tableReadable\": %s, \"listed\": %s, \"items\": [",
                      JsonText(damaged).c_str(), JsonText(target).c_str(), report.tableReadable ? "true" : "false",
-                     report.listedItems);
+                     report.listedItems >= 0 ? std::to_string(report.listedItems).c_str() : "null");
         int out_index = 0;
         for (size_t i = 0; i < report.items.size(); ++i) {
             const SalvagedItem& item = report.items[i];
@@ -80,9 +81,12 @@ int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         if (report.tableReadable)
             std::fprintf(out, "%d of %d records recovered, %d lost; written to %s\n", recovered,
                          recovered + report.LostCount(), report.LostCount(), target.c_str());
-        else
+        else if (report.listedItems >= 0)
             std::fprintf(out, "%d records recovered (the header lists %d items; what the table held cannot be told); written to %s\n",
                          recovered, report.listedItems, target.c_str());
+        else
+            std::fprintf(out, "%d records recovered (the header is damaged; what the file held cannot be told); written to %s\n",
+                         recovered, target.c_str());
     }
     return report.Complete() ? kExitOk : kExitMismatch;
 }

@@ -2,13 +2,16 @@
 #include "tools/replay/ToolCommon.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "game/engine/Replay.h"
 #include "save/SaveArchive.h"
+#include "save/SaveFileIO.h"
 #include "save/SaveSalvage.h"
 
 namespace ReplayTool {
@@ -174,6 +177,75 @@ bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err) 
         return false;
     }
     return true;
+}
+
+bool IsDamagedItem(SaveArchive& archive, int n) {
+    if (n < 0 || n >= archive.count) return false;
+    int offset, stored, plain;
+    archive.DescribeItem(n, offset, stored, plain);
+    // Only an item of a record's size is inflated: anything longer is no record anyway.
+    if (plain <= 0 || plain > Game::kReplayBytes) return false;
+    std::vector<uint8_t> bytes(size_t(Game::kReplayBytes));
+    int length = Game::kReplayBytes;
+    return !archive.GetItem(n, bytes.data(), length);
+}
+
+std::string WhyNoRecord(SaveArchive& archive, int n) {
+    if (n < 0 || n >= archive.count)
+        return "there is no record " + std::to_string(n) + " (the file holds " + std::to_string(archive.count) +
+               (archive.count == 1 ? " item)" : " items)");
+    if (IsDamagedItem(archive, n))
+        return "record " + std::to_string(n) + " is damaged (it no longer inflates); salvage recovers the others";
+    return "item " + std::to_string(n) + " is not a replay record";
+}
+
+namespace {
+
+// Whether two existing paths name one file, however each is spelt.
+bool IsSameFile(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    // Windows' stat gives no file numbers: the full paths are compared, as Windows
+    // compares names, without regard to case.
+    char fullA[_MAX_PATH], fullB[_MAX_PATH];
+    return _fullpath(fullA, a.c_str(), sizeof fullA) && _fullpath(fullB, b.c_str(), sizeof fullB) &&
+           _stricmp(fullA, fullB) == 0;
+#else
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+#endif
+}
+
+}  // namespace
+
+bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE* err) {
+    struct stat to;
+    if (::stat(out.c_str(), &to) != 0) return true;
+    if (S_ISDIR(to.st_mode)) {
+        Complain(err, "%s: is a folder, not a file", out.c_str());
+        return false;
+    }
+    if (IsSameFile(out, save)) {
+        Complain(err, "%s: is the save file being read; name another file", out.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write) {
+    struct stat st;
+#ifdef _WIN32
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+#else
+    const bool exists = ::lstat(path.c_str(), &st) == 0;  // a link is written through, in place
+#endif
+    if (exists && !S_ISREG(st.st_mode)) return write(path);
+    // The save archive's own file operations replace a file on every system.
+    StdSaveFileIO& files = StdSaveFileIO::Instance();
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".part";
+    if (write(temporary) && files.Rename(temporary.c_str(), path.c_str())) return true;
+    files.Remove(temporary.c_str());
+    return false;
 }
 
 std::string JsonText(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -57,6 +58,21 @@ bool IsExistingPath(const std::string& path);
 // Opens an existing save file quietly; prints why on err when it cannot be used (and
 // how many records salvage could bring back from a damaged one).
 bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err);
+
+// Why item n of an open save file is no record to play: there is no such item, it no
+// longer inflates (damaged), or it is something else than a replay record.
+std::string WhyNoRecord(SaveArchive& archive, int n);
+bool IsDamagedItem(SaveArchive& archive, int n);
+
+// Checks a file a command is about to write: false, with why on err, when it is a folder
+// or the save file the command reads (writing it would destroy the games it holds).
+bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE* err);
+
+// Writes a file whole or not at all. write fills the file named to it, a temporary one in
+// path's folder that then takes path's name, so a write that fails halfway (a full disk)
+// leaves no part of a file that looks complete, and an older file at path as it was. A
+// path that is no regular file (/dev/stdout, a pipe) is written in place.
+bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write);
 
 // Text as a JSON string literal, quotes included.
 std::string JsonText(const std::string& text);

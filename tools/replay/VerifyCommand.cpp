@@ -20,13 +20,14 @@ namespace ReplayTool {
 
 namespace {
 
-enum class Verdict { kOk, kMismatch, kUnplayable, kNotARecord };
+enum class Verdict { kOk, kMismatch, kUnplayable, kNotARecord, kDamaged };
 
 struct Job {
     std::string save;
     int record = 0;
     bool asked = false;  // named on the command line (else: every item of the file)
     bool loaded = false;
+    bool damaged = false;  // the item no longer inflates
     uint8_t bytes[Game::kReplayBytes];
     int mode = 0, startLevel = 0;
     GameResults stored, replayed;
@@ -36,7 +37,7 @@ struct Job {
 
 void Check(Job& job) {
     if (!job.loaded) {
-        job.verdict = Verdict::kNotARecord;
+        job.verdict = job.damaged ? Verdict::kDamaged : Verdict::kNotARecord;
         return;
     }
     if (!ReplayToEnd(job.bytes, job.replayed)) {
@@ -57,6 +58,9 @@ void PrintText(const Job& job, bool severalSaves, std::FILE* out) {
     switch (job.verdict) {
         case Verdict::kNotARecord:
             std::fprintf(out, "%s  not a replay record, skipped\n", label.c_str());
+            return;
+        case Verdict::kDamaged:
+            std::fprintf(out, "%s  damaged: it no longer inflates (salvage recovers the others)\n", label.c_str());
             return;
         case Verdict::kUnplayable:
             std::fprintf(out, "%s  cannot be played back (mode %d, start level %d)  MISMATCH\n", label.c_str(),
@@ -82,7 +86,7 @@ std::string ResultsJson(const GameResults& r) {
 }
 
 void PrintJson(const Job& job, bool first, std::FILE* out) {
-    static const char* const kVerdicts[] = {"ok", "mismatch", "unplayable", "not a replay record"};
+    static const char* const kVerdicts[] = {"ok", "mismatch", "unplayable", "not a replay record", "damaged"};
     std::fprintf(out, "%s\n {\"save\": %s, \"record\": %d, \"verdict\": \"%s\"", first ? "" : ",",
                  JsonText(job.save).c_str(), job.record, kVerdicts[int(job.verdict)]);
     if (job.verdict == Verdict::kOk || job.verdict == Verdict::kMismatch)
@@ -142,11 +146,12 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
                 job->mode = h.mode;
                 job->startLevel = h.startLevel;
                 job->stored = StoredResults(reader.data);
-            } else if (job->asked) {
-                // Asking for one by number that is none is an error; listing all skips it.
-                Complain(err, "%s: record %d is missing or not a replay", s.path.c_str(), n);
+            } else if ((job->damaged = IsDamagedItem(archive, n)) || job->asked) {
+                // A damaged record is a damaged file, and asking by number for one that is
+                // none an error; listing every item only skips what is no replay.
+                Complain(err, "%s: %s", s.path.c_str(), WhyNoRecord(archive, n).c_str());
                 status = kExitError;
-                job->done = true;
+                job->done = !job->damaged;
             }
             jobs.push_back(std::move(job));
         }
@@ -170,7 +175,7 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 
     const bool json = line.Has("json"), severalSaves = saves.size() > 1;
     Progress progress(err, "verify", long(jobs.size()));
-    int ok = 0, mismatched = 0, skipped = 0;
+    int ok = 0, mismatched = 0, skipped = 0, damaged = 0;
     bool first = true;
     if (json) std::fputs("{\"records\": [", out);
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -180,7 +185,7 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         }
         const Job& job = *jobs[i];
         progress.Update(long(i + 1));
-        if (!job.loaded && job.asked) continue;  // already complained about
+        if (!job.loaded && job.asked && !job.damaged) continue;  // already complained about
         if (json)
             PrintJson(job, first, out);
         else
@@ -189,16 +194,18 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         if (job.verdict == Verdict::kOk) ++ok;
         if (job.verdict == Verdict::kMismatch || job.verdict == Verdict::kUnplayable) ++mismatched;
         if (job.verdict == Verdict::kNotARecord) ++skipped;
+        if (job.verdict == Verdict::kDamaged) ++damaged;
         std::fflush(out);
     }
     for (std::thread& t : workers) t.join();
     progress.Finish();
     if (json)
-        std::fprintf(out, "%s], \"ok\": %d, \"mismatch\": %d, \"skipped\": %d}\n", first ? "" : "\n", ok, mismatched,
-                     skipped);
+        std::fprintf(out, "%s], \"ok\": %d, \"mismatch\": %d, \"skipped\": %d, \"damaged\": %d}\n",
+                     first ? "" : "\n", ok, mismatched, skipped, damaged);
     else
-        std::fprintf(out, "%d record%s verified: %d OK, %d mismatched, %d skipped\n", ok + mismatched,
-                     ok + mismatched == 1 ? "" : "s", ok, mismatched, skipped);
+        std::fprintf(out, "%d record%s verified: %d OK, %d mismatched, %d skipped%s\n", ok + mismatched,
+                     ok + mismatched == 1 ? "" : "s", ok, mismatched, skipped,
+                     damaged ? (", " + std::to_string(damaged) + " damaged").c_str() : "");
     if (mismatched > 0 && status == kExitOk) status = kExitMismatch;
     return status;
 }
