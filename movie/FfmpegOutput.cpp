@@ -7,8 +7,10 @@
 #include "movie/FfmpegOutput.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,16 +52,16 @@ CodecSettings CodecFor(VideoKind kind) {
                                            "subme=0:me=dia:psy=0:8x8dct=0:bframes=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
-            return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-movflags", "+faststart"}};
+            return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-f", "mp4", "-movflags", "+faststart"}};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.
-            return {h264, {"-c:a", "libopus", "-b:a", "64k"}, {}};
+            return {h264, {"-c:a", "libopus", "-b:a", "64k"}, {"-f", "matroska"}};
         case VideoKind::kWebm:
             return {{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
                      "-b:v", "0", "-pix_fmt", "yuv420p"},
                     {"-c:a", "libopus", "-b:a", "64k"},
-                    {}};
+                    {"-f", "webm"}};
         default:
             return {};
     }
@@ -93,29 +95,55 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 // refuse the size; the pipe then works as it is.
 constexpr int kPicturePipeBytes = 1 << 20;
 
-// Waits for pid; true when it exited with status 0.
-bool WaitedFine(pid_t pid) {
+// ffmpeg takes a name with a colon for a protocol and one starting with a dash for an
+// option: every file it is given is spelled as a plain file.
+std::string FileArgument(const std::string& path) { return "file:" + path; }
+
+// How long a pipe to ffmpeg may stay full before its log is read for an error. ffmpeg
+// that has failed to write its file can stop reading its input without ever leaving,
+// and this program would wait on the full pipe for good.
+constexpr int kStalledPipeMilliseconds = 1000;
+
+// A descriptor for ffmpeg's messages: a file in memory, which goes away with the last
+// descriptor, so no render leaves one behind and none needs a folder to write in. -1
+// when none can be made.
+int OpenLog() { return ::memfd_create("ffmpeg-messages", MFD_CLOEXEC); }
+
+// The first line ffmpeg wrote to the log open on fd, or "" when it has said nothing.
+std::string FirstLineOf(int fd) {
+    char text[512];
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, text, sizeof text - 1, 0);
+    std::string line(text, n > 0 ? size_t(n) : 0);
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// Waits for pid; "" when it exited with status 0, else how it ended.
+std::string WaitedEnd(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "" : "status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("ended by ") + ::strsignal(WTERMSIG(status));
+    return "an unknown end";
 }
 
 // Starts program with args, its standard input from inFd and descriptor 3 from soundFd
-// (each when >= 0), its messages into logPath when given. Every other descriptor of
+// (each when >= 0), its messages into logFd when >= 0. Every other descriptor of
 // this program is opened close-on-exec, so the child holds no other pipe's end (which
 // would keep that pipe's reader from ever seeing its end). 0 or the error number.
-int Spawn(const std::vector<std::string>& args, int inFd, int soundFd, const std::string& logPath, pid_t& pid) {
+int Spawn(const std::vector<std::string>& args, int inFd, int soundFd, int logFd, pid_t& pid) {
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
     for (std::string& a : copy) argv.push_back(&a[0]);
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // In this order: the log's descriptor may be the one the sound takes last.
+    if (logFd >= 0) posix_spawn_file_actions_adddup2(&actions, logFd, 2);
     if (inFd >= 0) posix_spawn_file_actions_adddup2(&actions, inFd, 0);
     if (soundFd >= 0) posix_spawn_file_actions_adddup2(&actions, soundFd, kSoundDescriptor);
-    if (!logPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned;
@@ -167,28 +195,27 @@ bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std
     Append(args, codec.video);
     Append(args, codec.sound);
     Append(args, codec.container);
-    args.push_back(path);
-    return !codec.video.empty() && Start(args, true, true, "", scale, why);
+    args.push_back(FileArgument(path));
+    return !codec.video.empty() && Start(args, true, true, scale, why);
 }
 
 bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int threads,
-                                 const std::string& logPath, std::string& why) {
+                                 std::string& why) {
     const CodecSettings codec = CodecFor(kind);
     std::vector<std::string> args = CommandStart("");
     Append(args, PictureInput(scale));
     Append(args, codec.video);
-    Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), path});
-    return !codec.video.empty() && Start(args, true, false, logPath, scale, why);
+    Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), FileArgument(path)});
+    return !codec.video.empty() && Start(args, true, false, scale, why);
 }
 
-bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, const std::string& logPath,
-                              std::string& why) {
+bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, std::string& why) {
     const CodecSettings codec = CodecFor(kind);
     std::vector<std::string> args = CommandStart("");
     Append(args, SoundInput("pipe:0"));
     Append(args, codec.sound);
-    args.push_back(path);
-    return !codec.video.empty() && Start(args, false, true, logPath, 1, why);
+    args.push_back(FileArgument(path));
+    return !codec.video.empty() && Start(args, false, true, 1, why);
 }
 
 const char* PictureEnding(VideoKind kind) {
@@ -200,8 +227,8 @@ const char* SoundEnding(VideoKind kind) {
     return kind == VideoKind::kMp4 ? ".m4a" : kind == VideoKind::kMkv ? ".mka" : ".webm";
 }
 
-bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool withSound,
-                          const std::string& logPath, int scale, std::string& why) {
+bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale,
+                          std::string& why) {
     args[0] = FindFfmpeg();
     if (args[0].empty()) {
         why = kNoFfmpegMessage;
@@ -211,28 +238,38 @@ bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool
         why = "no such video kind";
         return false;
     }
+    logFd = OpenLog();
+    if (logFd < 0) {
+        why = std::string("no file for ffmpeg's messages: ") + std::strerror(errno);
+        return false;
+    }
     int video[2] = {-1, -1}, sound[2] = {-1, -1};
     if ((withPictures && ::pipe2(video, O_CLOEXEC) != 0) || (withSound && ::pipe2(sound, O_CLOEXEC) != 0)) {
         why = std::string("no pipe: ") + std::strerror(errno);
-        for (int fd : {video[0], video[1]})
+        for (int fd : {video[0], video[1], logFd})
             if (fd >= 0) ::close(fd);
+        logFd = -1;
         return false;
     }
     if (withPictures) ::fcntl(video[1], F_SETPIPE_SZ, kPicturePipeBytes);
+    // This side never blocks in a write: WriteAll waits on the pipe itself, and looks
+    // at the log while it stays full.
+    for (int fd : {video[1], sound[1]})
+        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     // A dead ffmpeg must show as a failed write, not end this program.
     ::signal(SIGPIPE, SIG_IGN);
 
     this->scale = scale;
     if (withPictures) yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
     // The sound comes on descriptor 3 beside the pictures, on standard input alone.
-    const int spawned = withPictures ? Spawn(args, video[0], sound[0], logPath, child)
-                                     : Spawn(args, sound[0], -1, logPath, child);
+    const int spawned = withPictures ? Spawn(args, video[0], sound[0], logFd, child)
+                                     : Spawn(args, sound[0], -1, logFd, child);
     for (int fd : {video[0], sound[0]})
         if (fd >= 0) ::close(fd);
     if (spawned != 0) {
-        for (int fd : {video[1], sound[1]})
+        for (int fd : {video[1], sound[1], logFd})
             if (fd >= 0) ::close(fd);
-        child = -1;
+        child = logFd = -1;
         why = "cannot start " + args[0] + ": " + std::strerror(spawned);
         return false;
     }
@@ -247,7 +284,16 @@ bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
     const auto* p = static_cast<const uint8_t*>(data);
     while (bytes > 0) {
         const ssize_t n = ::write(fd, p, bytes);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd full = {fd, POLLOUT, 0};
+            if (errno == EAGAIN && ::poll(&full, 1, kStalledPipeMilliseconds) == 0 && !FirstLineOf(logFd).empty()) {
+                // ffmpeg has reported an error and takes no more: it will not end by itself.
+                Stop();
+                failed = true;
+                return false;
+            }
+            continue;
+        }
         if (n <= 0) {
             failed = true;
             return false;
@@ -329,6 +375,8 @@ void CFfmpegOutput::ClosePipes() {
     videoFd = soundFd = -1;
 }
 
+std::string CFfmpegOutput::Said() const { return FirstLineOf(logFd); }
+
 void CFfmpegOutput::Stop() {
     if (child > 0) ::kill(child, SIGKILL);
 }
@@ -336,21 +384,24 @@ void CFfmpegOutput::Stop() {
 bool CFfmpegOutput::Close(std::string& why) {
     ClosePipes();
     if (child < 0) return !failed;
-    const bool fine = WaitedFine(child);
+    const std::string end = WaitedEnd(child);
     child = -1;
-    if (!fine) {
-        why = "ffmpeg failed (its message is above)";
-        return false;
-    }
-    if (failed) {
-        why = "ffmpeg stopped taking the movie";
+    const std::string said = Said();
+    ::close(logFd);
+    logFd = -1;
+    // ffmpeg speaks only of errors here: one that said something has not made the whole
+    // file, whatever its status.
+    if (!end.empty() || failed || !said.empty()) {
+        why = !said.empty() ? "ffmpeg failed: " + said
+              : !end.empty() ? "ffmpeg failed (" + end + ")"
+                             : "ffmpeg stopped taking the movie";
         return false;
     }
     return true;
 }
 
 bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
-                     VideoKind kind, const std::string& listPath, const std::string& logPath, std::string& why) {
+                     VideoKind kind, const std::string& listPath, std::string& why) {
     const CodecSettings codec = CodecFor(kind);
     const std::string program = FindFfmpeg();
     if (program.empty() || codec.video.empty()) {
@@ -376,31 +427,24 @@ bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& s
         return false;
     }
     std::vector<std::string> args = CommandStart(program);
-    Append(args, {"-f", "concat", "-safe", "0", "-i", listPath, "-i", soundPath});
+    Append(args, {"-f", "concat", "-safe", "0", "-i", FileArgument(listPath), "-i", FileArgument(soundPath)});
     Append(args, {"-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
     Append(args, codec.container);
-    args.push_back(outPath);
+    args.push_back(FileArgument(outPath));
+    const int log = OpenLog();
     pid_t pid = -1;
-    const int spawned = Spawn(args, -1, -1, logPath, pid);
+    const int spawned = log < 0 ? errno : Spawn(args, -1, -1, log, pid);
     if (spawned != 0) {
+        if (log >= 0) ::close(log);
         why = "cannot start " + program + ": " + std::strerror(spawned);
         return false;
     }
-    if (!WaitedFine(pid)) {
-        const std::string line = FirstLogLine(logPath);
-        why = "ffmpeg failed" + (line.empty() ? std::string() : ": " + line);
+    const std::string end = WaitedEnd(pid);
+    const std::string said = FirstLineOf(log);
+    ::close(log);
+    if (!end.empty() || !said.empty()) {
+        why = "ffmpeg failed" + (said.empty() ? " (" + end + ")" : ": " + said);
         return false;
     }
     return true;
-}
-
-std::string FirstLogLine(const std::string& logPath) {
-    std::string line;
-    if (std::FILE* log = std::fopen(logPath.c_str(), "r")) {
-        char text[512];
-        if (std::fgets(text, sizeof text, log)) line = text;
-        std::fclose(log);
-    }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return line;
 }

@@ -36,29 +36,31 @@ public:
     // program is missing).
     bool Open(const std::string& path, VideoKind kind, int scale, std::string& why);
     // The same for pictures alone, a piece of a longer movie, encoded with the given
-    // number of threads; ffmpeg's messages go to the file logPath.
-    bool OpenPictures(const std::string& path, VideoKind kind, int scale, int threads, const std::string& logPath,
-                      std::string& why);
+    // number of threads.
+    bool OpenPictures(const std::string& path, VideoKind kind, int scale, int threads, std::string& why);
     // The same for the sound alone (into a file of SoundEnding(kind)), to be joined.
-    bool OpenSound(const std::string& path, VideoKind kind, const std::string& logPath, std::string& why);
+    bool OpenSound(const std::string& path, VideoKind kind, std::string& why);
     bool WritePicture(const uint8_t* frame) override;
     bool WriteSound(const int16_t* samples, int count) override;
     // Closes this side of the pipes without waiting for ffmpeg (a process that handed
     // them to another, which writes the pictures).
     void ClosePipes();
+    // The first line of what ffmpeg has said (only errors), "" while it says nothing.
+    // Read before Close.
+    std::string Said() const;
     // Ends both streams and waits for ffmpeg; false with why when it failed.
     bool Close(std::string& why);
     // Ends ffmpeg at once (another piece has failed); Close still waits for it.
     void Stop();
 
 private:
-    bool Start(std::vector<std::string> args, bool withPictures, bool withSound, const std::string& logPath,
-               int scale, std::string& why);
+    bool Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale, std::string& why);
     bool WriteAll(int fd, const void* data, size_t bytes);
 
     pid_t child = -1;
     int videoFd = -1;
     int soundFd = -1;
+    int logFd = -1;  // what ffmpeg says, read back for the message of a failure
     bool failed = false;
     int scale = 1;
     std::vector<uint8_t> yuv;  // one picture at the final size, 4:2:0
@@ -75,10 +77,7 @@ struct MoviePiece {
 };
 
 // Writes outPath of the given kind from the pieces, in order, and the sound soundPath
-// made by OpenSound, all copied as they are. listPath is where the list of pieces is written for ffmpeg, logPath
-// where its messages go. False with why.
+// made by OpenSound, all copied as they are. listPath is where the list of pieces is
+// written for ffmpeg. False with why.
 bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
-                     VideoKind kind, const std::string& listPath, const std::string& logPath, std::string& why);
-
-// The first line of a log file ffmpeg wrote, or "" when there is none.
-std::string FirstLogLine(const std::string& logPath);
+                     VideoKind kind, const std::string& listPath, std::string& why);

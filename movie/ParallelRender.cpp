@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kMaxJobs = 64;
 constexpr int kMaxPieces = kMaxJobs * kPiecesPerJob;
-constexpr int kMaxTempFiles = 2 * kMaxPieces + 5;  // pieces, sound and their logs, list, join log
+constexpr int kMaxTempFiles = kMaxPieces + 2;  // the pieces, the sound, the list
 constexpr int kWaitStepMicroseconds = 20000;
 
 // What a worker tells the renderer, in memory both share: the frames it has made (the
@@ -63,7 +63,10 @@ void RemoveTempFiles() {
 extern "C" void EndOnSignal(int signal) {
     for (int i = 0; i < gPidCount; ++i) ::kill(gPids[i], SIGKILL);
     RemoveTempFiles();
-    ::signal(signal, SIG_DFL);
+    // Whoever handled the signal before the render handles it next (the tool drops its
+    // unfinished movie), when this handler returns.
+    for (int i = 0; i < 3; ++i)
+        if (kEndingSignals[i] == signal) ::sigaction(signal, &gKeptActions[i], nullptr);
     ::raise(signal);
 }
 
@@ -153,7 +156,8 @@ std::string WorkerWhy(const PieceSlot& slot) {
 
 int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outPath, std::FILE* err,
                          ReplayMovieStats* stats, const ReplayMovieOptions& options) {
-    const VideoKind kind = VideoKindOf(outPath);
+    const char* shownName = options.namedAs.empty() ? outPath : options.namedAs.c_str();
+    const VideoKind kind = VideoKindOf(shownName);
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::min(options.jobs > 0 ? options.jobs : cores, kMaxJobs);
     if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || jobs < 2) return kNotInPieces;
@@ -178,12 +182,12 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     const bool existed = ::stat(outPath, &st) == 0;
     const int probe = ::open(outPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (probe < 0) {
-        std::fprintf(err, "dravik-replay: cannot write %s: %s\n", outPath, std::strerror(errno));
+        std::fprintf(err, "dravik-replay: cannot write %s: %s\n", shownName, std::strerror(errno));
         return 2;
     }
     ::close(probe);
     auto fail = [&](const std::string& message) {
-        std::fprintf(err, "dravik-replay: %s: %s\n", outPath, message.c_str());
+        std::fprintf(err, "dravik-replay: %s: %s\n", shownName, message.c_str());
         if (!existed) ::unlink(outPath);
         return 2;
     };
@@ -193,17 +197,13 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     if (!folder.Make(why)) return fail(why);
     const char* ending = PictureEnding(kind);
     std::vector<MoviePiece> made(pieces);
-    std::vector<std::string> logs(pieces);
     for (size_t k = 0; k < pieces; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "piece%03zu", k);
         made[k].path = folder.File(std::string(name) + ending);
-        logs[k] = folder.File(std::string(name) + ".log");
     }
     const std::string soundPath = folder.File(std::string("sound") + SoundEnding(kind));
-    const std::string soundLog = folder.File("sound.log");
     const std::string listPath = folder.File("pieces.txt");
-    const std::string joinLog = folder.File("join.log");
 
     const size_t slotBytes = sizeof(PieceSlot) * (pieces + 1);
     void* shared = ::mmap(nullptr, slotBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -237,13 +237,13 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     };
     // A piece's encoder, then its worker, which alone holds the pipe to it.
     auto startPiece = [&](size_t k) {
-        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threads, logs[k], why)) return false;
+        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threads, why)) return false;
         const bool forked = fork(k);
         encoders[k].ClosePipes();
         return forked;
     };
 
-    bool failed = !soundEncoder.OpenSound(soundPath, kind, soundLog, why) || !fork(pieces);
+    bool failed = !soundEncoder.OpenSound(soundPath, kind, why) || !fork(pieces);
     soundEncoder.ClosePipes();
     size_t next = 0, running = 0;
     long done = 0;
@@ -279,16 +279,16 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     // worker that did (a worker's failed write follows from its encoder's failure).
     std::string encoderWhy, workerWhy;
     bool encodersFine = true;
-    auto heard = [&](CFfmpegOutput& encoder, const std::string& log, const PieceSlot& slot) {
+    auto heard = [&](CFfmpegOutput& encoder, const PieceSlot& slot) {
+        const std::string said = encoder.Said();
         std::string ignored;
         encodersFine = encoder.Close(ignored) && encodersFine;
-        const std::string logLine = FirstLogLine(log);
-        if (encoderWhy.empty() && !logLine.empty()) encoderWhy = "ffmpeg failed: " + logLine;
+        if (encoderWhy.empty() && !said.empty()) encoderWhy = "ffmpeg failed: " + said;
         if (workerWhy.empty()) workerWhy = WorkerWhy(slot);
     };
-    heard(soundEncoder, soundLog, soundSlot);
+    heard(soundEncoder, soundSlot);
     for (size_t k = 0; k < pieces; ++k) {
-        heard(encoders[k], logs[k], slots[k]);
+        heard(encoders[k], slots[k]);
         made[k].frames = slots[k].frames.load();
     }
     const long frames = soundSlot.frames.load();
@@ -301,7 +301,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     for (const MoviePiece& piece : made) pictures += piece.frames;
     if (pictures != frames)
         return fail("the pieces hold " + std::to_string(pictures) + " frames, the sound " + std::to_string(frames));
-    if (!JoinMoviePieces(made, soundPath, outPath, kind, listPath, joinLog, why)) return fail(why);
+    if (!JoinMoviePieces(made, soundPath, outPath, kind, listPath, why)) return fail(why);
     if (stats) {
         stats->frames = int(frames);
         stats->samples = int((frames + kMovieLeadInFrames) * kMovieSamplesPerFrame);

@@ -23,9 +23,10 @@ constexpr int kProgressFrames = 60;  // progress is told once per second of movi
 int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath, std::FILE* err,
                       ReplayMovieStats* stats, const ReplayMovieOptions& options) {
     if (stats) *stats = ReplayMovieStats{};
-    const VideoKind kind = VideoKindOf(outPath);
+    const char* shownName = options.namedAs.empty() ? outPath : options.namedAs.c_str();
+    const VideoKind kind = VideoKindOf(shownName);
     if (kind == VideoKind::kUnknown) {
-        std::fprintf(err, "dravik-replay: %s: the name must end in .avi, .mp4, .mkv or .webm\n", outPath);
+        std::fprintf(err, "dravik-replay: %s: the name must end in .avi, .mp4, .mkv or .webm\n", shownName);
         return 2;
     }
     if (kind == VideoKind::kAvi && options.scale != 1) {
@@ -55,7 +56,7 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
     const bool started = kind == VideoKind::kAvi ? recorder.StartMovieAt(outPath) : recorder.StartMovieInto(&encoded);
     AviStandIn::SetExtendedLayout(false);
     if (!started) {
-        std::fprintf(err, "dravik-replay: cannot write %s\n", outPath);
+        std::fprintf(err, "dravik-replay: cannot write %s\n", shownName);
         return 2;
     }
     int status = 0;
@@ -72,13 +73,14 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
         stats->frames = recorder.FramesWritten();
         stats->samples = recorder.SamplesWritten();
     }
-    if (!recorder.IsWriting()) {
-        std::fprintf(err, "dravik-replay: writing %s failed\n", outPath);
-        status = 2;
-    }
+    const bool written = recorder.IsWriting();
     recorder.StopMovie();
-    if (kind != VideoKind::kAvi && !encoded.Close(why) && status == 0) {
-        std::fprintf(err, "dravik-replay: %s: %s\n", outPath, why.c_str());
+    // A write fails because ffmpeg did: what it said tells why.
+    if (kind != VideoKind::kAvi && !encoded.Close(why)) {
+        std::fprintf(err, "dravik-replay: %s: %s\n", shownName, why.c_str());
+        status = 2;
+    } else if (!written) {
+        std::fprintf(err, "dravik-replay: writing %s failed\n", shownName);
         status = 2;
     }
     if (status == 0 && movieFrame <= options.fromFrame) {

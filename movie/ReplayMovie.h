@@ -30,6 +30,9 @@ struct ReplayMovieOptions {
     // An AVI in the extended layout (AVI 2.0), for a movie that may pass
     // kPlainAviLimitBytes; a shorter one is written plain, as the game records it.
     bool extendedAvi = false;
+    // The name the movie goes by when outPath is a temporary file that takes it at the
+    // end: its ending picks the kind, and messages speak of it. Empty: outPath.
+    std::string namedAs;
     // Told the number of frames written so far, now and then (may be empty).
     std::function<void(long)> progress;
 };

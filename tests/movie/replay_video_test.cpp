@@ -266,49 +266,57 @@ TEST_F(ReplayVideo, AMovieMadeInPiecesHoldsEveryFrameAndTheWholeSound) {
         EXPECT_EQ(entry.path().filename().string().rfind("dravik-render-", 0), std::string::npos) << entry.path();
 }
 
-// A render in pieces that cannot be made stops with one line and status 2, and leaves
-// neither its temporary files nor a half-made output behind.
-TEST_F(ReplayVideo, ARenderInPiecesThatFailsSaysWhyInOneLineAndLeavesNothing) {
+// A render that cannot be made, in pieces or straight, stops with one line and status 2,
+// and leaves neither its temporary files nor a half-made output behind; an ffmpeg that
+// has failed and takes no more of the movie without leaving is ended, not waited for.
+TEST_F(ReplayVideo, ARenderThatFailsSaysWhyInOneLineAndLeavesNothing) {
     const std::string tmp = dir.Path() + "/tmp";
     fs::create_directory(tmp);
-    const std::string failing = dir.Path() + "/failing-ffmpeg";
-    std::FILE* script = std::fopen(failing.c_str(), "w");
-    ASSERT_NE(script, nullptr);
-    std::fputs("#!/bin/sh\necho 'No space left on device' >&2\nexit 1\n", script);
-    std::fclose(script);
-    const std::string joinFails = dir.Path() + "/join-fails";
-    script = std::fopen(joinFails.c_str(), "w");
-    ASSERT_NE(script, nullptr);
-    std::fputs("#!/bin/sh\ncase \"$*\" in *concat*) echo 'disk full at the end' >&2; exit 1;; esac\n"
-               "exec ffmpeg \"$@\"\n",
-               script);
-    std::fclose(script);
-    fs::permissions(failing, fs::perms::owner_all);
-    fs::permissions(joinFails, fs::perms::owner_all);
+    auto script = [&](const std::string& name, const char* text) {
+        const std::string path = dir.Path() + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        EXPECT_NE(file, nullptr);
+        if (!file) return path;
+        std::fputs(text, file);
+        std::fclose(file);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    const std::string failing = script("failing-ffmpeg", "#!/bin/sh\necho 'No space left on device' >&2\nexit 1\n");
+    const std::string joinFails = script("join-fails",
+                                         "#!/bin/sh\ncase \"$*\" in *concat*) echo 'disk full at the end' >&2; exit 1;; esac\n"
+                                         "exec ffmpeg \"$@\"\n");
+    const std::string stuck = script("stuck-ffmpeg", "#!/bin/sh\necho 'File too large' >&2\nexec sleep 60\n");
     struct Case {
         std::string environment, output, message;
+        bool inPiecesOnly;
     };
     const Case cases[] = {
-        {"DRAVIK_FFMPEG=" + failing, "out.mp4", "out.mp4: ffmpeg failed: No space left on device"},
-        {"DRAVIK_FFMPEG=" + joinFails, "out.mkv", "out.mkv: ffmpeg failed: disk full at the end"},
-        {"TMPDIR=" + dir.Path() + "/none", "out.mp4", "cannot make a temporary folder"},
-        {"", "no-such-folder/out.mp4", "cannot write no-such-folder/out.mp4"},
+        {"DRAVIK_FFMPEG=" + failing, "out.mp4", "out.mp4: ffmpeg failed: No space left on device", false},
+        {"DRAVIK_FFMPEG=" + stuck, "out.webm", "out.webm: ffmpeg failed: File too large", false},
+        {"DRAVIK_FFMPEG=" + joinFails, "out.mkv", "out.mkv: ffmpeg failed: disk full at the end", true},
+        {"TMPDIR=" + dir.Path() + "/none", "out.mp4", "cannot make a temporary folder", true},
+        {"", "no-such-folder/out.mp4", "cannot write no-such-folder/out.mp4", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.environment + " " + c.output);
-        int status = -1;
-        const std::string out = Shell("cd " + dir.Path() + " && TMPDIR=" + tmp + " " + c.environment + " " + tool +
-                                          " render game.sav 0 " + c.output + " --jobs 4 2>&1",
-                                      &status);
-        EXPECT_EQ(status, 2);
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
-        // One line, beside the progress lines a slow run prints on the way.
-        std::istringstream lines(out);
-        int said = 0;
-        for (std::string line; std::getline(lines, line);) said += line.rfind("dravik-replay: render ", 0) != 0;
-        EXPECT_EQ(said, 1) << out;
-        EXPECT_FALSE(fs::exists(dir.Path() + "/" + c.output));
-        EXPECT_TRUE(fs::is_empty(tmp));
+    for (const char* jobs : {"4", "1"}) {
+        for (const Case& c : cases) {
+            if (c.inPiecesOnly && std::string(jobs) == "1") continue;
+            SCOPED_TRACE(c.environment + " " + c.output + " --jobs " + jobs);
+            int status = -1;
+            const std::string out = Shell("cd " + dir.Path() + " && TMPDIR=" + tmp + " " + c.environment + " " +
+                                              tool + " render game.sav 0 " + c.output + " --jobs " + jobs + " 2>&1",
+                                          &status);
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(out.find(c.message), std::string::npos) << out;
+            // One line, beside the progress lines a slow run prints on the way.
+            std::istringstream lines(out);
+            int said = 0;
+            for (std::string line; std::getline(lines, line);) said += line.rfind("dravik-replay: render ", 0) != 0;
+            EXPECT_EQ(said, 1) << out;
+            EXPECT_TRUE(fs::is_empty(tmp));
+            for (const auto& entry : fs::directory_iterator(dir.Path()))
+                EXPECT_EQ(entry.path().filename().string().rfind("out.", 0), std::string::npos) << entry.path();
+        }
     }
 }
 
@@ -325,12 +333,18 @@ TEST_F(ReplayVideo, RenderRefusesWhatItCannotMakeWithOneLine) {
         {"render game.sav 0 out.mp4 --from 50 --to 50", "the part to render is empty"},
         {"render game.sav 0 out.mp4 --jobs 0", "--jobs 0"},
         {"render game.sav 3 out.mp4", "not a replay that can be played"},
+        {"render game.mp4 0 game.mp4", "game.mp4: is the save file being read"},
+        {"render game.sav 0 folder.mkv", "folder.mkv: is a folder"},
     };
+    // A save file that bears a movie's name stays a save file.
+    fs::copy_file(dir.Path() + "/game.sav", dir.Path() + "/game.mp4");
+    fs::create_directory(dir.Path() + "/folder.mkv");
     for (const Case& c : cases) {
         EXPECT_EQ(Tool(c.args, &out), 2) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
     }
+    EXPECT_EQ(Shell("cmp " + dir.Path() + "/game.mp4 " + dir.Path() + "/game.sav && echo same"), "same\n");
     // Without the program, a line that names the package.
     fs::create_directory(dir.Path() + "/empty");
     const std::string noFfmpeg = "cd " + dir.Path() + " && PATH=" + dir.Path() + "/empty " + tool +

@@ -1,6 +1,12 @@
 // render: a replay as a movie (movie/ReplayMovie.h): AVI as the game records it, or
 // MP4, MKV and WebM made by ffmpeg, whole or a part, enlarged with whole pixels, a long
 // one by workers on every core (or on --jobs of them).
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "frontend/Main.h"
@@ -32,6 +38,31 @@ long MovieFramesOf(SaveArchive& archive, int record) {
     const int end = simulator.RunTo(record, Game::kMaxReplayFrames);
     return end < 0 ? -1 : long(end) + Game::kGameOverFrames + Game::kIdleMovieFrames;
 }
+
+// The temporary movie being made, where a signal handler reaches it without allocating:
+// a render stopped by Ctrl-C or a kill leaves no half movie behind.
+char gUnfinishedMovie[PATH_MAX];
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void DropUnfinishedMovie(int signal) {
+    if (gUnfinishedMovie[0]) ::unlink(gUnfinishedMovie);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Drops the movie named to when a signal ends the render, while it lives.
+class UnfinishedMovie {
+public:
+    explicit UnfinishedMovie(const std::string& to) {
+        if (to.size() >= sizeof gUnfinishedMovie) return;
+        std::strcpy(gUnfinishedMovie, to.c_str());
+        for (int signal : kEndingSignals) ::signal(signal, DropUnfinishedMovie);
+    }
+    ~UnfinishedMovie() {
+        for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
+        gUnfinishedMovie[0] = '\0';
+    }
+};
 
 }  // namespace
 
@@ -75,7 +106,7 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
         return kExitError;
     }
     SaveArchive archive;
-    if (!OpenArchive(archive, savePath, err)) return kExitError;
+    if (!OpenArchive(archive, savePath, err) || !CheckOutputPath(outPath, savePath, err)) return kExitError;
     long total = MovieFramesOf(archive, int(n));
     if (total < 0) {
         Complain(err, "record %ld of %s is not a replay that can be played", n, savePath.c_str());
@@ -94,8 +125,26 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     Progress progress(err, "render", total > 0 ? total : 1);
     options.progress = [&](long written) { progress.Update(written); };
     ReplayMovieStats stats;
-    const int status = RenderReplayMovie(savePath.c_str(), int(n), outPath.c_str(), err, &stats, options);
+    // The movie is made under a temporary name and takes its own only when whole: a
+    // render that fails or is stopped leaves no half movie, and an older one as it was.
+    options.namedAs = outPath;
+    int status = kExitError;
+    const bool whole = WriteWholeFile(outPath, [&](const std::string& to) {
+        std::FILE* probe = std::fopen(to.c_str(), "wb");
+        if (!probe) {
+            Complain(err, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
+            return false;
+        }
+        std::fclose(probe);
+        UnfinishedMovie dropped(to);
+        status = RenderReplayMovie(savePath.c_str(), int(n), to.c_str(), err, &stats, options);
+        return status == 0;
+    });
     progress.Finish();
+    if (status == 0 && !whole) {
+        Complain(err, "cannot write %s", outPath.c_str());
+        status = kExitError;
+    }
     if (status == 0)
         std::fprintf(err, "dravik-replay: %s: %d frames (%s), %d samples\n", outPath.c_str(), stats.frames,
                      ReplayTimeText(stats.frames).c_str(), stats.samples);
