@@ -1,8 +1,10 @@
 // Test support for the movie recorder.
 #include "tests/movie/MovieTestSupport.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,4 +66,20 @@ std::vector<uint8_t> ExpectedMovieFrame(SDL_Surface* surface) {
         }
     }
     return frame;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string output;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[65536];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+        const int raw = pclose(pipe);
+        if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    return output;
+}
+
+bool HaveFfmpegAndProbe() {
+    return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0;
 }

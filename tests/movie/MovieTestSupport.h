@@ -52,6 +52,12 @@ private:
     std::string previous;
 };
 
+// Runs a command through the shell: what it printed on its standard output, and in
+// status (when given) its exit status, -1 when it did not exit.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+// Whether Debian's ffmpeg and ffprobe programs are both on PATH.
+bool HaveFfmpegAndProbe();
+
 // A 320 x 240 surface in the off-screen picture's 5-6-5 layout.
 SDL_Surface* MakeOffscreen();
 // Fills the surface with a pattern that differs from frame to frame.

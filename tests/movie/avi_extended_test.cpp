@@ -24,18 +24,6 @@ constexpr int kFrameRate = 60;
 constexpr int kSamplesPerFrame = 735;  // 44100 Hz mono, 16 bits
 constexpr int kLeadInChunks = 3;       // sound chunks before the first picture, as the recorder writes them
 
-bool HaveFfmpeg() { return std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") == 0; }
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // ffprobe's counts of a stream: "nb_frames" (from the headers), "nb_read_packets" (every
 // packet read through the file) and "duration".
@@ -206,7 +194,7 @@ TEST_F(ExtendedAvi, AMovieOverManyPartsIsReadWholeByTheReaderAndByFfmpeg) {
     }
     EXPECT_EQ(read.totalFrames, firstPartPictures);
 
-    if (!HaveFfmpeg()) GTEST_SKIP() << "ffprobe and ffmpeg are not installed";
+    if (!HaveFfmpegAndProbe()) GTEST_SKIP() << "ffprobe and ffmpeg are not installed";
     auto video = ProbeStream(path, "v:0"), audio = ProbeStream(path, "a:0");
     EXPECT_EQ(video["nb_frames"], std::to_string(kFrames));
     EXPECT_EQ(video["nb_read_packets"], std::to_string(kFrames));
@@ -234,7 +222,7 @@ TEST_F(ExtendedAvi, AMovieWithinOnePartIsAWholeExtendedFile) {
         EXPECT_EQ(read.extendedFrames, uint32_t(frames));
         EXPECT_EQ(read.totalFrames, uint32_t(frames));
         EXPECT_EQ(read.ChunksOf("db").size(), size_t(frames));
-        if (HaveFfmpeg() && frames > 0) {
+        if (HaveFfmpegAndProbe() && frames > 0) {
             EXPECT_EQ(ProbeStream(path, "v:0")["nb_read_packets"], std::to_string(frames));
         }
     }
@@ -280,7 +268,7 @@ TEST_F(ExtendedAvi, ARefusedWriteLeavesAWholeMovieOfTheFramesBefore) {
         if (written > 0) {
             EXPECT_TRUE(pictures.back()->data == movie.Picture(written - 1));
         }
-        if (HaveFfmpeg() && written > 0) {
+        if (HaveFfmpegAndProbe() && written > 0) {
             EXPECT_EQ(ProbeStream(path, "v:0")["nb_read_packets"], std::to_string(written));
         }
     }
@@ -309,7 +297,7 @@ TEST(PlainAvi, KeepsOneRiffWithoutExtendedChunksWhateverThePartSize) {
 // and so the time, low. ffprobe reads both streams to their end, and ffmpeg decodes the
 // last picture, from the start and by a seek.
 TEST_F(ExtendedAvi, AMoviePastFourGigabytesIsReadToItsLastFrame) {
-    if (!HaveFfmpeg()) GTEST_SKIP() << "ffprobe and ffmpeg are not installed";
+    if (!HaveFfmpegAndProbe()) GTEST_SKIP() << "ffprobe and ffmpeg are not installed";
     constexpr int kWidth = 4096, kHeight = 2048;
     constexpr uint64_t kPictureBytes = uint64_t(kWidth) * kHeight * 3;
     constexpr uint64_t kTargetBytes = (4ull << 30) + (300ull << 20);

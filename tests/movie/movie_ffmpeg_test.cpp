@@ -25,16 +25,6 @@ bool HaveTool(const char* tool) {
     return std::system(probe.c_str()) == 0;
 }
 
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // ffprobe's "key=value" lines of each stream, in stream order.
 std::vector<std::map<std::string, std::string>> ProbeStreams(const std::string& path) {

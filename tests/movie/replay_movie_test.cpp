@@ -11,25 +11,14 @@
 #include "movie/ReplayMovie.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
+#include "tests/movie/RecordedGameTest.h"
 #include "tests/movie/ReplayTestSupport.h"
 
 namespace {
 
 using namespace ReplayTest;
 
-class ReplayMovie : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(GeneratedArchivePath()))
-            GTEST_SKIP() << "no generated archive at " << GeneratedArchivePath();
-        ASSERT_TRUE(OpenGeneratedArchive());
-        savePath = dir.Path() + "/game.sav";
-        ASSERT_TRUE(RecordScriptedGame(savePath)) << "the scripted game did not end";
-    }
-
-    ScratchDirectory dir;
-    std::string savePath;
-};
+using ReplayMovie = RecordedGameTest;
 
 TEST_F(ReplayMovie, RendersEveryMovieFrameWithItsSoundAndEqualsTheMenuPlayback) {
     const std::string out = dir.Path() + "/replay.avi";

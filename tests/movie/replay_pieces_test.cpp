@@ -19,6 +19,7 @@
 #include "movie/ReplayPlayback.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
+#include "tests/movie/RecordedGameTest.h"
 #include "tests/movie/ReplayTestSupport.h"
 
 namespace {
@@ -41,16 +42,8 @@ public:
     std::vector<int16_t> samples;
 };
 
-class ReplayPieces : public ::testing::Test {
+class ReplayPieces : public RecordedGameTest {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(GeneratedArchivePath()))
-            GTEST_SKIP() << "no generated archive at " << GeneratedArchivePath();
-        ASSERT_TRUE(OpenGeneratedArchive());
-        savePath = dir.Path() + "/game.sav";
-        ASSERT_TRUE(RecordScriptedGame(savePath)) << "the scripted game did not end";
-    }
-
     // The pictures' hashes of frames from .. to of a playback of its own, started with
     // the program-wide counters of a fresh process, as every worker's is.
     std::vector<uint64_t> Pictures(long from, long to) {
@@ -65,9 +58,6 @@ protected:
         EXPECT_EQ(taken, long(hashes.size()));
         return hashes;
     }
-
-    ScratchDirectory dir;
-    std::string savePath;
 };
 
 TEST_F(ReplayPieces, APieceStartedAtItsFrameHasTheStraightPictures) {

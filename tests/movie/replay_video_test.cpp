@@ -30,24 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-        const int raw = pclose(pipe);
-        if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    return output;
-}
-
-bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0; }
 
 // ffprobe's key=value lines of one stream ("v:0" or "a:0").
 std::map<std::string, std::string> Probe(const std::string& path, const std::string& stream) {
     std::map<std::string, std::string> keys;
-    std::istringstream lines(Shell("ffprobe -v error -count_frames -select_streams " + stream +
+    std::istringstream lines(RunCommand("ffprobe -v error -count_frames -select_streams " + stream +
                                  " -show_streams -of default=noprint_wrappers=1 " + path));
     std::string line;
     while (std::getline(lines, line)) {
@@ -59,14 +46,14 @@ std::map<std::string, std::string> Probe(const std::string& path, const std::str
 
 // Decoded picture n of a movie (or the only one of a PNG) as top-down RGB.
 Bytes DecodedPicture(const std::string& path, int n) {
-    const std::string out = Shell("ffmpeg -v error -i " + path + " -vf 'select=eq(n\\," + std::to_string(n) +
+    const std::string out = RunCommand("ffmpeg -v error -i " + path + " -vf 'select=eq(n\\," + std::to_string(n) +
                                 ")' -vsync 0 -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     return Bytes(out.begin(), out.end());
 }
 
 // The whole sound track decoded to 44100 Hz mono 16-bit samples.
 std::vector<int16_t> DecodedSound(const std::string& path) {
-    const std::string out = Shell("ffmpeg -v error -i " + path + " -vn -f s16le -ac 1 -ar 44100 -");
+    const std::string out = RunCommand("ffmpeg -v error -i " + path + " -vn -f s16le -ac 1 -ar 44100 -");
     std::vector<int16_t> samples(out.size() / 2);
     std::memcpy(samples.data(), out.data(), samples.size() * 2);
     return samples;
@@ -116,7 +103,7 @@ long FirstSound(const std::vector<int16_t>& samples, int threshold = 400) {
 class ReplayVideo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+        if (!HaveFfmpegAndProbe()) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
         if (!fs::exists(ReplayTest::GeneratedArchivePath()))
             GTEST_SKIP() << "no generated archive at " << ReplayTest::GeneratedArchivePath();
         ASSERT_TRUE(ReplayTest::OpenGeneratedArchive());
@@ -128,7 +115,7 @@ protected:
 
     int Tool(const std::string& args, std::string* output = nullptr) {
         int status = -1;
-        const std::string out = Shell("cd " + dir.Path() + " && " + tool + " " + args + " 2>&1", &status);
+        const std::string out = RunCommand("cd " + dir.Path() + " && " + tool + " " + args + " 2>&1", &status);
         if (output) *output = out;
         return status;
     }
@@ -303,7 +290,7 @@ TEST_F(ReplayVideo, ARenderThatFailsSaysWhyInOneLineAndLeavesNothing) {
             if (c.inPiecesOnly && std::string(jobs) == "1") continue;
             SCOPED_TRACE(c.environment + " " + c.output + " --jobs " + jobs);
             int status = -1;
-            const std::string out = Shell("cd " + dir.Path() + " && TMPDIR=" + tmp + " " + c.environment + " " +
+            const std::string out = RunCommand("cd " + dir.Path() + " && TMPDIR=" + tmp + " " + c.environment + " " +
                                               tool + " render game.sav 0 " + c.output + " --jobs " + jobs + " 2>&1",
                                           &status);
             EXPECT_EQ(status, 2);
@@ -344,13 +331,13 @@ TEST_F(ReplayVideo, RenderRefusesWhatItCannotMakeWithOneLine) {
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
     }
-    EXPECT_EQ(Shell("cmp " + dir.Path() + "/game.mp4 " + dir.Path() + "/game.sav && echo same"), "same\n");
+    EXPECT_EQ(RunCommand("cmp " + dir.Path() + "/game.mp4 " + dir.Path() + "/game.sav && echo same"), "same\n");
     // Without the program, a line that names the package.
     fs::create_directory(dir.Path() + "/empty");
     const std::string noFfmpeg = "cd " + dir.Path() + " && PATH=" + dir.Path() + "/empty " + tool +
                                  " render game.sav 0 out.mp4 2>&1";
     int status = -1;
-    out = Shell(noFfmpeg, &status);
+    out = RunCommand(noFfmpeg, &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("Debian's package ffmpeg"), std::string::npos) << out;
 }
