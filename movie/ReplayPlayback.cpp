@@ -74,6 +74,9 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
         std::fprintf(err, "dravik-replay: no picture surface: %s\n", SDL_GetError());
         return false;
     }
+    // Every playback starts the screen's blinking from the count a fresh program has, so a
+    // record's movie is the same whatever this program drew before it.
+    Game::sharedFrameCounter = 0;
     Game::GameSettings settings;
     settings.saveName = savePath;
     settings.randomStateName.clear();  // the player's random state is left alone

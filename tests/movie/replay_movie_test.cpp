@@ -64,6 +64,23 @@ TEST_F(ReplayMovie, RendersEveryMovieFrameWithItsSoundAndEqualsTheMenuPlayback) 
     EXPECT_EQ(movieFrames, stats.frames);
 }
 
+// A record's movie does not depend on what the process drew before it: the screen's
+// blinking starts from the same count for every render.
+TEST_F(ReplayMovie, RenderingTheSameRecordAgainGivesTheSameMovie) {
+    const std::string first = dir.Path() + "/first.avi", second = dir.Path() + "/second.avi";
+    ASSERT_EQ(RenderReplayMovie(savePath.c_str(), 0, first.c_str(), stderr, nullptr), 0);
+    Game::sharedFrameCounter = 12345;  // as another screen's frames would leave it
+    ASSERT_EQ(RenderReplayMovie(savePath.c_str(), 0, second.c_str(), stderr, nullptr), 0);
+    AviContents a, b;
+    std::string error;
+    ASSERT_TRUE(ReadAvi(first, a, error)) << error;
+    ASSERT_TRUE(ReadAvi(second, b, error)) << error;
+    const std::vector<const AviChunk*> picturesA = a.ChunksOf("db"), picturesB = b.ChunksOf("db");
+    ASSERT_EQ(picturesA.size(), picturesB.size());
+    for (size_t i = 0; i < picturesA.size(); ++i) ASSERT_TRUE(picturesA[i]->data == picturesB[i]->data) << "frame " << i;
+    EXPECT_EQ(a.Samples(), b.Samples());
+}
+
 // A render asked for the extended layout (as a movie past 4 GiB is) holds every picture
 // and sample over its RIFF parts; the next render is plain again.
 TEST_F(ReplayMovie, AnExtendedRenderHoldsTheWholeMovieAndTheNextIsPlain) {
