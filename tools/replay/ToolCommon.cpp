@@ -185,7 +185,7 @@ bool IsDamagedItem(SaveArchive& archive, int n) {
     archive.DescribeItem(n, offset, stored, plain);
     // Only an item of a record's size is inflated: anything longer is no record anyway.
     if (plain <= 0 || plain > Game::kReplayBytes) return false;
-    std::vector<uint8_t> bytes(size_t(Game::kReplayBytes));
+    std::vector<uint8_t> bytes(static_cast<size_t>(Game::kReplayBytes));
     int length = Game::kReplayBytes;
     return !archive.GetItem(n, bytes.data(), length);
 }
