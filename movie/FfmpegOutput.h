@@ -60,8 +60,7 @@ private:
     int videoFd = -1;
     int soundFd = -1;
     bool failed = false;
-    int scale = 1;
-    std::vector<uint8_t> yuv;  // one picture at the final size, 4:2:0
+    std::vector<uint8_t> yuv;  // one picture at the game's size, 4:2:0
 };
 
 // The endings of the files OpenPictures and OpenSound write for a movie of the kind.
