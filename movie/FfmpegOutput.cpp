@@ -1,9 +1,8 @@
 // The ffmpeg child: started with posix_spawn, its standard input taking the pictures
-// (raw 4:2:0 YUV at the game's 320 x 240, converted here, enlarged by ffmpeg's scaler
-// with whole pixels) and descriptor 3 the sound (raw signed 16-bit mono at 44100 Hz).
-// The sound runs at most three frames ahead of the pictures, far less than a pipe holds,
-// so neither pipe can stall the other. The pieces of a long movie and their joining use
-// the same settings.
+// (raw 4:2:0 YUV, converted here) and descriptor 3 the sound (raw signed 16-bit mono at
+// 44100 Hz). The sound runs at most three frames ahead of the pictures, far less than a
+// pipe holds, so neither pipe can stall the other. The pieces of a long movie and their
+// joining use the same settings.
 #include "movie/FfmpegOutput.h"
 
 #include <fcntl.h>
@@ -80,19 +79,21 @@ std::vector<std::string> CommandStart(const std::string& program) {
     return {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
 }
 
-// The raw pictures on standard input, as WritePicture makes them: at the game's size.
-std::vector<std::string> PictureInput() {
-    const std::string size = std::to_string(kMovieWidth) + "x" + std::to_string(kMovieHeight);
+// The raw pictures on standard input, as WritePicture makes them: enlarged k times.
+std::vector<std::string> PictureInput(int k) {
+    const std::string size = std::to_string(kMovieWidth * k) + "x" + std::to_string(kMovieHeight * k);
     return {"-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv", "-colorspace", "smpte170m",
             "-video_size", size, "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
             "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0"};
 }
 
-// The pictures enlarged scale times by repeating each sample (the scaler's nearest
-// neighbour, which at a whole factor gives every game pixel a sharp square, each chroma
-// sample over its own 2 x 2 of them, the same bytes as repeating them here). Done in
-// ffmpeg, a ninth of the bytes goes through the pipe: a render in pieces, whose every
-// piece has a scaler of its own, spends a tenth less processor time.
+// The pictures enlarged scale times in ffmpeg by repeating each sample (the scaler's
+// nearest neighbour, which at a whole factor gives the same bytes as repeating them
+// here: every game pixel a sharp square, each chroma sample over its own 2 x 2 of them).
+// A piece's pictures go so, a ninth of the bytes through the pipe: every piece has a
+// scaler of its own, and the render spends a tenth less processor time. A movie made in
+// one process has its pictures enlarged here instead: ffmpeg's scaler runs in the one
+// thread that also feeds the encoder, and would make it 15 % slower.
 std::vector<std::string> Enlargement(int scale) {
     if (scale <= 1) return {};
     const std::string k = std::to_string(scale);
@@ -109,9 +110,9 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// A picture is 113 kB: a pipe that holds several lets each write go through in one piece
-// instead of two turns of the two processes, and the game run ahead of a busy encoder.
-// The system may refuse the size; the pipe then works as it is.
+// A picture is 113 kB at the game's size, a megabyte enlarged 3 times: a pipe that holds
+// one or more lets each write go through in one piece instead of two to sixteen turns of
+// the two processes. The system may refuse the size; the pipe then works as it is.
 constexpr int kPicturePipeBytes = 1 << 20;
 
 // Waits for pid; true when it exited with status 0.
@@ -183,25 +184,24 @@ CFfmpegOutput::~CFfmpegOutput() {
 bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std::string& why) {
     const CodecSettings codec = CodecFor(kind);
     std::vector<std::string> args = CommandStart("");
-    Append(args, PictureInput());
+    Append(args, PictureInput(scale));
     Append(args, SoundInput("pipe:" + std::to_string(kSoundDescriptor)));
-    Append(args, Enlargement(scale));
     Append(args, codec.video);
     Append(args, codec.sound);
     Append(args, codec.container);
     args.push_back(path);
-    return !codec.video.empty() && Start(args, true, true, "", scale, why);
+    return !codec.video.empty() && Start(args, true, true, "", scale, scale, why);
 }
 
 bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int threads,
                                  const std::string& logPath, std::string& why) {
     const CodecSettings codec = CodecFor(kind);
     std::vector<std::string> args = CommandStart("");
-    Append(args, PictureInput());
+    Append(args, PictureInput(1));
     Append(args, Enlargement(scale));
     Append(args, codec.video);
     Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), path});
-    return !codec.video.empty() && Start(args, true, false, logPath, scale, why);
+    return !codec.video.empty() && Start(args, true, false, logPath, scale, 1, why);
 }
 
 bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, const std::string& logPath,
@@ -211,7 +211,7 @@ bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, const std
     Append(args, SoundInput("pipe:0"));
     Append(args, codec.sound);
     args.push_back(path);
-    return !codec.video.empty() && Start(args, false, true, logPath, 1, why);
+    return !codec.video.empty() && Start(args, false, true, logPath, 1, 1, why);
 }
 
 const char* PictureEnding(VideoKind kind) {
@@ -224,7 +224,7 @@ const char* SoundEnding(VideoKind kind) {
 }
 
 bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool withSound,
-                          const std::string& logPath, int scale, std::string& why) {
+                          const std::string& logPath, int scale, int enlargedHere, std::string& why) {
     args[0] = FindFfmpeg();
     if (args[0].empty()) {
         why = kNoFfmpegMessage;
@@ -245,7 +245,9 @@ bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool
     // A dead ffmpeg must show as a failed write, not end this program.
     ::signal(SIGPIPE, SIG_IGN);
 
-    if (withPictures) yuv.assign(size_t(kMovieWidth) * kMovieHeight * 3 / 2, 0);
+    this->enlargedHere = enlargedHere;
+    if (withPictures)
+        yuv.assign(size_t(kMovieWidth * enlargedHere) * size_t(kMovieHeight * enlargedHere) * 3 / 2, 0);
     // The sound comes on descriptor 3 beside the pictures, on standard input alone.
     const int spawned = withPictures ? Spawn(args, video[0], sound[0], logPath, child)
                                      : Spawn(args, sound[0], -1, logPath, child);
@@ -280,32 +282,63 @@ bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
     return true;
 }
 
+namespace {
+
+// Each of count samples repeated k times across. With k known when compiled the repeat
+// becomes plain stores; a loop over a k read at run time turns into a call to fill
+// memory for every single sample, the costliest step of the whole picture.
+template <int K>
+void SpreadRowBy(uint8_t* to, const uint8_t* from, int count) {
+    for (int x = 0; x < count; ++x)
+        for (int kx = 0; kx < K; ++kx) to[x * K + kx] = from[x];
+}
+
+void SpreadRow(uint8_t* to, const uint8_t* from, int count, int k) {
+    switch (k) {
+        case 1: std::memcpy(to, from, size_t(count)); return;
+        case 2: SpreadRowBy<2>(to, from, count); return;
+        case 3: SpreadRowBy<3>(to, from, count); return;
+        case 4: SpreadRowBy<4>(to, from, count); return;
+        default:
+            for (int x = 0; x < count; ++x) std::memset(to + size_t(x) * size_t(k), from[x], size_t(k));
+    }
+}
+
+}  // namespace
+
 // Studio-range BT.601 (what players assume for video of this size): luma per pixel,
-// chroma per 2 x 2 pixels from their sums.
+// chroma per 2 x 2 pixels from their sums; then, when enlarged here, every sample repeated
+// k times across and down, so each game pixel stays a sharp square.
 bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
-    const int w = kMovieWidth, h = kMovieHeight;
-    uint8_t* lumaPlane = yuv.data();
-    uint8_t* uPlane = lumaPlane + size_t(w) * h;
-    uint8_t* vPlane = uPlane + size_t(w / 2) * (h / 2);
+    const int w = kMovieWidth, h = kMovieHeight, k = enlargedHere, bigW = w * k, bigH = h * k;
+    uint8_t* bigY = yuv.data();
+    uint8_t* bigU = bigY + size_t(bigW) * bigH;
+    uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);
+    // One enlarged row is made, then copied down k times.
+    auto putRow = [k](uint8_t* to, const uint8_t* from, int count, int rowBytes) {
+        SpreadRow(to, from, count, k);
+        for (int ky = 1; ky < k; ++ky) std::memcpy(to + size_t(ky) * rowBytes, to, size_t(rowBytes));
+    };
+    uint8_t luma[kMovieWidth], u[kMovieWidth / 2], v[kMovieWidth / 2];
     for (int y = 0; y < h; y += 2) {
         int sumB[kMovieWidth / 2] = {}, sumG[kMovieWidth / 2] = {}, sumR[kMovieWidth / 2] = {};
         for (int dy = 0; dy < 2; ++dy) {
             // Bottom row first in the frame.
             const uint8_t* row = frame + size_t(h - 1 - (y + dy)) * kMovieRowBytes;
-            uint8_t* luma = lumaPlane + size_t(y + dy) * w;
             for (int x = 0; x < w; ++x) {
                 const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
                 luma[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
                 sumB[x / 2] += b, sumG[x / 2] += g, sumR[x / 2] += r;
             }
+            putRow(bigY + size_t((y + dy) * k) * bigW, luma, w, bigW);
         }
-        uint8_t* u = uPlane + size_t(y / 2) * (w / 2);
-        uint8_t* v = vPlane + size_t(y / 2) * (w / 2);
         for (int x = 0; x < w / 2; ++x) {
             const int b = sumB[x], g = sumG[x], r = sumR[x];  // four pixels each
             u[x] = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
             v[x] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
         }
+        putRow(bigU + size_t((y / 2) * k) * (bigW / 2), u, w / 2, bigW / 2);
+        putRow(bigV + size_t((y / 2) * k) * (bigW / 2), v, w / 2, bigW / 2);
     }
     return WriteAll(videoFd, yuv.data(), yuv.size());
 }

@@ -53,14 +53,15 @@ public:
 
 private:
     bool Start(std::vector<std::string> args, bool withPictures, bool withSound, const std::string& logPath,
-               int scale, std::string& why);
+               int scale, int enlargedHere, std::string& why);
     bool WriteAll(int fd, const void* data, size_t bytes);
 
     pid_t child = -1;
     int videoFd = -1;
     int soundFd = -1;
     bool failed = false;
-    std::vector<uint8_t> yuv;  // one picture at the game's size, 4:2:0
+    int enlargedHere = 1;      // how many times WritePicture enlarges (else ffmpeg does)
+    std::vector<uint8_t> yuv;  // one picture as it goes to ffmpeg, 4:2:0
 };
 
 // The endings of the files OpenPictures and OpenSound write for a movie of the kind.
