@@ -1,9 +1,8 @@
 // The ffmpeg child: started with posix_spawn, its standard input taking the pictures
-// (raw 4:2:0 YUV at the final size, converted and enlarged here: ffmpeg's own scaler
-// runs on one core and would set the pace) and descriptor 3 the sound (raw signed
-// 16-bit mono at 44100 Hz). The sound runs at most three frames ahead
-// of the pictures, far less than a pipe holds, so neither pipe can stall the other.
-// The pieces of a long movie and their joining use the same settings.
+// (raw 4:2:0 YUV, converted here) and descriptor 3 the sound (raw signed 16-bit mono at
+// 44100 Hz). The sound runs at most three frames ahead of the pictures, far less than a
+// pipe holds, so neither pipe can stall the other. The pieces of a long movie and their
+// joining use the same settings.
 #include "movie/FfmpegOutput.h"
 
 #include <fcntl.h>
@@ -35,21 +34,31 @@ bool IsExecutable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Codec settings by kind. H.264 at "veryfast" and quality 34 keeps a busy 10-minute game
-// at 960 x 720 under 50 MB (its moving backgrounds cost three times a still one; the
-// faster presets double the size, as they drop the look-ahead that spends the bits where
-// they last); the enlarged pixels hide the loss, which stays above 30 dB of PSNR. The
-// game moves by whole pixels, so motion is searched to whole pixels only, without
-// psycho-visual tuning; neither B pictures nor the 8 x 8 transform pay on these sharp
-// squares. Together these take the encoder's time to less than half for a smaller file
-// at nearly the same PSNR (0.2 dB less). A key picture at least every 10 s, not 4 s.
+// Codec settings by kind. H.264 at "veryfast" keeps the look-ahead that spends the bits
+// where they last (the faster presets double the size). The game moves by whole pixels,
+// so motion is searched to whole pixels only, without psycho-visual tuning; neither B
+// pictures nor the 8 x 8 transform pay on these sharp squares. Measured on a busy 4-minute
+// game at scale 3 (the moving backgrounds cost three times a still one) and on the start
+// of a game, decoded and compared in RGB with the game's own pictures:
+// - no adaptive quantization: it moves bits into flat areas for the eye's sake and costs
+//   0.9 dB of PSNR at the same size;
+// - two reference pictures: 3 to 4 % smaller at the same PSNR;
+// - chroma 4 steps finer than luma: the game's saturated colours are where RGB PSNR is
+//   lost, and the two small chroma planes are cheap: 5 % smaller at the same PSNR;
+// - quantizer compression 0.4 (not 0.6): the busiest pictures take coarser steps and
+//   still ones keep theirs, a few % smaller for the same still pictures;
+// - quality 35: the coarsest that keeps a decoded still picture above 30 dB of PSNR.
+// That is 6.2 MB a minute (5.7 of it the pictures), 5 % less than before. Tried and left:
+// no deblocking (3 % larger, less PSNR), hexagon search, scene cuts off and weighted
+// prediction off (no change), trellis (larger), a 30-picture look-ahead (2 % larger),
+// no macroblock tree (the worst parts 1 dB worse). A key picture at least every 10 s.
 struct CodecSettings {
     std::vector<std::string> video, sound, container;
 };
 
 CodecSettings CodecFor(VideoKind kind) {
-    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "34", "-x264-params",
-                                           "subme=0:me=dia:psy=0:8x8dct=0:bframes=0:keyint=600", "-pix_fmt", "yuv420p"};
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "35", "-x264-params",
+                                           "subme=0:me=dia:psy=0:aq-mode=0:ref=2:chroma-qp-offset=-4:qcomp=0.4:8x8dct=0:bframes=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
             return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-f", "mp4", "-movflags", "+faststart"}};
@@ -72,12 +81,25 @@ std::vector<std::string> CommandStart(const std::string& program) {
     return {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
 }
 
-// The raw pictures on standard input, as WritePicture makes them.
-std::vector<std::string> PictureInput(int scale) {
-    const std::string size = std::to_string(kMovieWidth * scale) + "x" + std::to_string(kMovieHeight * scale);
+// The raw pictures on standard input, as WritePicture makes them: enlarged k times.
+std::vector<std::string> PictureInput(int k) {
+    const std::string size = std::to_string(kMovieWidth * k) + "x" + std::to_string(kMovieHeight * k);
     return {"-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv", "-colorspace", "smpte170m",
             "-video_size", size, "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
             "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0"};
+}
+
+// The pictures enlarged scale times in ffmpeg by repeating each sample (the scaler's
+// nearest neighbour, which at a whole factor gives the same bytes as repeating them
+// here: every game pixel a sharp square, each chroma sample over its own 2 x 2 of them).
+// A piece's pictures go so, a ninth of the bytes through the pipe: every piece has a
+// scaler of its own, and the render spends a tenth less processor time. A movie made in
+// one process has its pictures enlarged here instead: ffmpeg's scaler runs in the one
+// thread that also feeds the encoder, and would make it 15 % slower.
+std::vector<std::string> Enlargement(int scale) {
+    if (scale <= 1) return {};
+    const std::string k = std::to_string(scale);
+    return {"-vf", "scale=iw*" + k + ":ih*" + k + ":flags=neighbor"};
 }
 
 // The raw sound, 16-bit mono at the movie's rate, from source (a pipe or a file).
@@ -90,9 +112,9 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// A picture is a megabyte at scale 3: a pipe that holds one or more lets each write go
-// through in one piece instead of sixteen turns of the two processes. The system may
-// refuse the size; the pipe then works as it is.
+// A picture is 113 kB at the game's size, a megabyte enlarged 3 times: a pipe that holds
+// one or more lets each write go through in one piece instead of two to sixteen turns of
+// the two processes. The system may refuse the size; the pipe then works as it is.
 constexpr int kPicturePipeBytes = 1 << 20;
 
 // ffmpeg takes a name with a colon for a protocol and one starting with a dash for an
@@ -196,17 +218,18 @@ bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std
     Append(args, codec.sound);
     Append(args, codec.container);
     args.push_back(FileArgument(path));
-    return !codec.video.empty() && Start(args, true, true, scale, why);
+    return !codec.video.empty() && Start(args, true, true, scale, scale, why);
 }
 
 bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int threads,
                                  std::string& why) {
     const CodecSettings codec = CodecFor(kind);
     std::vector<std::string> args = CommandStart("");
-    Append(args, PictureInput(scale));
+    Append(args, PictureInput(1));
+    Append(args, Enlargement(scale));
     Append(args, codec.video);
     Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), FileArgument(path)});
-    return !codec.video.empty() && Start(args, true, false, scale, why);
+    return !codec.video.empty() && Start(args, true, false, scale, 1, why);
 }
 
 bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, std::string& why) {
@@ -215,7 +238,7 @@ bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, std::stri
     Append(args, SoundInput("pipe:0"));
     Append(args, codec.sound);
     args.push_back(FileArgument(path));
-    return !codec.video.empty() && Start(args, false, true, 1, why);
+    return !codec.video.empty() && Start(args, false, true, 1, 1, why);
 }
 
 const char* PictureEnding(VideoKind kind) {
@@ -228,7 +251,7 @@ const char* SoundEnding(VideoKind kind) {
 }
 
 bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale,
-                          std::string& why) {
+                          int enlargedHere, std::string& why) {
     args[0] = FindFfmpeg();
     if (args[0].empty()) {
         why = kNoFfmpegMessage;
@@ -259,8 +282,9 @@ bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool
     // A dead ffmpeg must show as a failed write, not end this program.
     ::signal(SIGPIPE, SIG_IGN);
 
-    this->scale = scale;
-    if (withPictures) yuv.assign(size_t(kMovieWidth * scale) * size_t(kMovieHeight * scale) * 3 / 2, 0);
+    this->enlargedHere = enlargedHere;
+    if (withPictures)
+        yuv.assign(size_t(kMovieWidth * enlargedHere) * size_t(kMovieHeight * enlargedHere) * 3 / 2, 0);
     // The sound comes on descriptor 3 beside the pictures, on standard input alone.
     const int spawned = withPictures ? Spawn(args, video[0], sound[0], logFd, child)
                                      : Spawn(args, sound[0], -1, logFd, child);
@@ -329,10 +353,10 @@ void SpreadRow(uint8_t* to, const uint8_t* from, int count, int k) {
 }  // namespace
 
 // Studio-range BT.601 (what players assume for video of this size): luma per pixel,
-// chroma per 2 x 2 pixels from their sums; then every sample repeated scale times across
-// and down, so each game pixel stays a sharp square.
+// chroma per 2 x 2 pixels from their sums; then, when enlarged here, every sample repeated
+// k times across and down, so each game pixel stays a sharp square.
 bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
-    const int w = kMovieWidth, h = kMovieHeight, k = scale, bigW = w * k, bigH = h * k;
+    const int w = kMovieWidth, h = kMovieHeight, k = enlargedHere, bigW = w * k, bigH = h * k;
     uint8_t* bigY = yuv.data();
     uint8_t* bigU = bigY + size_t(bigW) * bigH;
     uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);

@@ -54,7 +54,8 @@ public:
     void Stop();
 
 private:
-    bool Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale, std::string& why);
+    bool Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale, int enlargedHere,
+               std::string& why);
     bool WriteAll(int fd, const void* data, size_t bytes);
 
     pid_t child = -1;
@@ -62,8 +63,8 @@ private:
     int soundFd = -1;
     int logFd = -1;  // what ffmpeg says, read back for the message of a failure
     bool failed = false;
-    int scale = 1;
-    std::vector<uint8_t> yuv;  // one picture at the final size, 4:2:0
+    int enlargedHere = 1;      // how many times WritePicture enlarges (else ffmpeg does)
+    std::vector<uint8_t> yuv;  // one picture as it goes to ffmpeg, 4:2:0
 };
 
 // The endings of the files OpenPictures and OpenSound write for a movie of the kind.
