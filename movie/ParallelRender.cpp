@@ -212,8 +212,13 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     for (size_t k = 0; k <= pieces; ++k) new (&slots[k]) PieceSlot{{0}, {}};
     PieceSlot& soundSlot = slots[pieces];
 
-    // Each encoder gets an equal share of the cores.
-    const int threads = std::max(1, cores / jobs);
+    // Each encoder gets an equal share of the cores; the last pieces more, up to all of
+    // them for the very last: they finish alone while the other workers are done, and
+    // one thread a piece would leave the machine waiting on a single core for seconds.
+    auto threadsFor = [&](size_t started) {
+        const int left = int(pieces - started);
+        return std::max(1, cores / std::min(jobs, left));
+    };
     std::vector<CFfmpegOutput> encoders(pieces);
     // The sound is encoded while the pictures are, by an encoder of its own.
     CFfmpegOutput soundEncoder;
@@ -237,7 +242,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     };
     // A piece's encoder, then its worker, which alone holds the pipe to it.
     auto startPiece = [&](size_t k) {
-        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threads, why)) return false;
+        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threadsFor(k), why)) return false;
         const bool forked = fork(k);
         encoders[k].ClosePipes();
         return forked;
