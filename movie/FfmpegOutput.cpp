@@ -47,8 +47,11 @@ bool IsExecutable(const std::string& path) {
 //   lost, and the two small chroma planes are cheap: 5 % smaller at the same PSNR;
 // - quantizer compression 0.4 (not 0.6): the busiest pictures take coarser steps and
 //   still ones keep theirs, a few % smaller for the same still pictures;
-// - quality 35: the coarsest that keeps a decoded still picture above 30 dB of PSNR.
-// That is 6.2 MB a minute (5.7 of it the pictures), 5 % less than before. Tried and left:
+// - quality 38: a 10-minute game at scale 3 comes out under 50 MB even at the busiest
+//   pace (the 4-minute game: 4.7 MB a minute, sound included, against 6.2 at quality 35),
+//   for a picture a little softer in the busiest stretches (a decoded picture stays near
+//   or above 29 dB of PSNR, 30 at quality 35).
+// Sound at 48 kbit/s (mono): 0.36 MB a minute, clean for the game's samples. Tried and left:
 // no deblocking (3 % larger, less PSNR), hexagon search, scene cuts off and weighted
 // prediction off (no change), trellis (larger), a 30-picture look-ahead (2 % larger),
 // no macroblock tree (the worst parts 1 dB worse). A key picture at least every 10 s.
@@ -57,19 +60,19 @@ struct CodecSettings {
 };
 
 CodecSettings CodecFor(VideoKind kind) {
-    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "35", "-x264-params",
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "38", "-x264-params",
                                            "subme=0:me=dia:psy=0:aq-mode=0:ref=2:chroma-qp-offset=-4:qcomp=0.4:8x8dct=0:bframes=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
-            return {h264, {"-c:a", "aac", "-b:a", "64k"}, {"-f", "mp4", "-movflags", "+faststart"}};
+            return {h264, {"-c:a", "aac", "-b:a", "48k"}, {"-f", "mp4", "-movflags", "+faststart"}};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.
-            return {h264, {"-c:a", "libopus", "-b:a", "64k"}, {"-f", "matroska"}};
+            return {h264, {"-c:a", "libopus", "-b:a", "48k"}, {"-f", "matroska"}};
         case VideoKind::kWebm:
             return {{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
                      "-b:v", "0", "-pix_fmt", "yuv420p"},
-                    {"-c:a", "libopus", "-b:a", "64k"},
+                    {"-c:a", "libopus", "-b:a", "48k"},
                     {"-f", "webm"}};
         default:
             return {};

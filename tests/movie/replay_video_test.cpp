@@ -85,6 +85,11 @@ std::string Difference(const Bytes& a, const Bytes& b) {
            std::to_string(n) + " pixels)";
 }
 
+// How close a picture decoded from H.264 stays to the game's, in dB of PSNR against the
+// enlarged game picture: the encoder is set for movies small enough to share, a little
+// soft where the game is busiest.
+constexpr double kH264PsnrAtLeast = 27.5;
+
 double Psnr(const Bytes& a, const Bytes& b) {
     if (a.size() != b.size() || a.empty()) return 0;
     double sum = 0;
@@ -178,9 +183,8 @@ TEST_F(ReplayVideo, EncodedVideosCarryThePartRenderedCloseToTheGame) {
         const char* audio;
         double psnrAtLeast;
     };
-    // Lossy codecs: a picture decoded from them is close to the game's (in dB of PSNR
-    // against the enlarged game picture).
-    for (const Kind& k : {Kind{"mp4", "h264", "aac", 30.0}, Kind{"mkv", "h264", "opus", 30.0},
+    // Lossy codecs: a picture decoded from them is close to the game's.
+    for (const Kind& k : {Kind{"mp4", "h264", "aac", kH264PsnrAtLeast}, Kind{"mkv", "h264", "opus", kH264PsnrAtLeast},
                           Kind{"webm", "vp9", "opus", 33.0}}) {
         SCOPED_TRACE(k.name);
         const std::string name = std::string("part.") + k.name;
@@ -244,7 +248,8 @@ TEST_F(ReplayVideo, AMovieMadeInPiecesHoldsEveryFrameAndTheWholeSound) {
                 if (n < 0) continue;
                 const Bytes game =
                     Enlarged(DecodedPicture(dir.Path() + "/whole.avi", int(n)), kMovieWidth, kMovieHeight, kScale);
-                EXPECT_GE(Psnr(DecodedPicture(path, int(n)), game), 30.0) << "picture " << n;
+                EXPECT_GE(Psnr(DecodedPicture(path, int(n)), game), std::string(kind) == "webm" ? 30.0 : kH264PsnrAtLeast)
+                    << "picture " << n;
             }
         }
     }
