@@ -138,6 +138,13 @@ private:
     std::vector<int16_t> sound;
 };
 
+// The movie just written, as the reader of AVI files sees it.
+::testing::AssertionResult ReadBack(const std::string& path, AviContents& read) {
+    std::string error;
+    if (ReadAvi(path, read, error)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error;
+}
+
 class ExtendedAvi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -164,8 +171,7 @@ TEST_F(ExtendedAvi, AMovieOverManyPartsIsReadWholeByTheReaderAndByFfmpeg) {
     ASSERT_EQ(movie.Write(path, kFrames), kFrames);
 
     AviContents read;
-    std::string error;
-    ASSERT_TRUE(ReadAvi(path, read, error)) << error;
+    ASSERT_TRUE(ReadBack(path, read));
     ASSERT_TRUE(read.extended);
     EXPECT_GE(read.partBytes.size(), 8u) << "four pictures to a part";
     for (uint64_t bytes : read.partBytes) EXPECT_LE(bytes, kPartBytes);
@@ -215,8 +221,7 @@ TEST_F(ExtendedAvi, AMovieWithinOnePartIsAWholeExtendedFile) {
         GeneratedMovie movie(64, 48);
         ASSERT_EQ(movie.Write(path, frames), frames);
         AviContents read;
-        std::string error;
-        ASSERT_TRUE(ReadAvi(path, read, error)) << error;
+        ASSERT_TRUE(ReadBack(path, read));
         EXPECT_TRUE(read.extended);
         EXPECT_EQ(read.partBytes.size(), 1u);
         EXPECT_EQ(read.extendedFrames, uint32_t(frames));
@@ -256,8 +261,7 @@ TEST_F(ExtendedAvi, ARefusedWriteLeavesAWholeMovieOfTheFramesBefore) {
         EXPECT_LT(written, kAsked);
         EXPECT_LE(std::filesystem::file_size(path), c.fileLimitBytes);
         AviContents read;
-        std::string error;
-        ASSERT_TRUE(ReadAvi(path, read, error)) << error;
+        ASSERT_TRUE(ReadBack(path, read));
         if (c.expectParts >= 0) {
             EXPECT_EQ(read.partBytes.size(), size_t(c.expectParts));
         }
@@ -284,8 +288,7 @@ TEST(PlainAvi, KeepsOneRiffWithoutExtendedChunksWhateverThePartSize) {
     ASSERT_EQ(movie.Write(path, 10), 10);
     AviStandIn::SetRiffPartBytes(0);
     AviContents read;
-    std::string error;
-    ASSERT_TRUE(ReadAvi(path, read, error)) << error;
+    ASSERT_TRUE(ReadBack(path, read));
     EXPECT_FALSE(read.extended);
     EXPECT_EQ(read.partBytes.size(), 1u);
     EXPECT_EQ(read.streams[0].superIndexEntries, 0u);
