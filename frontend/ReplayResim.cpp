@@ -12,16 +12,18 @@
 namespace Game {
 namespace {
 
-// The program-wide counter a re-run must not disturb: the live screen blinks by
-// it. Restored when the run is over, whatever it did to it. (The landing sounds'
-// turn is the game's own state, so the run leaves it where the frame reached has it.)
-class ProgramCountersKept {
+// The frame counter a re-run must not disturb: the live screen blinks by it (or,
+// for a headless game, every run starts from the same count). Restored when the
+// run is over, whatever it did to it. (The landing sounds' turn is the game's own
+// state, so the run leaves it where the frame reached has it.)
+class FrameCounterKept {
 public:
-    ProgramCountersKept() : frameCounter(sharedFrameCounter) {}
-    ~ProgramCountersKept() { sharedFrameCounter = frameCounter; }
+    explicit FrameCounterKept(CSinglePlay& game) : counter(*game.frameCounter), kept(counter) {}
+    ~FrameCounterKept() { counter = kept; }
 
 private:
-    int frameCounter;
+    std::atomic<int>& counter;
+    int kept;
 };
 
 // The game's sound requests go to a queue of the run's own while it lasts.
@@ -48,7 +50,7 @@ ReplayStart CaptureReplayStart(const CSinglePlay& game, int record) {
 }
 
 int ResimulateReplay(CSinglePlay& game, const ReplayStart& start, int target, IReplayFrameObserver* observer) {
-    ProgramCountersKept counters;
+    FrameCounterKept counters(game);
     SoundMuted muted(game);
     int keptCounters[kInputCount] = {};
     if (game.input) {
@@ -114,6 +116,7 @@ bool OutlineReplay(CSinglePlay& game, const ReplayStart& start, ReplayOutline& o
 
 CReplaySimulator::CReplaySimulator(ISaveArchive& archive) : input(keys), game(new CSinglePlay()) {
     game->Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
+    game->frameCounter = &frameCounter;
 }
 
 CReplaySimulator::~CReplaySimulator() { delete game; }

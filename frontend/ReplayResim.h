@@ -94,7 +94,8 @@ private:
     int keys[kInputCount] = {};
     CPlayerInput input;
     CSoundEffectInterface sound;
-    CSinglePlay* game;  // owned; large
+    std::atomic<int> frameCounter{0};  // the game's own, from a fresh count
+    CSinglePlay* game;                 // owned; large
 };
 
 }  // namespace Game

@@ -199,7 +199,7 @@ void CSinglePlay::Sound(const char* name) {
 int CSinglePlay::Update() {
     stateAtUpdate = state;
     ++stateFrames;
-    ++sharedFrameCounter;
+    ++*frameCounter;
     well.Tick();
     switch (state) {
     case kSingleStatePressStart: StepPressStart(); break;

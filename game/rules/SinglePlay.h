@@ -55,8 +55,8 @@ static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one 
 int LevelMenuLength(int mode);
 
 // Counts every Update of every player; the screens blink by it. The front
-// end counts it too. Atomic because games re-run side by side on other threads
-// (a bulk verify) count it too; only the blink of a drawn screen reads it.
+// end counts it too. Atomic because a game re-run on another thread may count
+// on it; only the blink of a drawn screen reads it.
 extern std::atomic<int> sharedFrameCounter;
 
 class CSinglePlay : public PlayCallback {
@@ -131,6 +131,10 @@ public:
     int wipeTimer;
     int showSectionPanel;
     int blinkCounter;
+    // What Update counts and the press-start blink reads: the program's shared
+    // counter, or one of a headless re-run's own, so that games re-run side by
+    // side (a bulk verify) do not all write to one place every frame.
+    std::atomic<int>* frameCounter = &sharedFrameCounter;
     int score;
     int lastGain;
     int lastGainTimer;

@@ -92,7 +92,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     const int centre = x + kMenuCentreDx;
     switch (stateAtUpdate) {
     case kSingleStatePressStart:
-        if (sharedFrameCounter % kPressStartBlinkPeriod < kPressStartShownFrames) {
+        if (*frameCounter % kPressStartBlinkPeriod < kPressStartShownFrames) {
             DrawTextCenteredF(font2, centre, 88, 0, "PRESS");
             DrawTextCenteredF(font2, centre, 112, 0, "ANY");
             DrawTextCenteredF(font2, centre, 136, 0, "BUTTON");
