@@ -138,6 +138,16 @@ private:
     std::vector<int16_t> sound;
 };
 
+// ffprobe counts every picture and sample of a generated movie of `frames` pictures.
+void ExpectProbedLength(const std::string& path, int frames) {
+    auto video = ProbeStream(path, "v:0"), audio = ProbeStream(path, "a:0");
+    EXPECT_EQ(video["nb_frames"], std::to_string(frames));
+    EXPECT_EQ(video["nb_read_packets"], std::to_string(frames));
+    EXPECT_NEAR(std::atof(video["duration"].c_str()), double(frames) / kFrameRate, 1e-6);
+    EXPECT_EQ(audio["nb_frames"], std::to_string((frames + kLeadInChunks) * kSamplesPerFrame));
+    EXPECT_EQ(audio["nb_read_packets"], std::to_string(frames + kLeadInChunks));
+}
+
 // The movie just written, as the reader of AVI files sees it.
 ::testing::AssertionResult ReadBack(const std::string& path, AviContents& read) {
     std::string error;
@@ -201,12 +211,7 @@ TEST_F(ExtendedAvi, AMovieOverManyPartsIsReadWholeByTheReaderAndByFfmpeg) {
     EXPECT_EQ(read.totalFrames, firstPartPictures);
 
     if (!HaveFfmpegAndProbe()) GTEST_SKIP() << "ffprobe and ffmpeg are not installed";
-    auto video = ProbeStream(path, "v:0"), audio = ProbeStream(path, "a:0");
-    EXPECT_EQ(video["nb_frames"], std::to_string(kFrames));
-    EXPECT_EQ(video["nb_read_packets"], std::to_string(kFrames));
-    EXPECT_NEAR(std::atof(video["duration"].c_str()), double(kFrames) / kFrameRate, 1e-6);
-    EXPECT_EQ(audio["nb_frames"], std::to_string((kFrames + kLeadInChunks) * kSamplesPerFrame));
-    EXPECT_EQ(audio["nb_read_packets"], std::to_string(kFrames + kLeadInChunks));
+    ExpectProbedLength(path, kFrames);
     EXPECT_TRUE(movie.FfmpegShows(path, kFrames - 1, false));
     EXPECT_TRUE(movie.FfmpegShows(path, kFrames - 5, true)) << "a seek into a later part";
     const std::string sound = RunCommand("ffmpeg -v error -i " + path + " -map 0:a -f s16le -");
@@ -326,12 +331,7 @@ TEST_F(ExtendedAvi, AMoviePastFourGigabytesIsReadToItsLastFrame) {
     const uint64_t size = std::filesystem::file_size(path);
     EXPECT_GT(size, 0xFFFFFFFFull);
 
-    auto video = ProbeStream(path, "v:0"), audio = ProbeStream(path, "a:0");
-    EXPECT_EQ(video["nb_frames"], std::to_string(kFrames));
-    EXPECT_EQ(video["nb_read_packets"], std::to_string(kFrames));
-    EXPECT_NEAR(std::atof(video["duration"].c_str()), double(kFrames) / kFrameRate, 1e-6);
-    EXPECT_EQ(audio["nb_frames"], std::to_string((kFrames + kLeadInChunks) * kSamplesPerFrame));
-    EXPECT_EQ(audio["nb_read_packets"], std::to_string(kFrames + kLeadInChunks));
+    ExpectProbedLength(path, kFrames);
     EXPECT_TRUE(movie.FfmpegShows(path, kFrames - 1, false));
     EXPECT_TRUE(movie.FfmpegShows(path, kFrames - 1, true));
     EXPECT_TRUE(movie.FfmpegShows(path, kFrames / 2, true)) << "a seek into a middle part";
