@@ -55,8 +55,9 @@ static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one 
 int LevelMenuLength(int mode);
 
 // Counts every Update of every player; the screens blink by it. The front
-// end counts it too. Atomic because a game re-run on another thread may count
-// on it; only the blink of a drawn screen reads it.
+// end counts it too. Atomic so that a game on another thread that counts on it
+// stays race-free; the tools' headless re-runs count on counters of their own
+// (CSinglePlay::frameCounter). Only the blink of a drawn screen reads it.
 extern std::atomic<int> sharedFrameCounter;
 
 class CSinglePlay : public PlayCallback {
