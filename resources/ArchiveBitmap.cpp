@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #if DRAVIK_HAVE_ARCHIVE
@@ -49,6 +50,35 @@ bool InflateWithin(const uint8_t* packed, uint32_t packedBytes, uint32_t roomByt
     return rc == Z_STREAM_END;
 }
 
+// SDL's BMP reader takes the header on trust: it reads a header the file does not
+// hold as zeros, accepts a bit count no BMP has, negates a height of -2^31 and sizes
+// the palette and the pixels by what the header says; the sheets that come of it
+// cannot be blitted, or are far larger than their file. A sheet is refused for
+// them here. Data that is no BMP is left to the reader, which refuses it.
+bool HasSoundBmpHeader(const std::vector<uint8_t>& bmp) {
+    constexpr size_t kFileHeaderBytes = 14, kShortInfoBytes = 12, kInfoBytes = 40;
+    if (bmp.size() < 2 || bmp[0] != 'B' || bmp[1] != 'M') return true;
+    if (bmp.size() < kFileHeaderBytes + kShortInfoBytes) return false;
+    auto u16 = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8; };
+    int64_t width, height;
+    uint32_t bits, colours = 0;
+    if (ReadU32LE(&bmp[14]) == kShortInfoBytes) {  // 16-bit sides, no sign, no colour count
+        width = u16(18), height = u16(20), bits = u16(24);
+    } else {
+        if (bmp.size() < kFileHeaderBytes + kInfoBytes) return false;
+        width = int32_t(ReadU32LE(&bmp[18])), height = int32_t(ReadU32LE(&bmp[22])), bits = u16(28);
+        colours = ReadU32LE(&bmp[46]);
+    }
+    static constexpr uint32_t kDepths[] = {1, 4, 8, 15, 16, 24, 32};
+    if (std::find(std::begin(kDepths), std::end(kDepths), bits) == std::end(kDepths)) return false;
+    if (bits <= 8 && colours > (1u << bits)) return false;
+    constexpr int64_t kMaxSide = 32767;  // what a blit rectangle can span
+    if (height < 0) height = -height;
+    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return false;
+    const int64_t rowBytes = (width * (bits == 15 ? 16 : bits) + 31) / 32 * 4;
+    return rowBytes * height <= int64_t(bmp.size());
+}
+
 SDL_Surface* InflateAndLoad(const uint8_t* blob, uint32_t inflatedBytes, uint32_t packedBytes) {
     // Room for S bytes: a stream that holds more than S bytes fails here
     // instead of loading a truncated picture, and one that holds fewer loads
@@ -61,6 +91,7 @@ SDL_Surface* InflateAndLoad(const uint8_t* blob, uint32_t inflatedBytes, uint32_
         fputs("uncompress failed.\n", stderr);
         return nullptr;
     }
+    if (!HasSoundBmpHeader(bmp)) return nullptr;
     SDL_RWops* stream = SDL_RWFromMem(bmp.data(), int(bmp.size()));
     if (stream == nullptr) return nullptr;
     return SDL_LoadBMP_RW(stream, 1);

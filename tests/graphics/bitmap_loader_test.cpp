@@ -115,6 +115,51 @@ TEST(ArchiveBitmap, InflatedBytesThatAreNoBmpGiveNoSurfaceAndNoMessage) {
     }
 }
 
+// SDL's reader trusts the header: these sizes and depths made it build sheets the
+// keyed copy could not blit (it read through null or past the pixels), or
+// sheets far larger than their file. Each is refused at load.
+TEST(ArchiveBitmap, AHeaderOfImpossibleSizeOrDepthGivesNoSurface) {
+    SurfacePtr sheet(sheets::NewSurface8(2, 2));
+    const std::vector<uint8_t> bmp = sheets::SaveBmp(sheet.get());
+    constexpr size_t kWidthAt = 18, kHeightAt = 22, kBitsAt = 28, kColoursAt = 46;
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        int bytes;
+    } cases[] = {
+        {"no depth", kBitsAt, 0, 2},
+        {"12 bits", kBitsAt, 12, 2},
+        {"6145 bits", kBitsAt, 6145, 2},
+        {"height -2^31", kHeightAt, 0x80000000u, 4},
+        {"height 0", kHeightAt, 0, 4},
+        {"width 0", kWidthAt, 0, 4},
+        {"more rows than the file holds", kHeightAt, 100000, 4},
+        {"more colours than 8 bits hold", kColoursAt, 257, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> damaged = bmp;
+        for (int b = 0; b < c.bytes; ++b) damaged[c.at + b] = uint8_t(c.value >> (8 * b));
+        const std::vector<uint8_t> blob = sheets::PackBlob(damaged);
+        SDL_Surface* s = LoadArchiveBitmapChecked(blob.data(), blob.size());
+        EXPECT_EQ(s, nullptr) << c.what;
+        if (s != nullptr) SDL_FreeSurface(s);
+    }
+    // A file cut inside its header.
+    for (size_t keep : {size_t(20), size_t(40)}) {
+        const std::vector<uint8_t> blob = sheets::PackBlob(std::vector<uint8_t>(bmp.begin(), bmp.begin() + keep));
+        EXPECT_EQ(LoadArchiveBitmapChecked(blob.data(), blob.size()), nullptr) << "cut at " << keep;
+    }
+    // A sheet stored top row first (a negative height) still loads.
+    std::vector<uint8_t> topDown = bmp;
+    PutU32(topDown, kHeightAt, uint32_t(-2));
+    const std::vector<uint8_t> blob = sheets::PackBlob(topDown);
+    SDL_Surface* s = LoadArchiveBitmapChecked(blob.data(), blob.size());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->h, 2);
+    SDL_FreeSurface(s);
+}
+
 TEST(ArchiveBitmap, KeyedCopyIsCutOrPaddedToItsFixedSizeAndKeyedPixelsStayBlack) {
     // A 100 x 50 sheet: larger than the 96 x 48 medal copy.
     SurfacePtr big(sheets::NewCodedSheet(100, 50));
