@@ -174,6 +174,27 @@ TEST_F(SectionBestsTool, BestsNamesTheGoldOfEverySectionOverDamagedItemsAndTies)
     EXPECT_NE(text.out.find("MODE 2 (mode 2): 4 games"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("sum of gold " + test::TimeText(int(sum))), std::string::npos) << text.out;
 
+    // explain --against: each section both games played whole, this one's time minus the other's.
+    const test::ToolRun vs = Tool("explain " + save + " 0 --against 1 --json");
+    ASSERT_EQ(vs.status, 0) << vs.err;
+    std::vector<long> bothSections, differences;
+    long total = 0;
+    for (int s = 1; s < std::min(live[0].back(), live[1].back()) / 100; ++s) {
+        bothSections.push_back(s);
+        differences.push_back(live[0][size_t(s)] - live[1][size_t(s)]);
+        total += differences.back();
+    }
+    const std::string againstJson = vs.out.substr(vs.out.find("\"against\""));
+    EXPECT_EQ(JsonNumbers(againstJson, "difference"), differences) << vs.out;
+    EXPECT_EQ(JsonNumbers(againstJson, "total"), std::vector<long>{total});
+    const test::ToolRun vsText = Tool("explain " + save + " 0 --against 1");
+    EXPECT_NE(vsText.out.find("against record 1: " + std::string(total < 0 ? "-" : "+") +
+                              test::TimeText(int(std::labs(total))) + " over the " +
+                              std::to_string(bothSections.size()) + " sections"),
+              std::string::npos)
+        << vsText.out;
+    EXPECT_NE(Tool("explain " + save + " 0 --against 4").err.find("not a replay"), std::string::npos);
+
     // A damaged record is passed over; the others still count.
     std::ifstream in(save, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});

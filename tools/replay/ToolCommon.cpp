@@ -26,7 +26,7 @@ struct UsageLine {
 constexpr UsageLine kUsage[] = {
     {"list", "list FILE.sav [--modes INI] [--json]"},
     {"verify", "verify FILE.sav [N...] [FILE.sav [N...]...] [--jobs K] [--json]"},
-    {"explain", "explain FILE.sav N [--json]"},
+    {"explain", "explain FILE.sav N [--against M] [--json]"},
     {"bests", "bests FILE.sav [--modes INI] [--json]"},
     {"chart", "chart FILE.sav [N...] OUT.png [--mode M] [--modes INI]"},
     {"frame", "frame FILE.sav N TIME OUT.png [--scale K]"},
