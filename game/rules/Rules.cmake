@@ -4,6 +4,7 @@ set(dravik_rules_sources
   ${CMAKE_CURRENT_LIST_DIR}/Grading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinglePlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinglePlayJudge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SinglePlayPractice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionBests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoublesPlay.cpp)
 add_library(dravik_rules STATIC ${dravik_rules_sources})
