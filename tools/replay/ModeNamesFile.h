@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
 
 namespace ReplayTool {
 
