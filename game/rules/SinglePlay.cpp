@@ -111,6 +111,7 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
                        IFontDraw* newFont3, CSoundEffectInterface* newSound,
                        Stub::IGraphics* newGraphics, Stub::IEndRoll* newEndRoll,
                        ISaveArchive* saveArchive) {
+    saveStore = saveArchive;
     input = newInput;
     font1 = newFont1;
     font2 = newFont2;
@@ -173,6 +174,8 @@ void CSinglePlay::ClearRecord() {
     gradeChain = 0;
     decayCounter = 0;
     nextPiece = -1;
+    practice = false;
+    replay.store = saveStore;
     replay.StartStream();
 #ifdef DRAVIK_SPRITE_MODE_FROM_GRAPHICS
     if (graphics) spriteMode = graphics->HasReadyGo() ? 1 : 0;
