@@ -58,6 +58,7 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     state = nextState = framesInState = 0;
     std::strncpy(saveName, name ? name : "", sizeof(saveName) - 1);
     saveName[sizeof(saveName) - 1] = '\0';
+    practice.SetFile(PracticeFileName(saveName));
 
     if (!saveArchive) {
         saveArchive = new SaveArchive();
@@ -218,6 +219,7 @@ void CMain::UpdateSinglePlay() {
             studio.CountUpdate(side);
         }
     }
+    if (!practice.StoreFinished()) saveNoticeFrames = kSaveNoticeFrames;
     WatchRaceStart(sideOneBefore);
     UpdateRace();
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;

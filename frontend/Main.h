@@ -6,6 +6,7 @@
 #include "game/engine/PlayerInput.h"
 #include "game/rules/DoublesPlay.h"
 #include "frontend/BestReplays.h"
+#include "frontend/PracticeRoom.h"
 #include "frontend/ReplayStudio.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/BGMInterface.h"
@@ -130,6 +131,7 @@ public:
     int saveNoticeFrames; // frames left of the notice that the save archive could not be written
     char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
+    CPracticeRoom practice;  // replays taken over in the studio, and their file
     int drawnLayout = -1; // the layout of the last single-play frame drawn
     int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay

@@ -79,6 +79,7 @@ void CMain::DrawSinglePlay() {
     DrawSides(true);
     if (state == kMainSinglePlay) {
         studio.Draw(*this, kFieldX[layout]);
+        practice.Draw(*this, kFieldX[layout]);
         DrawRace();
     }
     studio.Drawn();
