@@ -2,9 +2,10 @@
 # cmake --install into a temporary DESTDIR: every file of the installation is there,
 # the icons have their sizes, and the desktop entry and the AppStream metadata pass
 # their validators.
-# Usage: install_test.sh BUILD_DIR
+# Usage: install_test.sh BUILD_DIR [BINDIR]   (BINDIR: the commands' folder under the prefix, games unless set)
 set -eu
 build=$1
+bindir=${2:-games}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dest="$work/dest dir"
@@ -13,7 +14,7 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >"$work/install.log"
 failures=0
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
 
-for f in games/dravik games/dravik-replay games/dravik-replay-movie games/dravik-pad games/dravik-pack \
+for f in "$bindir/dravik" "$bindir/dravik-replay" "$bindir/dravik-replay-movie" "$bindir/dravik-pad" "$bindir/dravik-pack" \
          libexec/dravik/dravik; do
   [ -x "$dest/usr/$f" ] || fail "no program usr/$f"
 done
@@ -35,13 +36,13 @@ for size in 16 32 48 64 128 256; do
 done
 # The installed game is the one the build made, the launcher is a script.
 cmp -s "$build/run/dravik" "$dest/usr/libexec/dravik/dravik" || fail "the installed game is not the build's"
-head -n 1 "$dest/usr/games/dravik" | grep -q '^#!/bin/sh' || fail "the dravik command is no launcher script"
+head -n 1 "$dest/usr/$bindir/dravik" | grep -q '^#!/bin/sh' || fail "the dravik command is no launcher script"
 
 # The launcher's choice of the player's folder: DRAVIK_HOME over XDG_DATA_HOME over
 # HOME (a relative XDG_DATA_HOME is no setting). The game runs headless for a moment.
 launch() {
   (cd "$work" && env -u DRAVIK_HOME -u XDG_DATA_HOME "$@" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 1 "$dest/usr/games/dravik") >/dev/null 2>&1 || true
+    timeout 1 "$dest/usr/$bindir/dravik") >/dev/null 2>&1 || true
 }
 h="$work/h \$ome"
 while IFS='|' read -r setting folder; do
