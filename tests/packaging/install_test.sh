@@ -59,6 +59,25 @@ XDG_DATA_HOME=relative|.local/share/dravik
 XDG_DATA_HOME="$h/xdg" DRAVIK_HOME="$h/own place"|own place
 CASES
 
+# Where the folder takes no links (a failing ln stands in for such a file system) the
+# data files are copied, and refreshed on the next start after an update; a file of
+# the player's own is never replaced.
+mkdir -p "$work/no links"
+printf '#!/bin/sh\nexit 1\n' >"$work/no links/ln"
+chmod +x "$work/no links/ln"
+rm -rf "$h"
+folder=$h/.local/share/dravik
+mkdir -p "$folder"
+printf 'own' >"$folder/dravik-icon.bmp"
+launch HOME="$h" PATH="$work/no links:$PATH"
+[ -f "$folder/dravik.dat" ] && [ ! -L "$folder/dravik.dat" ] || fail "no copy of the archive where links fail"
+printf 'update' >>"$dest/usr/share/games/dravik/dravik.bmp"
+launch HOME="$h" PATH="$work/no links:$PATH"
+cmp -s "$folder/dravik.bmp" "$dest/usr/share/games/dravik/dravik.bmp" || fail "a copied data file is not refreshed"
+launch HOME="$h"
+[ -L "$folder/dravik.dat" ] || fail "a copy is not replaced by a link once links work"
+[ "$(cat "$folder/dravik-icon.bmp")" = own ] || fail "the player's own file was replaced"
+
 desktop-file-validate "$dest/usr/share/applications/org.dravik.dravik.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$dest/usr/share/metainfo/org.dravik.dravik.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
