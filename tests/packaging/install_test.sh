@@ -28,6 +28,17 @@ done
 for page in man/man6/dravik.6.gz man/man1/dravik-replay.1.gz doc/dravik/changelog.gz; do
   gzip -t "$dest/usr/share/$page" 2>/dev/null || fail "usr/share/$page is no gzip file"
 done
+# Every page formats without a complaint of the formatter (a page that only points to
+# another one is read where it points).
+for page in "$dest"/usr/share/man/man*/*.gz; do
+  if zcat "$page" | grep -q '^\.so '; then
+    target=$dest/usr/share/man/$(zcat "$page" | sed -n 's/^\.so //p').gz
+    [ -f "$target" ] || fail "$(basename "$page") points to a page that is not installed"
+    continue
+  fi
+  warnings=$(zcat "$page" | MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
 for size in 16 32 48 64 128 256; do
   icon=$dest/usr/share/icons/hicolor/${size}x$size/apps/dravik.png
   if ! file "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA"; then
