@@ -90,6 +90,9 @@ public:
     // play afresh nor blinks out of step.
     void StandAsPlayedTo(int frames);
 
+    // The front-end state (the screen on show) and its frames, 1 in its first.
+    int State() const { return state; }
+    int FramesInState() const { return framesInState; }
     // For the screens: the change to another screen at the next frame.
     void GoTo(int screen) { nextState = screen; }
     // Screen layout 0 side 1 centred, 1 side 1 with the section panel, 2 both
@@ -129,10 +132,6 @@ public:
     CSoundEffectInterface soundEffects;
     CBGMInterface music;
     ISaveArchive* saveArchive;
-    int state;
-    int nextState;
-    int previousState;
-    int framesInState;    // 1 in the first frame of a state
     int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
     int volumeLevel;      // 1 loudest .. 8 quietest
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
@@ -145,6 +144,11 @@ public:
     RunState run;
 
 private:
+    int state = kMainTitle;
+    int nextState = kMainTitle;
+    int previousState = kMainTitle;
+    int framesInState = 0;
+
     ScreenContext Context();
     IScreen* ScreenOf(int number) const;
     void UpdateFunctionKeys();

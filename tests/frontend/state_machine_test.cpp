@@ -29,9 +29,9 @@ protected:
 TEST_F(FrontendStateTest, AButtonLeavesTheTitleWithoutJoiningAndTheNextPressJoins) {
     Harness h("state-title");
     h.Frames(3);
-    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
     h.Tap(0, kA);
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
@@ -43,7 +43,7 @@ TEST_F(FrontendStateTest, EscapeReturnsToTheTitleAndQuitsOnlyFromThere) {
     h.Tap(0, kA);
     h.Tap(0, kA);
     h.TapSystem(kSysKeyEscape);
-    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     EXPECT_FALSE(h.quitRequested);
     // Held Esc at the title quits on its first frame only.
     h.Keys().systemDown[kSysKeyEscape] = true;
@@ -58,13 +58,13 @@ TEST_F(FrontendStateTest, F6AndF7RememberTheScreenBeforeThem) {
     Harness h("state-f6f7");
     h.Tap(0, kA);  // single play
     h.TapSystem(6);
-    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    EXPECT_EQ(h.Main().State(), Game::kMainDemoMenu);
     h.TapSystem(7);
-    EXPECT_EQ(h.Main().state, Game::kMainSoundTest);
+    EXPECT_EQ(h.Main().State(), Game::kMainSoundTest);
     h.TapSystem(7);
-    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    EXPECT_EQ(h.Main().State(), Game::kMainDemoMenu);
     h.TapSystem(6);
-    EXPECT_EQ(h.Main().state, Game::kMainSoundTest);  // one step of memory only
+    EXPECT_EQ(h.Main().State(), Game::kMainSoundTest);  // one step of memory only
 }
 
 TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
@@ -102,7 +102,7 @@ TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
     h.TapSystem(7);
     h.TapSystem(11);
-    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
 }
 
@@ -147,15 +147,15 @@ TEST_F(FrontendStateTest, DoublesStartsFromTheModeMenuAndReturnsToSinglePlayAfte
     h.Tap(0, kA);
     for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().state, Game::kMainDoublesLeadIn);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
-    EXPECT_EQ(h.Main().framesInState, 1);
+    EXPECT_EQ(h.Main().State(), Game::kMainDoublesLeadIn);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
+    EXPECT_EQ(h.Main().FramesInState(), 1);
     EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStatePlaying);
     // Both players hold down: the stacks grow in the shared well until one tops out.
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = true;
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().Doubles().state == Game::kDoublesStateEndPause; }, 40000));
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = false;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainSinglePlay; }, 600));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainSinglePlay; }, 600));
     EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStateIdle);
 }
 
