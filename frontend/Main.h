@@ -4,8 +4,6 @@
 // save archive.
 #pragma once
 
-#include <memory>
-
 #include "frontend/FunctionKeys.h"
 #include "frontend/ReplayStudio.h"
 #include "frontend/Screens.h"
