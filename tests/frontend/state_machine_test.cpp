@@ -15,6 +15,7 @@
 #include "save/ISaveArchive.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/support/FileBytes.h"
 
 using FrontendTest::Harness;
 using namespace FrontendTest;
@@ -175,6 +176,8 @@ bool FileExists(const std::string& path) {
     return f != nullptr;
 }
 
+// The run deals from the stream it was built with and writes where that stream
+// stands; the generators outside the run are left alone.
 TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string stem = std::string(tmp ? tmp : "/tmp") + "/dravik-frontend-shutdown";
@@ -185,6 +188,11 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     std::remove(settings.randomStateName.c_str());
     uint32_t seedBefore[4];
     Game::GetRandomState(seedBefore);
+    const uint32_t runSeed[4] = {1, 2, 3, 4};
+    settings.random.Seed(runSeed);
+    Game::RandomState expected;
+    expected.Seed(runSeed);
+    ASSERT_TRUE(expected.Save((stem + "-expected.nv").c_str()));
 
     SDL_Surface* frame = SDL_CreateRGBSurface(SDL_HWSURFACE, 320, 240, 16, 0, 0, 0, 0);
     ASSERT_NE(frame, nullptr);
@@ -195,7 +203,7 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
         ASSERT_TRUE(assembly.Main()->saveArchive->AppendItem(item, sizeof(item)));
         assembly.Teardown();
         EXPECT_TRUE(FileExists(settings.saveName)) << "destroying Game::CMain writes the save archive";
-        EXPECT_TRUE(FileExists(settings.randomStateName));
+        EXPECT_EQ(TestFiles::Slurp(settings.randomStateName), TestFiles::Slurp(stem + "-expected.nv"));
         EXPECT_EQ(assembly.Main(), nullptr);
         // A second teardown, and the destructor after it, write nothing more.
         std::remove(settings.saveName.c_str());
@@ -205,7 +213,10 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     EXPECT_FALSE(FileExists(settings.saveName));
     EXPECT_FALSE(FileExists(settings.randomStateName));
     SDL_FreeSurface(frame);
-    Game::SeedRandom(seedBefore);
+    std::remove((stem + "-expected.nv").c_str());
+    uint32_t seedAfter[4];
+    Game::GetRandomState(seedAfter);
+    EXPECT_TRUE(std::equal(seedAfter, seedAfter + 4, seedBefore));
 }
 
 // Two runs of the game in one process share nothing: each deals its pieces from a
