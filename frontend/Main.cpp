@@ -47,8 +47,8 @@ int ScreenContext::HeldKey(int key) const {
 
 CMain::CMain()
     : background(nullptr), sprites(nullptr), endRoll(nullptr), mixer(nullptr), keyInput(nullptr),
-      font1(nullptr), font2(nullptr), font3(nullptr), saveArchive(nullptr), layout(0), volumeLevel(kLoudestVolume),
-      secondMusicSet(0), saveNoticeFrames(0) {
+      font1(nullptr), font2(nullptr), font3(nullptr), saveArchive(nullptr), secondMusicSet(0), layout(0),
+      volumeLevel(kLoudestVolume), saveNoticeFrames(0) {
     saveName[0] = '\0';
     // The screens by the front-end state that shows them. A new screen is a class
     // of its own (an IScreen declared in Screens.h, with its Enter, Update and Draw

@@ -95,7 +95,10 @@ public:
     void GoTo(int screen) { nextState = screen; }
     // Screen layout 0 side 1 centred, 1 side 1 with the section panel, 2 both
     // sides; the background follows it.
+    int Layout() const { return layout; }
     void ChangeLayout(int newLayout);
+    // 1 loudest .. 8 quietest; a step past either end stops there.
+    int Volume() const { return volumeLevel; }
     void ChangeVolume(int step);
     // The volume as a row of asterisks after label.
     void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
@@ -130,18 +133,18 @@ public:
     CSoundEffectInterface soundEffects;
     CBGMInterface music;
     ISaveArchive* saveArchive;
-    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
-    int volumeLevel;      // 1 loudest .. 8 quietest
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
-    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
-    char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
-    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
 
 private:
+    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
+    int volumeLevel;      // 1 loudest .. 8 quietest
+    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
+    char saveName[256];
+    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     int state = kMainTitle;
     int nextState = kMainTitle;
     int previousState = kMainTitle;

@@ -95,7 +95,7 @@ TEST_F(FrontScreensTest, TheVolumeBarShowsNineMinusTheLevelAndMaxOnlyAtTheLoudes
         {8, "VOLUME * ", "VOLUME     * "},
     };
     for (const auto& c : cases) {
-        h.Main().volumeLevel = c.level;
+        h.Main().ChangeVolume(c.level - h.Main().Volume());
         DrawInto(h);
         EXPECT_EQ(font1.At(0, 224).text, c.title);
         EXPECT_EQ(font1.At(0, 224).colour, 0);
@@ -103,7 +103,7 @@ TEST_F(FrontScreensTest, TheVolumeBarShowsNineMinusTheLevelAndMaxOnlyAtTheLoudes
     h.TapSystem(7);
     ASSERT_EQ(h.Main().State(), Game::kMainSoundTest);
     for (const auto& c : cases) {
-        h.Main().volumeLevel = c.level;
+        h.Main().ChangeVolume(c.level - h.Main().Volume());
         DrawInto(h);
         EXPECT_EQ(font1.At(16, 40).text, c.soundTest);
     }

@@ -86,7 +86,7 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
             continue;
         }
         EXPECT_TRUE(main.players[1].replay.playing);
-        EXPECT_EQ(main.layout, 2) << "both sides are shown";
+        EXPECT_EQ(main.Layout(), 2) << "both sides are shown";
 
         std::vector<int> splitSections;
         records[0] = PlayLiveGame(h, [&] {

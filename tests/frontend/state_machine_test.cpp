@@ -78,17 +78,17 @@ TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
     const Step cycle[] = {{1, 3, 1}, {2, 4, 0}, {0, 2, 0}};
     for (const Step& s : cycle) {
         h.TapSystem(8);
-        EXPECT_EQ(h.Main().layout, s.layout);
+        EXPECT_EQ(h.Main().Layout(), s.layout);
         EXPECT_EQ(h.Main().players[0].showSectionPanel, s.sectionPanel);
         EXPECT_EQ(static_cast<SDL_Stub::CBackGround*>(h.Main().background)->layout, s.backgroundLayout);
     }
     h.TapSystem(7);
     h.TapSystem(8);
-    EXPECT_EQ(h.Main().layout, 0);
+    EXPECT_EQ(h.Main().Layout(), 0);
     h.TapSystem(7);
     h.TapSystem(6);
     h.TapSystem(8);
-    EXPECT_EQ(h.Main().layout, 0);
+    EXPECT_EQ(h.Main().Layout(), 0);
 }
 
 TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
@@ -127,9 +127,9 @@ TEST_F(FrontendStateTest, SoundTestVolumeStopsAtItsEndsAndTheMusicIndexWraps) {
     Harness h("state-soundtest");
     h.TapSystem(7);
     h.Tap(0, kRight);  // already loudest
-    EXPECT_EQ(h.Main().volumeLevel, 1);
+    EXPECT_EQ(h.Main().Volume(), 1);
     for (int i = 0; i < 9; ++i) h.Tap(0, kLeft);
-    EXPECT_EQ(h.Main().volumeLevel, 8);
+    EXPECT_EQ(h.Main().Volume(), 8);
     EXPECT_EQ(h.Mixer().VolumeDivisor(), 8);
     h.Tap(0, kUp);  // music row
     h.Tap(0, kLeft);
