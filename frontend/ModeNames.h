@@ -2,9 +2,11 @@
 // (mode1..mode6), slots 6 and 7 stay empty. The mode menu and the demo list show them.
 #pragma once
 
+#include "game/engine/ModeRules.h"
+
 namespace Game {
 
-constexpr int kModeNameSlots = 8;
+constexpr int kModeNameSlots = kModeCount;
 constexpr int kModeNameBytes = 10;  // a name holds at most 9 characters
 
 // Copies text into one slot of a table in this layout; a text of 10 or more characters

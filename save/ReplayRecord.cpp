@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "game/engine/ModeRules.h"
 #include "game/engine/Replay.h"
 #include "save/ISaveArchive.h"
 #include "save/SingleReplay.h"
@@ -58,7 +59,13 @@ static_assert(sizeof(kListGradeNames) / sizeof(kListGradeNames[0]) == 20, "one p
 
 constexpr const char* kDefaultModeNames[] = {"MODE 1", "MODE 2", "MODE 3",
                                              "MODE 4", "MODE 5", "MODE 6"};
-static_assert(sizeof(kDefaultModeNames) / sizeof(kDefaultModeNames[0]) == 6, "modes 0..5");
+constexpr int kDefaultModeNameCount = sizeof(kDefaultModeNames) / sizeof(kDefaultModeNames[0]);
+constexpr bool EveryMenuModeHasADefaultName() {
+    for (int mode = 0; mode < kModeCount; ++mode)
+        if (kModeRules[mode].menuEntry && mode >= kDefaultModeNameCount) return false;
+    return true;
+}
+static_assert(EveryMenuModeHasADefaultName(), "a default name for every mode of the mode menu");
 
 // Appends printf output at the end of line without passing its 256 bytes.
 #if defined(__GNUC__)
@@ -105,7 +112,7 @@ const char* ReplayGradeName(int grade) {
 }
 
 const char* DefaultModeName(int mode) {
-    return mode >= 0 && mode < 6 ? kDefaultModeNames[mode] : "";
+    return ModeRulesOf(mode).menuEntry ? kDefaultModeNames[mode] : "";
 }
 
 void CReplay::SetHeader(int mode, int startLevel, int startTime, int rollType, const char* name) {
@@ -188,12 +195,12 @@ void CReplay::ListLine(int n, char line[kReplayLineBytes], const char (*modeName
     Append(line, " %-9s", name);
     const ReplayHeader header = ReadReplayHeader(data);
     const int mode = header.mode;
-    if (mode == 3)
+    if (ModeRulesOf(mode).listShowsGrade)
         Append(line, " %2s", ReplayGradeName(header.grade));
     else
         Append(line, "   ");
     char modeName[kModeNameChars + 1] = {};
-    if (mode >= 0 && mode < 6) {
+    if (ModeRulesOf(mode).menuEntry) {
         const char* source = modeNames ? modeNames[mode] : DefaultModeName(mode);
         std::strncpy(modeName, source, kModeNameChars);
     }

@@ -16,6 +16,15 @@ static_assert(sizeof(kGradeNames) / sizeof(kGradeNames[0]) == kGradeCount, "one 
 
 }  // namespace
 
+bool ShowsGrade(int mode, int grade) {
+    switch (ModeRulesOf(mode).gradeShown) {
+    case GradeShown::kEvery: return true;
+    case GradeShown::kMasterOnly: return grade >= kGradeM;
+    case GradeShown::kNever: return false;
+    }
+    return false;
+}
+
 const char* GradeName(int grade) {
     return grade >= 0 && grade < kGradeCount ? kGradeNames[grade] : "";
 }

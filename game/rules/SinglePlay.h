@@ -49,9 +49,6 @@ constexpr int kModeMenuEntries = 6;
 constexpr int kLevelList[] = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 999};
 constexpr int kLevelListLength = 11;
 static_assert(sizeof(kLevelList) / sizeof(kLevelList[0]) == kLevelListLength, "level list");
-// Entries of the level menu for modes 0..7.
-constexpr int kLevelMenuLength[] = {0, 10, 10, 11, 10, 0, 7, 10};
-static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one per mode");
 int LevelMenuLength(int mode);
 
 // Counts every Update of every player; the screens blink by it. The front

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/ReplayResim.h"
+#include "game/engine/ModeRules.h"
 #include "game/engine/Play.h"
 #include "game/rules/Grading.h"
 #include "game/rules/SinglePlay.h"
@@ -22,8 +23,6 @@ namespace ReplayTool {
 
 namespace {
 
-constexpr int kGradedMode = 3;
-constexpr int kMarksMode = 4;
 
 struct SectionFacts {
     int index = 0;
@@ -56,14 +55,14 @@ public:
         }
         if (playing && g.play.clearState != Game::kClearInRoll) sections.back().lastLevel = g.play.level;
         // The rules decide the roll type on the first frame the final level is reached.
-        if (!judged && g.play.mode == kGradedMode && g.play.clearState == Game::kClearReachedStop) {
+        if (!judged && Game::ModeRulesOf(g.play.mode).grades && g.play.clearState == Game::kClearReachedStop) {
             judged = true;
             judgedFrame = frame;
             judgedLevel = g.play.level;
             rollTypeThen = g.rollType;
             Game::JudgeInvisibleRoll(g.playTime, g.sectionTime, g.fourLinesBySection, g.grade, conditions);
         }
-        if (g.play.mode == kMarksMode) {
+        if (Game::ModeRulesOf(g.play.mode).marks) {
             if (!markM.happened && g.grade == Game::kGradeM) markM = {true, frame, g.playTime, g.play.level};
             if (!markGM.happened && g.grade == Game::kGradeGM) markGM = {true, frame, g.playTime, g.play.level};
             if (!cutOff.happened && g.play.stopAt500) cutOff = {true, frame, g.playTime, g.play.level};
@@ -172,7 +171,8 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     char listLine[Game::kReplayLineBytes];
     reader.ListLine(int(n), listLine);
     const int mode = g.play.mode;
-    const bool graded = mode == kGradedMode, marks = mode == kMarksMode && facts.startLevel == 0;
+    const Game::ModeRules& rules = Game::ModeRulesOf(mode);
+    const bool graded = rules.grades, marks = rules.marks && facts.startLevel == 0;
 
     if (line.Has("json")) {
         std::fprintf(out, "{\"record\": %ld, \"mode\": %d, \"startLevel\": %d, \"frames\": %d, \"sections\": [", n,

@@ -75,7 +75,7 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
             const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);
             const Game::ReplayStamp stamp = Game::ReadReplayStamp(reader.data);
             const int mode = h.mode;
-            const char* modeName = configured ? (mode >= 0 && mode < Game::kModeNameSlots ? names[mode] : "")
+            const char* modeName = configured ? (Game::KnownMode(mode) ? names[mode] : "")
                                               : Game::DefaultModeName(mode);
             std::fprintf(out,
                          ", \"player\": %s, \"mode\": %d, \"modeName\": %s, \"startLevel\": %d, \"finalLevel\": %d,"
