@@ -3,10 +3,10 @@
 // a failed save.
 #include "frontend/Main.h"
 
+#include "game/engine/IKeyInput.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"
 #include "graphics/IGraphicsBG.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/UpdateSound.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "frontend/ReplaySeek.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 namespace Game {
 

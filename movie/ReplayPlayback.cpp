@@ -5,11 +5,11 @@
 #include <SDL.h>
 
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSound.h"
 #include "resources/ResourceArchive.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/ArchiveSounds.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "game/engine/IKeyInput.h"
 #include "game/engine/RandomGenerator.h"
-#include "shell/IKeyInput.h"
 
 struct SDL_Surface;
 struct DataFileNames;

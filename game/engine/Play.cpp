@@ -16,7 +16,7 @@
 #include "game/engine/ModeRules.h"
 #include "game/engine/PlayerInput.h"
 #include "game/engine/Well.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 namespace {

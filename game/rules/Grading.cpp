@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 

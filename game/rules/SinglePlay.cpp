@@ -10,7 +10,7 @@
 #include "game/engine/Block.h"
 #include "game/engine/PlayerInput.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "save/SingleReplay.h"
 #include "sound/SoundEffectInterface.h"
 

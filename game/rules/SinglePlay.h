@@ -11,7 +11,7 @@
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/RunState.h"
 
 namespace Stub {

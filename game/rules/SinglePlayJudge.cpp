@@ -3,7 +3,7 @@
 // final-grade decisions, and the M and GM marks with the 500 cut-off.
 #include "game/engine/Well.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 
 namespace Game {

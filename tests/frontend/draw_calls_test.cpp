@@ -8,7 +8,7 @@
 #include "game/engine/Play.h"
 #include "game/rules/DoublesPlay.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"

@@ -9,7 +9,7 @@
 #include "game/engine/ModeRules.h"
 #include "game/engine/Play.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "save/SingleReplay.h"
 #include "tests/rules/RulesHarness.h"
 #include "tests/support/ScriptedPlay.h"

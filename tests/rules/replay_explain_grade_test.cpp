@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "tests/rules/ReplayToolFixture.h"
 
 namespace {

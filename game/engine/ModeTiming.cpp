@@ -1,6 +1,6 @@
 // Per-mode delay and speed tables of the piece-control cycle, and mode 2's
 // rising-garbage rates and row patterns.
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 namespace {
