@@ -88,11 +88,9 @@ bool CMain::PlayStoredReplay(int side, int item) {
 }
 
 void CMain::BuildDemoList() {
-    CReplay reader;
-    reader.store = saveArchive;
     for (int i = 0; i < kDemoLines; ++i) {
         demoList[i][0] = '\0';
-        if (saveArchive) reader.ListLine(demoPage * kDemoLines + i, demoList[i], run.modeNames.Table());
+        if (saveArchive) ReplayListLine(saveArchive, demoPage * kDemoLines + i, demoList[i], run.modeNames.Table());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/engine/PlayerInput.h"
 #include "game/rules/Grading.h"
 #include "game/engine/ModeTiming.h"
+#include "save/ReplayRecord.h"
 #include "save/SingleReplay.h"
 #include "sound/SoundEffectInterface.h"
 
@@ -67,6 +68,7 @@ CSinglePlay::CSinglePlay()
       input(nullptr),
       sound(nullptr),
       loader(nullptr),
+      saveArchive(nullptr),
       nextPiece(-1),
       stateAtUpdate(0),
       state(0),
@@ -128,7 +130,7 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
     levelCursor = 0;
     replay.recording = false;
     replay.playing = false;
-    replay.store = saveArchive;
+    this->saveArchive = saveArchive;
     delete loader;
     loader = new SingleReplay();
 }
@@ -298,7 +300,7 @@ void CSinglePlay::ShowLevelChoice() {
 void CSinglePlay::StartGame(int startLevel) {
     const int mode = modeCursor;
     play.SetGame(startLevel, mode, startLevel == kStartAtRollLevel ? 1 : 0, kSpawnX);
-    replay.SetHeader(mode, startLevel, 0, rollType, playerName);
+    SetReplayHeader(replay.data, mode, startLevel, 0, rollType, playerName);
     replay.recording = true;
     replay.playing = false;
     ChangeState(kSingleStatePlaying);
@@ -445,9 +447,9 @@ void CSinglePlay::FinishRecord() {
     // marker's own frame is never stored, so the record is the same either way.
     constexpr int kAllFlags = (1 << kInputCount) - 1;
     replay.Record(replay.runValue == kAllFlags ? kNoKeys : kEndMarkerFlags);
-    replay.SetResults(playTime, play.level, rollFrames, score, grade);
-    replay.PackSequence(nextQueue.sequence);
-    replay.Save();
+    SetReplayResults(replay.data, playTime, play.level, rollFrames, score, grade);
+    PackReplaySequence(replay.data, nextQueue.sequence);
+    StoreReplay(saveArchive, replay.data);
 }
 
 // A record is only played when it names a mode and a start level this game
@@ -456,7 +458,7 @@ void CSinglePlay::FinishRecord() {
 bool CSinglePlay::StartReplay(int n) {
     uint8_t previous[kReplayBytes];
     std::memcpy(previous, replay.data, kReplayBytes);
-    if (!replay.Load(n)) return false;
+    if (!LoadReplay(saveArchive, n, replay.data)) return false;
     const ReplayHeader header = ReadReplayHeader(replay.data);
     const int mode = header.mode;
     const int startLevel = header.startLevel;
@@ -465,7 +467,7 @@ bool CSinglePlay::StartReplay(int n) {
         return false;
     }
     int8_t sequence[kSequenceLength];
-    replay.UnpackSequence(sequence);
+    UnpackReplaySequence(replay.data, sequence);
     ClearRecord();
     replay.playing = true;
     replay.recording = false;

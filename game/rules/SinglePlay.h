@@ -97,6 +97,7 @@ public:
     CPlayerInput* input;
     CSoundEffectInterface* sound;
     SingleReplay* loader;  // owned; created by Init
+    ISaveArchive* saveArchive;  // where games are stored and replays read (not owned)
     CWell well;
     CPlay play;
     CReplay replay;

@@ -260,11 +260,11 @@ bool RollTypeChangesOnTheLevelMenu(int mode) {
 // The demo-list line of a stored game of the mode with grade S9.
 std::string ListLineOf(int mode) {
     test::SingleRig rig;
-    rig.game.replay.SetHeader(mode, 0, 0, 0, "LISTED");
-    rig.game.replay.SetResults(600, 100, 0, 1000, Game::kGradeS9);
-    rig.game.replay.Save();
+    Game::SetReplayHeader(rig.game.replay.data, mode, 0, 0, 0, "LISTED");
+    Game::SetReplayResults(rig.game.replay.data, 600, 100, 0, 1000, Game::kGradeS9);
+    Game::StoreReplay(&rig.archive, rig.game.replay.data);
     char line[Game::kReplayLineBytes];
-    rig.game.replay.ListLine(0, line);
+    Game::ReplayListLine(&rig.archive, 0, line);
     return line;
 }
 

@@ -154,8 +154,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
     Game::CReplay reader;
-    reader.store = &archive;
-    if (!reader.Load(int(n))) {
+    if (!Game::LoadReplay(&archive, int(n), reader.data)) {
         Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
@@ -169,7 +168,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         return kExitError;
     }
     char listLine[Game::kReplayLineBytes];
-    reader.ListLine(int(n), listLine);
+    Game::ReplayListLine(&archive, int(n), listLine);
     const int mode = g.play.mode;
     const Game::ModeRules& rules = Game::ModeRulesOf(mode);
     const bool graded = rules.grades, marks = rules.marks && facts.startLevel == 0;
