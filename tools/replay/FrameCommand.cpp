@@ -6,7 +6,7 @@
 #include "game/engine/Replay.h"
 #include "graphics/PngWriter.h"
 #include "movie/MovieRecorder.h"
-#include "movie/ReplayMovie.h"
+#include "render/ReplayMovie.h"
 #include "resources/ResourceArchive.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"

@@ -1,6 +1,6 @@
 // The headless playback of a replay: the front end built as the game builds it, the
 // replay started as the demo-file menu starts it, one movie frame per front-end frame.
-#include "movie/ReplayPlayback.h"
+#include "render/ReplayPlayback.h"
 
 #include <SDL.h>
 
