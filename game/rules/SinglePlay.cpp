@@ -68,7 +68,7 @@ CSinglePlay::CSinglePlay()
       input(nullptr),
       sound(nullptr),
       loader(nullptr),
-      saveArchive(nullptr),
+      replayStore(nullptr),
       nextPiece(-1),
       stateAtUpdate(0),
       state(0),
@@ -112,6 +112,7 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
                        IFontDraw* newFont3, CSoundEffectInterface* newSound,
                        Stub::IGraphics* newGraphics, Stub::IEndRoll* newEndRoll,
                        ISaveArchive* saveArchive) {
+    saveStore = saveArchive;
     input = newInput;
     font1 = newFont1;
     font2 = newFont2;
@@ -130,7 +131,6 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
     levelCursor = 0;
     replay.recording = false;
     replay.playing = false;
-    this->saveArchive = saveArchive;
     delete loader;
     loader = new SingleReplay();
 }
@@ -172,6 +172,8 @@ void CSinglePlay::ClearRecord() {
     gradeChain = 0;
     decayCounter = 0;
     nextPiece = -1;
+    practice = false;
+    replayStore = saveStore;
     replay.StartStream();
 #ifdef DRAVIK_SPRITE_MODE_FROM_GRAPHICS
     if (graphics) spriteMode = graphics->HasReadyGo() ? 1 : 0;
@@ -449,7 +451,7 @@ void CSinglePlay::FinishRecord() {
     replay.Record(replay.runValue == kAllFlags ? kNoKeys : kEndMarkerFlags);
     SetReplayResults(replay.data, playTime, play.level, rollFrames, score, grade);
     PackReplaySequence(replay.data, nextQueue.sequence);
-    StoreReplay(saveArchive, replay.data);
+    StoreReplay(replayStore, replay.data);
 }
 
 // A record is only played when it names a mode and a start level this game
@@ -458,7 +460,7 @@ void CSinglePlay::FinishRecord() {
 bool CSinglePlay::StartReplay(int n) {
     uint8_t previous[kReplayBytes];
     std::memcpy(previous, replay.data, kReplayBytes);
-    if (!LoadReplay(saveArchive, n, replay.data)) return false;
+    if (!LoadReplay(replayStore, n, replay.data)) return false;
     const ReplayHeader header = ReadReplayHeader(replay.data);
     const int mode = header.mode;
     const int startLevel = header.startLevel;

@@ -77,6 +77,12 @@ public:
     bool StartReplay(int n);
     // At most 16 characters.
     void SetPlayerName(const char* text);
+    // Hands a side that plays back a record to its player from the frame shown:
+    // from the next frame on it reads the player's keys, and it records the
+    // record's inputs so far followed by the live ones, into practiceStore at
+    // the game's end (a true replay, never the save archive). Sets practice.
+    // False (nothing changed) unless a replay is being played.
+    bool TakeOverReplay(ISaveArchive* practiceStore);
     // From now on the game counts on run's frame counter, draws its pieces from
     // run's stream and shows run's mode names (not owned).
     void JoinRun(RunState& run);
@@ -97,7 +103,9 @@ public:
     CPlayerInput* input;
     CSoundEffectInterface* sound;
     SingleReplay* loader;  // owned; created by Init
-    ISaveArchive* saveArchive;  // where games are stored and replays read (not owned)
+    // Where this game's record is stored and replays are read (not owned): the save
+    // archive, or the practice file once a replay is taken over.
+    ISaveArchive* replayStore;
     CWell well;
     CPlay play;
     CReplay replay;
@@ -137,6 +145,8 @@ public:
     int lastGain;
     int lastGainTimer;
     char playerName[kPlayerNameChars + 1];
+    bool practice = false;  // a replay taken over: the game goes to the practice file
+    ISaveArchive* saveStore = nullptr;  // where finished games are stored (not owned)
     int gradePoints;
     int internalGrade;
     int gradeChain;
