@@ -98,6 +98,8 @@ CSinglePlay::CSinglePlay()
       score(0),
       lastGain(0),
       lastGainTimer(0),
+      newGain(0),
+      gainedSinceDrawn(false),
       playerName{},
       gradePoints(0),
       internalGrade(0),
@@ -155,6 +157,8 @@ void CSinglePlay::ClearRecord() {
     wipeTimer = 0;
     score = 0;
     lastGainTimer = 0;
+    newGain = 0;
+    gainedSinceDrawn = false;
     gradeFlash = 0;
     std::memset(medalLevel, 0, sizeof(medalLevel));
     std::memset(medalFlash, 0, sizeof(medalFlash));
@@ -488,11 +492,10 @@ bool CSinglePlay::StartReplay(int n) {
 
 void CSinglePlay::AddScore(int points) {
     score += points;
-    if (lastGainTimer > 0)
-        lastGain += points;
-    else
-        lastGain = points;
-    lastGainTimer = kLastGainFrames;
+    // The screen shows the gain: it adds these points to the one it shows while
+    // that is still up, else it shows them alone (TickDisplay).
+    newGain += points;
+    gainedSinceDrawn = true;
 }
 
 int CSinglePlay::TakeNext(int) {
