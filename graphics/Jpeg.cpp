@@ -34,6 +34,37 @@
 namespace {
 
 // ---------------------------------------------------------------------------
+// 0. Path choice
+// ---------------------------------------------------------------------------
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DRAVIK_JPEG_X86 1
+#endif
+
+JpegPath BestPath()
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl")) {
+        return JpegPath::kAvx512;
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        return JpegPath::kAvx2;
+    }
+    return JpegPath::kSse2;
+#else
+    return JpegPath::kScalar;
+#endif
+}
+
+// Chosen once, when the program loads; tests switch it.
+JpegPath g_path = BestPath();
+
+inline bool UsesSse2() { return g_path >= JpegPath::kSse2; }
+inline bool UsesAvx2() { return g_path >= JpegPath::kAvx2; }
+inline bool UsesAvx512() { return g_path >= JpegPath::kAvx512; }
+
+// ---------------------------------------------------------------------------
 // 1. Tables and limits
 // ---------------------------------------------------------------------------
 
@@ -535,34 +566,49 @@ inline int DequantiseClamped(int value, int quantiser)
     return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
 }
 
-// One block's coefficients (natural order, dequantised).
+// One block's coefficients in natural order: as decoded (quantised) in the
+// entropy loop, then dequantised in place of a copy before the transform.
 struct JpegBlock {
-    int16_t coefficients[64];   // within the coefficient limit, so 16 bits hold them
+    int16_t coefficients[64];
 };
 
-// Decodes one block. When the DC code is damaged the block keeps the previous
-// block's coefficients. True when the block holds a DC coefficient only (the
-// common case of smooth areas). One refill serves each code and its value;
-// short codes whose value bits follow within the fast window come out of one
-// lookup, run, value and all.
-DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
-                                    JpegBlock& block)
+// What DecodeBlock found.
+enum class BlockKind {
+    kFull,      // coefficients beyond the DC one
+    kDcOnly,    // only the DC coefficient (the common case of smooth areas)
+    kDamaged,   // no DC code matched: the block repeats the previous one
+};
+
+// Held to 16 bits, a quantised value dequantises to what it would unheld: a DC
+// predictor beyond 32767 times any quantiser from 1 up lies beyond the
+// coefficient limit either way, and times 0 it is 0 either way.
+inline int16_t HeldTo16Bits(int v)
+{
+    return static_cast<int16_t>(v < -32767 ? -32767 : (v > 32767 ? 32767 : v));
+}
+
+// Decodes one block's quantised coefficients into block (natural order, the
+// rest cleared). A damaged DC code leaves block as it was. One refill serves
+// each code and its value; short codes whose value bits follow within the fast
+// window come out of one lookup, run, value and all. Nothing is dequantised
+// here: that is done for a whole block at once, in vector registers.
+DRAVIK_JPEG_INLINE BlockKind DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
+                                         JpegBlock& block)
 {
     int16_t* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
-    const int* quant = d.quant[c.quantTable];
     if (br.count < kJpegCodeAndValueBits) {
         FillBits(br);
     }
     const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
     if (s < 0 || s > 15) {
-        return false;
+        return BlockKind::kDamaged;
     }
     int predictor = *dcPredictor + ReceiveExtend(br, s);
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
     // 128 bytes: clearing them all costs less than tracking which were set. In
-    // eight plain stores where there are vectors: the compiler's string store
+    // plain vector stores where there are vectors: the compiler's string store
     // for a memset starts too slowly for so few bytes (measured).
 #if defined(__SSE2__)
     for (int i = 0; i < 64; i += 8) {
@@ -572,7 +618,7 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
     std::memset(coefficients, 0, sizeof(block.coefficients));
 #endif
     bool dcOnly = true;
-    coefficients[0] = static_cast<int16_t>(DequantiseClamped(predictor, quant[0]));
+    coefficients[0] = HeldTo16Bits(predictor);
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
     for (int k = 1; k < 64;) {
@@ -602,12 +648,102 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
             k += run;
             value = ReceiveExtend(br, rs & 15);
         }
-        const int at = kZigzag[k];
-        coefficients[at] = static_cast<int16_t>(DequantiseClamped(value, quant[k]));
+        // Values of up to 15 bits: 16 bits hold them as they are.
+        coefficients[kZigzag[k]] = static_cast<int16_t>(value);
         dcOnly = false;
         ++k;
     }
-    return dcOnly;
+    return dcOnly ? BlockKind::kDcOnly : BlockKind::kFull;
+}
+
+// ---------------------------------------------------------------------------
+// 7a. Dequantisation (a whole block at once)
+// ---------------------------------------------------------------------------
+
+void DequantisePlain(const int16_t raw[64], const uint16_t quantiser[64], int16_t out[64])
+{
+    for (int i = 0; i < 64; ++i) {
+        out[i] = static_cast<int16_t>(DequantiseClamped(raw[i], quantiser[i]));
+    }
+}
+
+#if defined(DRAVIK_JPEG_X86)
+// The vector forms multiply in signed 16-bit lanes, low and high halves of each
+// 32-bit product, then narrow with saturation and hold to the coefficient
+// limit: exact while every quantiser is below 32768 (the caller checks).
+inline __m128i DequantiseLanesSse2(__m128i raw, __m128i quantiser)
+{
+    const __m128i low = _mm_mullo_epi16(raw, quantiser);
+    const __m128i high = _mm_mulhi_epi16(raw, quantiser);
+    const __m128i product = _mm_packs_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
+    return _mm_min_epi16(_mm_max_epi16(product, _mm_set1_epi16(-kCoefficientLimit)), _mm_set1_epi16(kCoefficientLimit));
+}
+
+void DequantiseSse2(const int16_t raw[64], const uint16_t quantiser[64], int16_t out[64])
+{
+    for (int i = 0; i < 64; i += 8) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i));
+        const __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(quantiser + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), DequantiseLanesSse2(r, q));
+    }
+}
+
+__attribute__((target("avx2"))) void DequantiseAvx2(const int16_t raw[64], const uint16_t quantiser[64],
+                                                     int16_t out[64])
+{
+    for (int i = 0; i < 64; i += 16) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw + i));
+        const __m256i q = _mm256_load_si256(reinterpret_cast<const __m256i*>(quantiser + i));
+        const __m256i low = _mm256_mullo_epi16(r, q);
+        const __m256i high = _mm256_mulhi_epi16(r, q);
+        const __m256i product =
+            _mm256_packs_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_min_epi16(_mm256_max_epi16(product, _mm256_set1_epi16(-kCoefficientLimit)),
+                                             _mm256_set1_epi16(kCoefficientLimit)));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void DequantiseAvx512(const int16_t raw[64],
+                                                                 const uint16_t quantiser[64], int16_t out[64])
+{
+    for (int i = 0; i < 64; i += 32) {
+        const __m512i r = _mm512_loadu_si512(raw + i);
+        const __m512i q = _mm512_load_si512(quantiser + i);
+        const __m512i low = _mm512_mullo_epi16(r, q);
+        const __m512i high = _mm512_mulhi_epi16(r, q);
+        const __m512i product =
+            _mm512_packs_epi32(_mm512_unpacklo_epi16(low, high), _mm512_unpackhi_epi16(low, high));
+        _mm512_storeu_si512(out + i, _mm512_min_epi16(_mm512_max_epi16(product, _mm512_set1_epi16(-kCoefficientLimit)),
+                                                      _mm512_set1_epi16(kCoefficientLimit)));
+    }
+}
+#endif
+
+// Quantised coefficients times their quantisers (natural order), held to the
+// coefficient limit, by the chosen path.
+DRAVIK_JPEG_INLINE void DequantiseBlock(const int16_t raw[64], const uint16_t quantiser[64], bool fitsInt16,
+                                        int16_t out[64])
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (fitsInt16) {
+        if (UsesAvx512()) {
+            DequantiseAvx512(raw, quantiser, out);
+            return;
+        }
+        if (UsesAvx2()) {
+            DequantiseAvx2(raw, quantiser, out);
+            return;
+        }
+        if (UsesSse2()) {
+            DequantiseSse2(raw, quantiser, out);
+            return;
+        }
+    }
+#else
+    (void)fitsInt16;
+#endif
+    DequantisePlain(raw, quantiser, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -906,18 +1042,13 @@ DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, in
     }
 }
 
-bool& VectorPathEnabled()
-{
-    static bool enabled = __builtin_cpu_supports("avx2");
-    return enabled;
-}
 #endif
 
 // The inverse DCT the scan loop calls: the vector form when the processor has it.
 DRAVIK_JPEG_INLINE void InverseDctBlock(const int16_t coefficients[64], int* samples, int outStride)
 {
 #if defined(DRAVIK_JPEG_AVX2)
-    if (VectorPathEnabled()) {
+    if (UsesAvx2()) {
         InverseDctAvx2(coefficients, samples, outStride);
         return;
     }
@@ -1289,7 +1420,7 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
             const int* cbRow = d.planes[1] + r * d.mcuWidth;
             const int* crRow = d.planes[2] + r * d.mcuWidth;
 #if defined(DRAVIK_JPEG_AVX2)
-            if (VectorPathEnabled()) {
+            if (UsesAvx2()) {
                 ConvertRowSameLayoutAvx2<k565>(yRow, cbRow, crRow, dst, columns);
                 continue;
             }
@@ -1304,7 +1435,7 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         int i = 0;
         int largestTerm = 0;
 #if defined(DRAVIK_JPEG_AVX2)
-        if (VectorPathEnabled()) {
+        if (UsesAvx2()) {
             i = ChromaTermsAvx2(d.planes[1], d.planes[2], chromaSamples, red, green, blue, &largestTerm);
         }
 #endif
@@ -1321,7 +1452,7 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         const ChromaTerms terms = {red, green, blue};
 #if defined(DRAVIK_JPEG_AVX2)
         // Whole MCUs share one answer, worked out once per scan.
-        const bool halfWidth = VectorPathEnabled() && (columns == d.mcuWidth ? d.halfWidthChroma
+        const bool halfWidth = UsesAvx2() && (columns == d.mcuWidth ? d.halfWidthChroma
                                                                               : IsHalfWidthChroma(yColumn, cbColumn, columns));
 #endif
         for (int r = 0; r < rows; ++r) {
@@ -1385,6 +1516,14 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
             return false;
         }
     }
+    for (int t = 0; t < kJpegMaxTables; ++t) {
+        bool fits = true;
+        for (int k = 0; k < 64; ++k) {
+            d.quantNatural[t][kZigzag[k]] = static_cast<uint16_t>(d.quant[t][k]);
+            fits = fits && d.quant[t][k] < 32768;
+        }
+        d.quantFitsInt16[t] = fits;
+    }
     if (d.scanComponentCount == 1) {
         JpegScanComponent& s = d.scanComponents[0];
         d.mcuWidth = 8 * d.hMax / s.hSampling;
@@ -1433,7 +1572,11 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
     const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
     JpegBlock block = {};
-    const int16_t* coefficients = block.coefficients;
+    // The last decoded block as the transform took it: a block whose DC code is
+    // damaged repeats it.
+    alignas(64) int16_t dequantised[64] = {};
+    bool lastDcOnly = true;
+    int lastDc = 0;
     int dcPredictors[kJpegMaxComponents] = {};
     JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
     int mcuCounter = 0;
@@ -1443,15 +1586,26 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             for (int i = 0; i < d.scanComponentCount; ++i) {
                 const int hBlocks = d.scanComponents[i].hSampling;
                 const int vBlocks = d.scanComponents[i].vSampling;
+                const int table = d.scanComponents[i].quantTable;
+                const uint16_t* quantiser = d.quantNatural[table];
+                const bool fitsInt16 = d.quantFitsInt16[table];
                 int* plane = d.planes[planeOf[i]];
                 const int stride = 8 * hBlocks;
                 for (int v = 0; v < vBlocks; ++v) {
                     for (int h = 0; h < hBlocks; ++h) {
                         int* samples = plane + 8 * v * stride + 8 * h;
-                        if (DecodeBlock(d, br, i, &dcPredictors[i], block)) {
-                            InverseDctDcOnly(coefficients[0], samples, stride);
+                        const BlockKind kind = DecodeBlock(d, br, i, &dcPredictors[i], block);
+                        if (kind == BlockKind::kDcOnly) {
+                            lastDc = DequantiseClamped(block.coefficients[0], quantiser[0]);
+                            lastDcOnly = true;
+                        } else if (kind == BlockKind::kFull) {
+                            DequantiseBlock(block.coefficients, quantiser, fitsInt16, dequantised);
+                            lastDcOnly = false;
+                        }
+                        if (lastDcOnly) {
+                            InverseDctDcOnly(lastDc, samples, stride);
                         } else {
-                            InverseDctBlock(coefficients, samples, stride);
+                            InverseDctBlock(dequantised, samples, stride);
                         }
                     }
                 }
@@ -1498,16 +1652,17 @@ void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
 // 11. Entry points
 // ---------------------------------------------------------------------------
 
-bool SetJpegVectorPath(bool enabled)
+bool JpegPathAvailable(JpegPath path)
 {
-#if defined(DRAVIK_JPEG_AVX2)
-    const bool previous = VectorPathEnabled();
-    VectorPathEnabled() = enabled && __builtin_cpu_supports("avx2");
+    return path <= BestPath();
+}
+
+JpegPath SetJpegPath(JpegPath path)
+{
+    const JpegPath previous = g_path;
+    const JpegPath best = BestPath();
+    g_path = path <= best ? path : best;
     return previous;
-#else
-    (void)enabled;
-    return false;
-#endif
 }
 
 bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height)

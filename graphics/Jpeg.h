@@ -73,6 +73,10 @@ struct JpegDecoder {
     // tables: quantisation in zigzag (stored) order; Huffman [class 0 DC / 1 AC][number]
     int quant[kJpegMaxTables][64];
     bool quantDefined[kJpegMaxTables];
+    // The same in natural order, for dequantising a whole block at once, and
+    // whether every entry fits a signed 16-bit lane (8-bit tables always do).
+    alignas(64) uint16_t quantNatural[kJpegMaxTables][64];
+    bool quantFitsInt16[kJpegMaxTables];
     JpegHuffmanTable huffman[2][kJpegMaxTables];
     // (the bit reader, 64 bits wide, and the DC predictors live in the scan loop itself)
     // One MCU of samples per component at the component's own resolution
@@ -98,11 +102,19 @@ struct JpegPixels {
     JpegPixelFormat format = JpegPixelFormat::kRgb24;
 };
 
-// The inverse DCT, the chroma terms and the colour conversion run in vector
-// lanes on processors with AVX2 (same results as the plain code). Tests and benchmarks
-// switch it; returns the previous setting. Not thread-safe: call before
-// decoding starts.
-bool SetJpegVectorPath(bool enabled);
+// The ways the decoder can run its dequantisation, inverse DCT and colour
+// conversion: plain code, or vector lanes of SSE2 (every x86-64 processor),
+// AVX2 or AVX-512. Each gives the same bits; the best one the processor has is
+// chosen when the program loads.
+enum class JpegPath { kScalar, kSse2, kAvx2, kAvx512 };
+
+// Whether this processor (and this build) can run the path.
+bool JpegPathAvailable(JpegPath path);
+
+// Forces a path for tests and benchmarks (an unavailable one falls back to the
+// best available below it); returns the previous one. Not thread-safe: call
+// before decoding starts.
+JpegPath SetJpegPath(JpegPath path);
 
 // Reads the headers only and reports the picture's size. False for anything the
 // decoder would reject (not baseline, broken segments, no scan, limits exceeded).
