@@ -21,8 +21,6 @@
 
 namespace Game {
 
-std::atomic<int> sharedFrameCounter{0};
-
 namespace {
 
 constexpr int kSpawnX = 4;
@@ -111,6 +109,7 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
                        IFontDraw* newFont3, CSoundEffectInterface* newSound,
                        Stub::IGraphics* newGraphics, Stub::IEndRoll* newEndRoll,
                        ISaveArchive* saveArchive) {
+    saveStore = saveArchive;
     input = newInput;
     font1 = newFont1;
     font2 = newFont2;
@@ -171,6 +170,8 @@ void CSinglePlay::ClearRecord() {
     gradeChain = 0;
     decayCounter = 0;
     nextPiece = -1;
+    practice = false;
+    replay.store = saveStore;
     replay.StartStream();
 #ifdef DRAVIK_SPRITE_MODE_FROM_GRAPHICS
     if (graphics) spriteMode = graphics->HasReadyGo() ? 1 : 0;
@@ -180,6 +181,11 @@ void CSinglePlay::ClearRecord() {
 void CSinglePlay::SetPlayerName(const char* text) {
     std::memset(playerName, 0, sizeof(playerName));
     if (text) std::strncpy(playerName, text, kPlayerNameChars);
+}
+
+void CSinglePlay::JoinRun(RunState& joined) {
+    run = &joined;
+    nextQueue.generator.source = &joined.random;
 }
 
 void CSinglePlay::ChangeState(int newState) {
@@ -199,7 +205,7 @@ void CSinglePlay::Sound(const char* name) {
 int CSinglePlay::Update() {
     stateAtUpdate = state;
     ++stateFrames;
-    ++*frameCounter;
+    ++run->frameCounter;
     well.Tick();
     switch (state) {
     case kSingleStatePressStart: StepPressStart(); break;
