@@ -15,6 +15,7 @@
 //  11. Entry points
 #include "graphics/Jpeg.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -193,9 +194,12 @@ bool BuildHuffmanTable(JpegHuffmanTable& table, const uint8_t counts[16], const 
     return true;
 }
 
-// The AC fast window: a code of length l with a run/size symbol of size s >= 1
-// and l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
-// window. Symbols of size 0 (end of block, sixteen zeros) take the plain path.
+// The AC fast window: a code of length l with a run/size symbol of size s and
+// l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
+// window. A symbol of size 0 has the value 0 (sixteen zeros and the like),
+// except the end of block, which is marked as such.
+constexpr int32_t kAcFastEndOfBlock = 1 << 15;
+
 void BuildAcFastTable(JpegHuffmanTable& table)
 {
     std::memset(table.acFast, 0, sizeof(table.acFast));
@@ -203,17 +207,22 @@ void BuildAcFastTable(JpegHuffmanTable& table)
         const int length = table.lengths[i];
         const int run = table.values[i] >> 4;
         const int size = table.values[i] & 15;
-        if (length >= kJpegAcFastBits) {
-            break;   // lengths ascend: no later code leaves room for a value
+        if (length > kJpegAcFastBits) {
+            break;   // lengths ascend: no later code fits the window
         }
-        if (size == 0 || length + size > kJpegAcFastBits) {
+        if (length + size > kJpegAcFastBits) {
             continue;
         }
         const int spare = kJpegAcFastBits - length - size;
         for (int bits = 0; bits < (1 << size); ++bits) {
-            const int extended = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
-            const int32_t entry =
-                static_cast<int32_t>(static_cast<uint32_t>(extended) << 16) | (run << 10) | (length << 5) | (length + size);
+            int32_t entry = 0;
+            if (table.values[i] == 0) {
+                entry = kAcFastEndOfBlock | (length << 5) | length;
+            } else {
+                const int extended = size == 0 ? 0 : (bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits);
+                entry = static_cast<int32_t>(static_cast<uint32_t>(extended) << 16) | (run << 10) | (length << 5) |
+                        (length + size);
+            }
             const int first = ((table.codes[i] << size) | bits) << spare;
             for (int fill = 0; fill < (1 << spare); ++fill) {
                 table.acFast[first + fill] = entry;
@@ -566,12 +575,6 @@ inline int DequantiseClamped(int value, int quantiser)
     return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
 }
 
-// One block's coefficients in natural order: as decoded (quantised) in the
-// entropy loop, then dequantised in place of a copy before the transform.
-struct JpegBlock {
-    int16_t coefficients[64];
-};
-
 // What DecodeBlock found.
 enum class BlockKind {
     kFull,      // coefficients beyond the DC one
@@ -587,15 +590,14 @@ inline int16_t HeldTo16Bits(int v)
     return static_cast<int16_t>(v < -32767 ? -32767 : (v > 32767 ? 32767 : v));
 }
 
-// Decodes one block's quantised coefficients into block (natural order, the
-// rest cleared). A damaged DC code leaves block as it was. One refill serves
+// Decodes one block's quantised coefficients (natural order, the rest
+// cleared). A damaged DC code leaves them as they were. One refill serves
 // each code and its value; short codes whose value bits follow within the fast
 // window come out of one lookup, run, value and all. Nothing is dequantised
 // here: that is done for a whole block at once, in vector registers.
 DRAVIK_JPEG_INLINE BlockKind DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
-                                         JpegBlock& block)
+                                         int16_t coefficients[64])
 {
-    int16_t* coefficients = block.coefficients;
     const JpegScanComponent& c = d.scanComponents[scanIndex];
     if (br.count < kJpegCodeAndValueBits) {
         FillBits(br);
@@ -615,7 +617,7 @@ DRAVIK_JPEG_INLINE BlockKind DecodeBlock(const JpegDecoder& d, JpegBitReader& br
         _mm_storeu_si128(reinterpret_cast<__m128i*>(coefficients + i), _mm_setzero_si128());
     }
 #else
-    std::memset(coefficients, 0, sizeof(block.coefficients));
+    std::memset(coefficients, 0, 64 * sizeof(int16_t));
 #endif
     bool dcOnly = true;
     coefficients[0] = HeldTo16Bits(predictor);
@@ -628,6 +630,10 @@ DRAVIK_JPEG_INLINE BlockKind DecodeBlock(const JpegDecoder& d, JpegBitReader& br
         const int32_t fast = ac.acFast[PeekBits(br, kJpegAcFastBits)];
         int value = 0;
         if (fast != 0) {
+            if (fast & kAcFastEndOfBlock) {
+                br.count -= fast & 31;
+                break;
+            }
             const int run = (fast >> 10) & 15;
             if (k + run > 63) {
                 br.count -= (fast >> 5) & 31;   // the code is taken, its value is not
@@ -1016,6 +1022,57 @@ DRAVIK_AVX2 inline void ButterflySecondPassNarrowAvx2(__m256i rows[4], __m256i x
     ButterflyOutputsAvx2(t1, t2, t3, t4, e0, e1, e2, e3, f, g, x);
 }
 
+// The second half of InverseDctAvx2: pass 2 on pass 1's rows x, rounding, the
+// eight rows of samples stored.
+DRAVIK_AVX2 inline void InverseDctTailAvx2(__m256i x[8], int* samples, int outStride)
+{
+    __m256i rows[4];
+    if (NarrowRows(x, rows)) {
+        ButterflySecondPassNarrowAvx2(rows, x);
+    } else {
+        Transpose8x8(x);
+        ButterflyAvx2(x);
+    }
+    Transpose8x8(x);
+    const __m256i eight = _mm256_set1_epi32(8);
+    for (int r = 0; r < 8; ++r) {
+        const __m256i sign = _mm256_srai_epi32(x[r], 31);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + outStride * r),
+                            _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(x[r], eight), sign), 4));
+    }
+}
+
+// Two blocks at once, their steps interleaved so that the processor works on
+// one while the other waits for its results (the same bits as two calls).
+DRAVIK_AVX2 void InverseDctPairAvx2(const int16_t* a, int* samplesA, int strideA, const int16_t* b, int* samplesB,
+                                    int strideB)
+{
+    __m256i xa[8], xb[8];
+    ButterflyFirstPassAvx2(a, xa);
+    ButterflyFirstPassAvx2(b, xb);
+    __m256i rowsA[4], rowsB[4];
+    const bool narrowA = NarrowRows(xa, rowsA);
+    const bool narrowB = NarrowRows(xb, rowsB);
+    if (narrowA && narrowB) {
+        ButterflySecondPassNarrowAvx2(rowsA, xa);
+        ButterflySecondPassNarrowAvx2(rowsB, xb);
+        Transpose8x8(xa);
+        Transpose8x8(xb);
+        const __m256i eight = _mm256_set1_epi32(8);
+        for (int r = 0; r < 8; ++r) {
+            const __m256i signA = _mm256_srai_epi32(xa[r], 31);
+            const __m256i signB = _mm256_srai_epi32(xb[r], 31);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(samplesA + strideA * r),
+                                _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(xa[r], eight), signA), 4));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(samplesB + strideB * r),
+                                _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(xb[r], eight), signB), 4));
+        }
+        return;
+    }
+    InverseDctTailAvx2(xa, samplesA, strideA);
+    InverseDctTailAvx2(xb, samplesB, strideB);
+}
+
 DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, int outStride)
 {
     __m256i x[8];
@@ -1064,15 +1121,24 @@ DRAVIK_JPEG_INLINE void InverseDctBlock(const int16_t coefficients[64], int* sam
 // H x V blocks covers the MCU rectangle x from mcuWidth h / H to
 // mcuWidth (h + 1) / H (likewise y), and MCU pixel (x, y) inside it takes the
 // block sample (8 (y - y0) / (y1 - y0), 8 (x - x0) / (x1 - x0)). The blocks
-// stay in the plane at their own resolution; these tables say which sample
-// each MCU pixel reads, so no upsampled copy is ever written.
+// stay in the segment's plane at their own resolution, each MCU's 8 H columns
+// after the last one's; these tables say which sample each pixel of the
+// segment reads, so no upsampled copy is ever written.
 void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
 {
-    const int stride = 8 * hBlocks;
+    int mcuColumn[8 * kJpegMaxSamplingFactor];
     for (int h = 0; h < hBlocks; ++h) {
         const int x0 = d.mcuWidth * h / hBlocks, x1 = d.mcuWidth * (h + 1) / hBlocks;
         for (int x = x0; x < x1; ++x) {
-            d.planeColumn[plane][x] = 8 * h + 8 * (x - x0) / (x1 - x0);
+            mcuColumn[x] = 8 * h + 8 * (x - x0) / (x1 - x0);
+        }
+    }
+    const int stride = d.segmentMcus * 8 * hBlocks;
+    d.planeStride[plane] = stride;
+    const int pixels = d.segmentMcus * d.mcuWidth;
+    for (int x = 0, mcu = 0; x < pixels; x += d.mcuWidth, mcu += 8 * hBlocks) {
+        for (int c = 0; c < d.mcuWidth; ++c) {
+            d.planeColumn[plane][x + c] = mcu + mcuColumn[c];
         }
     }
     for (int v = 0; v < vBlocks; ++v) {
@@ -1083,8 +1149,18 @@ void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
     }
 }
 
+// A plane no scan component fills: one sample of 0 (neutral, the samples are
+// not level-shifted) that every pixel reads.
+void ClearAbsentPlane(JpegDecoder& d, int plane)
+{
+    d.planes[plane][0] = 0;
+    d.planeStride[plane] = 0;
+    std::memset(d.planeColumn[plane], 0, sizeof(int) * static_cast<size_t>(d.segmentMcus * d.mcuWidth));
+    std::memset(d.planeRowOffset[plane], 0, sizeof(d.planeRowOffset[plane]));
+}
+
 // True when pixel c reads luma sample c and chroma sample c / 2 for every
-// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
+// column of the segment: the common 4:2:0 and 4:2:2 layouts.
 bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
 {
     for (int c = 0; c < columns; ++c) {
@@ -1401,9 +1477,10 @@ DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, c
 // chromaSamples value for a scan whose three planes have one layout.
 constexpr int kJpegSameLayout = -1;
 
-// Writes rows x columns pixels of the current MCU at (x0, y0).
+// Writes rows x columns pixels of the current row segment at (x0, y0), whole
+// rows at a time.
 template <bool k565>
-void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
+void ConvertSegment(JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
 {
     constexpr int kBytesPerPixel = k565 ? 2 : 3;
     const int* yColumn = d.planeColumn[0];
@@ -1414,11 +1491,12 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
     };
     if (chromaSamples == kJpegSameLayout) {
         // Y, Cb and Cr all at full resolution (4:4:4): no lookups at all.
+        const int stride = d.planeStride[0];
         for (int r = 0; r < rows; ++r) {
             uint8_t* dst = rowAt(r);
-            const int* yRow = d.planes[0] + r * d.mcuWidth;
-            const int* cbRow = d.planes[1] + r * d.mcuWidth;
-            const int* crRow = d.planes[2] + r * d.mcuWidth;
+            const int* yRow = d.planes[0] + r * stride;
+            const int* cbRow = d.planes[1] + r * stride;
+            const int* crRow = d.planes[2] + r * stride;
 #if defined(DRAVIK_JPEG_AVX2)
             if (UsesAvx2()) {
                 ConvertRowSameLayoutAvx2<k565>(yRow, cbRow, crRow, dst, columns);
@@ -1431,7 +1509,9 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
     }
     if (chromaSamples > 0) {
         // Cb and Cr share one layout: convert each chroma sample once.
-        alignas(32) int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
+        int* red = d.chromaTerms[0];
+        int* green = d.chromaTerms[1];
+        int* blue = d.chromaTerms[2];
         int i = 0;
         int largestTerm = 0;
 #if defined(DRAVIK_JPEG_AVX2)
@@ -1451,9 +1531,8 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         }
         const ChromaTerms terms = {red, green, blue};
 #if defined(DRAVIK_JPEG_AVX2)
-        // Whole MCUs share one answer, worked out once per scan.
-        const bool halfWidth = UsesAvx2() && (columns == d.mcuWidth ? d.halfWidthChroma
-                                                                              : IsHalfWidthChroma(yColumn, cbColumn, columns));
+        // Whole segments share one answer, worked out once per scan.
+        const bool halfWidth = UsesAvx2() && d.halfWidthChroma;
 #endif
         for (int r = 0; r < rows; ++r) {
             uint8_t* dst = rowAt(r);
@@ -1534,12 +1613,34 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
         d.mcuWidth = 8 * d.hMax;
         d.mcuHeight = 8 * d.vMax;
     }
+    // A row segment holds as many MCUs as the planes have room for.
+    const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
+    const int roomMcus = kJpegSegmentSamples / (d.mcuWidth * d.mcuHeight);
+    d.segmentMcus = mcuColumns < roomMcus ? mcuColumns : roomMcus;
+    // A damaged scan can name one frame component twice, so that two of its
+    // components share a plane: then each MCU is decoded by itself and its
+    // blocks written in order, the later one over the earlier.
+    d.sharedPlanes = false;
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        for (int j = i + 1; j < d.scanComponentCount; ++j) {
+            d.sharedPlanes = d.sharedPlanes || planeOf[i] == planeOf[j];
+        }
+    }
+    if (d.sharedPlanes) {
+        d.segmentMcus = 1;
+    }
     // Planes of components this scan does not carry hold 0 (and every pixel
     // reads their first sample): the samples are not level-shifted, so 0 is
     // neutral chroma and a grey picture comes out grey.
-    std::memset(d.planes, 0, sizeof(d.planes));
-    std::memset(d.planeColumn, 0, sizeof(d.planeColumn));
-    std::memset(d.planeRowOffset, 0, sizeof(d.planeRowOffset));
+    bool carried[kJpegMaxComponents] = {};
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        carried[planeOf[i]] = true;
+    }
+    for (int p = 0; p < kJpegMaxComponents; ++p) {
+        if (!carried[p]) {
+            ClearAbsentPlane(d, p);
+        }
+    }
     // Samples per chroma plane when Cb and Cr are laid out alike (both absent:
     // one neutral sample), else 0 and the conversion reads them pixel by pixel.
     int chromaBlocks[2] = {0, 0};
@@ -1554,81 +1655,151 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
             chromaBlocks[planeOf[i] - 1] = s.hSampling * 16 + s.vSampling;
         }
     }
-    d.halfWidthChroma = IsHalfWidthChroma(d.planeColumn[0], d.planeColumn[1], d.mcuWidth);
+    d.halfWidthChroma = IsHalfWidthChroma(d.planeColumn[0], d.planeColumn[1], d.segmentMcus * d.mcuWidth);
     *chromaSamples = 0;
     if (chromaBlocks[0] == chromaBlocks[1]) {
-        *chromaSamples = chromaBlocks[0] == 0 ? 1 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
+        const int perMcu = chromaBlocks[0] == 0 ? 0 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
+        *chromaSamples = perMcu == 0 ? 1 : perMcu * d.segmentMcus;
         // Chroma planes as large as the MCU (and so Y too): one layout for all.
-        if (d.scanComponentCount == 3 && lumaFull && *chromaSamples == d.mcuWidth * d.mcuHeight) {
+        if (d.scanComponentCount == 3 && lumaFull && perMcu == d.mcuWidth * d.mcuHeight) {
             *chromaSamples = kJpegSameLayout;
         }
     }
     return true;
 }
 
+// The blocks of one MCU, in the order the scan holds them: each scan
+// component's V rows of H blocks. Calls visit(scan index, v, h).
+template <typename Visit>
+DRAVIK_JPEG_INLINE void ForEachBlockOfMcu(const JpegDecoder& d, Visit visit)
+{
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        const int hBlocks = d.scanComponents[i].hSampling;
+        const int vBlocks = d.scanComponents[i].vSampling;
+        for (int v = 0; v < vBlocks; ++v) {
+            for (int h = 0; h < hBlocks; ++h) {
+                visit(i, v, h);
+            }
+        }
+    }
+}
+
+// The last block as the transform took it: a block whose DC code is damaged
+// repeats it (the first such block of a picture, a block of zeros).
+struct TransformCarry {
+    alignas(64) int16_t dequantised[64] = {};
+    bool dcOnly = true;
+    int dc = 0;
+};
+
+// Dequantises and transforms the blocks of mcus MCUs of a segment into the
+// segment's planes. First, in decoding order (which a damaged block needs, to
+// repeat the block before it): blocks with a DC coefficient only are filled
+// at once, the others dequantised in place and listed; then the listed blocks
+// are transformed, two at a time where the processor has the lanes for it.
+void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+{
+    int* target[kJpegSegmentBlocks];
+    int targetStride[kJpegSegmentBlocks];
+    int full[kJpegSegmentBlocks];
+    int fullCount = 0;
+    int lastFull = -1;
+    int block = 0;
+    for (int m = 0; m < mcus; ++m) {
+        ForEachBlockOfMcu(d, [&](int i, int v, int h) {
+            const JpegScanComponent& c = d.scanComponents[i];
+            const uint16_t* quantiser = d.quantNatural[c.quantTable];
+            const int stride = d.segmentMcus * 8 * c.hSampling;
+            int* samples = d.planes[planeOf[i]] + 8 * v * stride + 8 * (m * c.hSampling + h);
+            int16_t* coefficients = d.coefficients[block];
+            const BlockKind kind = static_cast<BlockKind>(d.blockKinds[block]);
+            if (kind == BlockKind::kDcOnly) {
+                carry.dc = DequantiseClamped(coefficients[0], quantiser[0]);
+                carry.dcOnly = true;
+            } else if (kind == BlockKind::kFull) {
+                DequantiseBlock(coefficients, quantiser, d.quantFitsInt16[c.quantTable], coefficients);
+                carry.dcOnly = false;
+            } else if (!carry.dcOnly) {
+                std::memcpy(coefficients, lastFull >= 0 ? d.coefficients[lastFull] : carry.dequantised,
+                            sizeof(carry.dequantised));
+            }
+            if (carry.dcOnly) {
+                InverseDctDcOnly(carry.dc, samples, stride);
+            } else if (d.sharedPlanes) {
+                lastFull = block;
+                InverseDctBlock(coefficients, samples, stride);
+            } else {
+                lastFull = block;
+                target[block] = samples;
+                targetStride[block] = stride;
+                full[fullCount++] = block;
+            }
+            ++block;
+        });
+    }
+    if (lastFull >= 0) {
+        std::memcpy(carry.dequantised, d.coefficients[lastFull], sizeof(carry.dequantised));
+    }
+    int k = 0;
+#if defined(DRAVIK_JPEG_AVX2)
+    if (UsesAvx2()) {
+        for (; k + 2 <= fullCount; k += 2) {
+            const int a = full[k], b = full[k + 1];
+            InverseDctPairAvx2(d.coefficients[a], target[a], targetStride[a], d.coefficients[b], target[b],
+                               targetStride[b]);
+        }
+    }
+#endif
+    for (; k < fullCount; ++k) {
+        const int a = full[k];
+        InverseDctBlock(d.coefficients[a], target[a], targetStride[a]);
+    }
+}
+
+// The scan as a pipeline of row segments: the entropy decoder fills a
+// segment's blocks with quantised coefficients (restart intervals counted in
+// MCUs as they pass), then the blocks are dequantised and transformed into
+// the planes, then whole rows are converted to pixels.
 void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
 {
     const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
     const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
-    JpegBlock block = {};
-    // The last decoded block as the transform took it: a block whose DC code is
-    // damaged repeats it.
-    alignas(64) int16_t dequantised[64] = {};
-    bool lastDcOnly = true;
-    int lastDc = 0;
+    TransformCarry carry;
     int dcPredictors[kJpegMaxComponents] = {};
     JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
     int mcuCounter = 0;
     long long mcuIndex = 0;
     for (int row = 0; row < mcuRows; ++row) {
-        for (int column = 0; column < mcuColumns; ++column) {
-            for (int i = 0; i < d.scanComponentCount; ++i) {
-                const int hBlocks = d.scanComponents[i].hSampling;
-                const int vBlocks = d.scanComponents[i].vSampling;
-                const int table = d.scanComponents[i].quantTable;
-                const uint16_t* quantiser = d.quantNatural[table];
-                const bool fitsInt16 = d.quantFitsInt16[table];
-                int* plane = d.planes[planeOf[i]];
-                const int stride = 8 * hBlocks;
-                for (int v = 0; v < vBlocks; ++v) {
-                    for (int h = 0; h < hBlocks; ++h) {
-                        int* samples = plane + 8 * v * stride + 8 * h;
-                        const BlockKind kind = DecodeBlock(d, br, i, &dcPredictors[i], block);
-                        if (kind == BlockKind::kDcOnly) {
-                            lastDc = DequantiseClamped(block.coefficients[0], quantiser[0]);
-                            lastDcOnly = true;
-                        } else if (kind == BlockKind::kFull) {
-                            DequantiseBlock(block.coefficients, quantiser, fitsInt16, dequantised);
-                            lastDcOnly = false;
+        for (int column = 0; column < mcuColumns; column += d.segmentMcus) {
+            const int mcus = mcuColumns - column < d.segmentMcus ? mcuColumns - column : d.segmentMcus;
+            int block = 0;
+            for (int m = 0; m < mcus; ++m) {
+                ForEachBlockOfMcu(d, [&](int i, int, int) {
+                    d.blockKinds[block] =
+                        static_cast<uint8_t>(DecodeBlock(d, br, i, &dcPredictors[i], d.coefficients[block]));
+                    ++block;
+                });
+                ++mcuIndex;
+                if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
+                    mcuCounter = 0;
+                    if (mcuIndex < mcuTotal) {
+                        for (int& p : dcPredictors) {
+                            p = 0;
                         }
-                        if (lastDcOnly) {
-                            InverseDctDcOnly(lastDc, samples, stride);
-                        } else {
-                            InverseDctBlock(dequantised, samples, stride);
-                        }
+                        RestartBits(br);
                     }
                 }
             }
+            TransformSegment(d, planeOf, mcus, carry);
             const int x0 = d.mcuWidth * column;
             const int y0 = d.mcuHeight * row;
             const int rows = d.height - y0 < d.mcuHeight ? d.height - y0 : d.mcuHeight;
-            const int columns = d.width - x0 < d.mcuWidth ? d.width - x0 : d.mcuWidth;
+            const int columns = d.width - x0 < mcus * d.mcuWidth ? d.width - x0 : mcus * d.mcuWidth;
             if (out.format == JpegPixelFormat::kRgb565) {
-                ConvertMcu<true>(d, out, x0, y0, rows, columns, chromaSamples);
+                ConvertSegment<true>(d, out, x0, y0, rows, columns, chromaSamples);
             } else {
-                ConvertMcu<false>(d, out, x0, y0, rows, columns, chromaSamples);
-            }
-
-            ++mcuIndex;
-            if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
-                mcuCounter = 0;
-                if (mcuIndex < mcuTotal) {
-                    for (int& p : dcPredictors) {
-                        p = 0;
-                    }
-                    RestartBits(br);
-                }
+                ConvertSegment<false>(d, out, x0, y0, rows, columns, chromaSamples);
             }
         }
     }
@@ -1639,11 +1810,19 @@ int BytesPerPixelOf(JpegPixelFormat format)
     return format == JpegPixelFormat::kRgb565 ? 2 : 3;
 }
 
+// Clears everything but the segment buffers, which every decode writes
+// before it reads them.
 void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
 {
-    std::memset(&d, 0, sizeof(d));
+    std::memset(&d, 0, offsetof(JpegDecoder, planes));
     d.data = data;
     d.length = length;
+}
+
+JpegDecoder& ThreadDecoder()
+{
+    static thread_local JpegDecoder d;
+    return d;
 }
 
 }  // namespace
@@ -1670,7 +1849,7 @@ bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height)
     if (data == nullptr) {
         return false;
     }
-    static thread_local JpegDecoder d;
+    JpegDecoder& d = ThreadDecoder();
     ResetDecoder(d, data, length);
     if (!ParseHeaders(d)) {
         return false;
@@ -1685,8 +1864,8 @@ int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& o
     if (data == nullptr || out.pixels == nullptr) {
         return 0;
     }
-    // About 30 KB of tables and planes: kept off the stack, one per thread.
-    static thread_local JpegDecoder d;
+    // About 130 KB of tables, blocks and planes: kept off the stack, one per thread.
+    JpegDecoder& d = ThreadDecoder();
     ResetDecoder(d, data, length);
     int planeOf[kJpegMaxComponents] = {};
     int chromaSamples = 0;

@@ -12,6 +12,11 @@ constexpr int kJpegMaxComponents = 3;       // Y, Cb, Cr
 constexpr int kJpegMaxTables = 3;           // table numbers 0..2 per kind
 constexpr int kJpegMaxSamplingFactor = 4;   // so an MCU is at most 32 x 32
 constexpr int kJpegMcuSamples = 1024;       // 8 Hmax x 8 Vmax at most
+// The picture is decoded in row segments: one MCU row, or as many MCUs of it as
+// fit these bounds (16 at least, a whole row of the game's pictures).
+constexpr int kJpegSegmentSamples = 8192;   // samples of one component in a segment
+constexpr int kJpegSegmentPixels = kJpegSegmentSamples / 8;   // pixels across a segment at most
+constexpr int kJpegSegmentBlocks = kJpegMaxComponents * kJpegSegmentSamples / 64;
 constexpr int kJpegLookaheadBits = 9;       // Huffman codes this short decode in one step
 constexpr int kJpegAcFastBits = 10;         // AC code and value bits decoded together in one step
 
@@ -28,9 +33,9 @@ struct JpegHuffmanTable {
     // low byte, code length above it; 0 means "longer code, decode bit by bit".
     uint16_t lookahead[1 << kJpegLookaheadBits];
     // AC tables only: a code and its value bits of up to kJpegAcFastBits bits in
-    // all decode from one peek: extended value << 16 | run << 10 | code length << 5
-    // | code and value length; 0
-    // means "decode code and value separately".
+    // all decode from one peek: extended value << 16 | end of block << 15 |
+    // run << 10 | code length << 5 | code and value length; 0 means "decode code
+    // and value separately".
     int32_t acFast[1 << kJpegAcFastBits];
 };
 
@@ -79,13 +84,23 @@ struct JpegDecoder {
     bool quantFitsInt16[kJpegMaxTables];
     JpegHuffmanTable huffman[2][kJpegMaxTables];
     // (the bit reader, 64 bits wide, and the DC predictors live in the scan loop itself)
-    // One MCU of samples per component at the component's own resolution
-    // (8 H x 8 V, row-major), and for each MCU pixel column and row the plane
-    // column and row offset that the nearest-neighbour upsampling picks for it.
-    int planes[kJpegMaxComponents + 1][kJpegMcuSamples];
-    int planeColumn[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
-    int planeRowOffset[kJpegMaxComponents + 1][8 * kJpegMaxSamplingFactor];
-    bool halfWidthChroma;   // a whole MCU's pixels read luma c and chroma c / 2
+    // One row segment of samples per component at the component's own
+    // resolution (its blocks side by side, planeStride samples a row), and for
+    // each pixel column and row of the segment the plane column and row offset
+    // that the nearest-neighbour upsampling picks for it.
+    int segmentMcus;
+    bool sharedPlanes;   // two scan components fill one plane (damaged data)
+    int planes[kJpegMaxComponents][kJpegSegmentSamples];
+    int planeStride[kJpegMaxComponents];
+    int planeColumn[kJpegMaxComponents][kJpegSegmentPixels];
+    int planeRowOffset[kJpegMaxComponents][8 * kJpegMaxSamplingFactor];
+    bool halfWidthChroma;   // a whole segment's pixels read luma c and chroma c / 2
+    // A segment's blocks as the entropy decoder leaves them (quantised, natural
+    // order), in decoding order, and what each one is (a BlockKind).
+    alignas(64) int16_t coefficients[kJpegSegmentBlocks][64];
+    uint8_t blockKinds[kJpegSegmentBlocks];
+    // The packed chroma terms of a segment's chroma samples (colour conversion).
+    alignas(32) int chromaTerms[3][kJpegSegmentSamples];
 };
 
 // How decoded pixels are stored: 3 bytes R, G, B, or one 16-bit RGB565 word in
