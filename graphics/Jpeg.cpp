@@ -46,10 +46,10 @@ JpegPath BestPath()
 {
 #if defined(DRAVIK_JPEG_X86)
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl")) {
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")) {
         return JpegPath::kAvx512;
     }
-    if (__builtin_cpu_supports("avx2")) {
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) {
         return JpegPath::kAvx2;
     }
     return JpegPath::kSse2;
@@ -1474,6 +1474,52 @@ DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, c
 }
 #endif
 
+#if defined(DRAVIK_JPEG_AVX2)
+#define DRAVIK_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+// GCC's AVX-512 intrinsics fill the unused operand of their masked forms with
+// an undefined value, which its own flow analysis then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// ChannelAvx2 in sixteen lanes.
+DRAVIK_AVX512 inline __m512i ChannelAvx512(__m512i y4096, __m512i x)
+{
+    const __m512i sum = _mm512_add_epi32(y4096, x);
+    const __m512i bias = _mm512_srli_epi32(_mm512_srai_epi32(sum, 31), 20);
+    const __m512i t = _mm512_add_epi32(_mm512_srai_epi32(_mm512_add_epi32(sum, bias), 12), _mm512_set1_epi32(128));
+    return _mm512_max_epi32(_mm512_min_epi32(t, _mm512_set1_epi32(255)), _mm512_setzero_si512());
+}
+
+DRAVIK_AVX512 inline __m512i Times512(__m512i v, int k)
+{
+    return _mm512_mullo_epi32(v, _mm512_set1_epi32(k));
+}
+
+// ConvertRowSameLayoutAvx2 sixteen pixels a step: the same lane arithmetic,
+// the channels narrowed to 16 bits for the sixteen-pixel store.
+template <bool k565>
+DRAVIK_AVX512 void ConvertRowSameLayoutAvx512(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst,
+                                              int columns)
+{
+    int c = 0;
+    for (; c + 16 <= columns; c += 16) {
+        const __m512i y = _mm512_slli_epi32(_mm512_loadu_si512(yRow + c), 12);
+        const __m512i cb = _mm512_loadu_si512(cbRow + c);
+        const __m512i cr = _mm512_loadu_si512(crRow + c);
+        const __m512i r = ChannelAvx512(y, Times512(cr, 5742));
+        const __m512i g = ChannelAvx512(y, _mm512_add_epi32(Times512(cb, -1410), Times512(cr, -2925)));
+        const __m512i b = ChannelAvx512(y, _mm512_sub_epi32(Times512(cb, 7257), Times512(cr, 4)));
+        StorePixels16<k565>(dst, c, _mm512_cvtepi32_epi16(r), _mm512_cvtepi32_epi16(g), _mm512_cvtepi32_epi16(b));
+    }
+    ConvertRowSameLayoutAvx2<k565>(yRow + c, cbRow + c, crRow + c, dst + c * (k565 ? 2 : 3), columns - c);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // chromaSamples value for a scan whose three planes have one layout.
 constexpr int kJpegSameLayout = -1;
 
@@ -1498,6 +1544,10 @@ void ConvertSegment(JpegDecoder& d, const JpegPixels& out, int x0, int y0, int r
             const int* cbRow = d.planes[1] + r * stride;
             const int* crRow = d.planes[2] + r * stride;
 #if defined(DRAVIK_JPEG_AVX2)
+            if (UsesAvx512()) {
+                ConvertRowSameLayoutAvx512<k565>(yRow, cbRow, crRow, dst, columns);
+                continue;
+            }
             if (UsesAvx2()) {
                 ConvertRowSameLayoutAvx2<k565>(yRow, cbRow, crRow, dst, columns);
                 continue;
@@ -1760,7 +1810,8 @@ void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int
 // segment's blocks with quantised coefficients (restart intervals counted in
 // MCUs as they pass), then the blocks are dequantised and transformed into
 // the planes, then whole rows are converted to pixels.
-void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+DRAVIK_JPEG_INLINE void DecodeScanRows(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents],
+                                       int chromaSamples)
 {
     const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
@@ -1775,11 +1826,16 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             const int mcus = mcuColumns - column < d.segmentMcus ? mcuColumns - column : d.segmentMcus;
             int block = 0;
             for (int m = 0; m < mcus; ++m) {
-                ForEachBlockOfMcu(d, [&](int i, int, int) {
-                    d.blockKinds[block] =
-                        static_cast<uint8_t>(DecodeBlock(d, br, i, &dcPredictors[i], d.coefficients[block]));
-                    ++block;
-                });
+                // The blocks in the order of ForEachBlockOfMcu, written out so that
+                // the entropy decoder inlines into this loop.
+                for (int i = 0; i < d.scanComponentCount; ++i) {
+                    const int blocks = d.scanComponents[i].hSampling * d.scanComponents[i].vSampling;
+                    for (int k = 0; k < blocks; ++k) {
+                        d.blockKinds[block] =
+                            static_cast<uint8_t>(DecodeBlock(d, br, i, &dcPredictors[i], d.coefficients[block]));
+                        ++block;
+                    }
+                }
                 ++mcuIndex;
                 if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
                     mcuCounter = 0;
@@ -1803,6 +1859,33 @@ void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMa
             }
         }
     }
+}
+
+void DecodeScanPlain(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+{
+    DecodeScanRows(d, out, planeOf, chromaSamples);
+}
+
+#if defined(DRAVIK_JPEG_X86)
+// The same loop compiled for processors with BMI2 (every one with AVX2): the
+// bit reader's shifts by a variable count and its masks take one instruction.
+__attribute__((target("avx2,bmi,bmi2"))) void DecodeScanBmi2(JpegDecoder& d, const JpegPixels& out,
+                                                              const int planeOf[kJpegMaxComponents],
+                                                              int chromaSamples)
+{
+    DecodeScanRows(d, out, planeOf, chromaSamples);
+}
+#endif
+
+void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (UsesAvx2()) {
+        DecodeScanBmi2(d, out, planeOf, chromaSamples);
+        return;
+    }
+#endif
+    DecodeScanPlain(d, out, planeOf, chromaSamples);
 }
 
 int BytesPerPixelOf(JpegPixelFormat format)
