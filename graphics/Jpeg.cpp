@@ -194,13 +194,14 @@ bool BuildHuffmanTable(JpegHuffmanTable& table, const uint8_t counts[16], const 
     return true;
 }
 
-// The AC fast window: a code of length l with a run/size symbol of size s and
+// The fast window: a code of length l with a run/size symbol of size s and
 // l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
-// window. A symbol of size 0 has the value 0 (sixteen zeros and the like),
-// except the end of block, which is marked as such.
+// window. An AC symbol of size 0 has the value 0 (sixteen zeros and the like),
+// except the end of block, which is marked as such. A DC symbol is a size with
+// no run; DC symbols above 15 (damaged tables) are left to the plain path.
 constexpr int32_t kAcFastEndOfBlock = 1 << 15;
 
-void BuildAcFastTable(JpegHuffmanTable& table)
+void BuildFastTable(JpegHuffmanTable& table, bool ac)
 {
     std::memset(table.acFast, 0, sizeof(table.acFast));
     for (int i = 0; i < table.codeCount; ++i) {
@@ -210,13 +211,13 @@ void BuildAcFastTable(JpegHuffmanTable& table)
         if (length > kJpegAcFastBits) {
             break;   // lengths ascend: no later code fits the window
         }
-        if (length + size > kJpegAcFastBits) {
+        if (length + size > kJpegAcFastBits || (!ac && run != 0)) {
             continue;
         }
         const int spare = kJpegAcFastBits - length - size;
         for (int bits = 0; bits < (1 << size); ++bits) {
             int32_t entry = 0;
-            if (table.values[i] == 0) {
+            if (ac && table.values[i] == 0) {
                 entry = kAcFastEndOfBlock | (length << 5) | length;
             } else {
                 const int extended = size == 0 ? 0 : (bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits);
@@ -297,9 +298,7 @@ bool ParseHuffmanTables(JpegDecoder& d)
         if (!BuildHuffmanTable(table, counts, d.data + d.position, valueCount)) {
             return false;
         }
-        if (tableClass == 1) {
-            BuildAcFastTable(table);
-        }
+        BuildFastTable(table, tableClass == 1);
         d.position += valueCount;
     }
     return true;
@@ -602,11 +601,20 @@ DRAVIK_JPEG_INLINE BlockKind DecodeBlock(const JpegDecoder& d, JpegBitReader& br
     if (br.count < kJpegCodeAndValueBits) {
         FillBits(br);
     }
-    const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
-    if (s < 0 || s > 15) {
-        return BlockKind::kDamaged;
+    const JpegHuffmanTable& dc = d.huffman[0][c.dcTable];
+    const int32_t dcFast = dc.acFast[PeekBits(br, kJpegAcFastBits)];
+    int difference = 0;
+    if (dcFast != 0) {
+        br.count -= dcFast & 31;
+        difference = dcFast >> 16;
+    } else {
+        const int s = DecodeSymbol(br, dc);
+        if (s < 0 || s > 15) {
+            return BlockKind::kDamaged;
+        }
+        difference = ReceiveExtend(br, s);
     }
-    int predictor = *dcPredictor + ReceiveExtend(br, s);
+    int predictor = *dcPredictor + difference;
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
     // 128 bytes: clearing them all costs less than tracking which were set. In
@@ -1446,13 +1454,12 @@ DRAVIK_AVX2 inline int LargestLuma16(const int* yRow, int columns)
 template <bool k565>
 DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
                                           int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
-                                          bool narrowTerms)
+                                          bool narrow, int c = 0)
 {
-    int c = 0;
     // Samples of real pictures stay far inside 16 bits: with |Y| < 8192 and
-    // terms below 16384 in magnitude, 2 Y + packed fits, and sixteen pixels go
-    // in one step of 16-bit lanes.
-    if (narrowTerms && LargestLuma16(yRow, columns) < 8192) {
+    // terms below 16384 in magnitude (narrow), 2 Y + packed fits, and sixteen
+    // pixels go in one step of 16-bit lanes.
+    if (narrow) {
         for (; c + 16 <= columns; c += 16) {
             const __m256i pair = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)),
                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8)));
@@ -1514,6 +1521,44 @@ DRAVIK_AVX512 void ConvertRowSameLayoutAvx512(const int* yRow, const int* cbRow,
         StorePixels16<k565>(dst, c, _mm512_cvtepi32_epi16(r), _mm512_cvtepi32_epi16(g), _mm512_cvtepi32_epi16(b));
     }
     ConvertRowSameLayoutAvx2<k565>(yRow + c, cbRow + c, crRow + c, dst + c * (k565 ? 2 : 3), columns - c);
+}
+
+// NarrowChannel for 32 pixels from their sixteen terms (each doubled).
+DRAVIK_AVX512 inline __m512i NarrowChannel512(__m512i doubleY, const int* terms)
+{
+    const __m512i pairs = _mm512_set_epi16(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8,
+                                           7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
+    const __m256i t = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(terms));
+    const __m512i doubled = _mm512_permutexvar_epi16(pairs, _mm512_castsi256_si512(t));
+    const __m512i n = _mm512_add_epi16(doubleY, doubled);
+    const __m512i q = _mm512_srai_epi16(_mm512_add_epi16(n, _mm512_srli_epi16(n, 15)), 1);
+    const __m512i v = _mm512_add_epi16(q, _mm512_set1_epi16(128));
+    return _mm512_max_epi16(_mm512_min_epi16(v, _mm512_set1_epi16(255)), _mm512_setzero_si512());
+}
+
+// ConvertRowHalfChromaAvx2 with thirty-two pixels a step in 16-bit lanes.
+template <bool k565>
+DRAVIK_AVX512 void ConvertRowHalfChromaAvx512(const int* yRow, const int* yColumn, const ChromaTerms& terms,
+                                              int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
+                                              bool narrow)
+{
+    int c = 0;
+    if (narrow) {
+        for (; c + 32 <= columns; c += 32) {
+            const __m256i low = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(yRow + c));
+            const __m256i high = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(yRow + c + 16));
+            const __m512i y16 = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+            const __m512i doubleY = _mm512_add_epi16(y16, y16);
+            const int k = chromaRow + c / 2;
+            const __m512i r = NarrowChannel512(doubleY, terms.red + k);
+            const __m512i g = NarrowChannel512(doubleY, terms.green + k);
+            const __m512i b = NarrowChannel512(doubleY, terms.blue + k);
+            StorePixels16<k565>(dst, c, _mm512_castsi512_si256(r), _mm512_castsi512_si256(g), _mm512_castsi512_si256(b));
+            StorePixels16<k565>(dst, c + 16, _mm512_extracti64x4_epi64(r, 1), _mm512_extracti64x4_epi64(g, 1),
+                                _mm512_extracti64x4_epi64(b, 1));
+        }
+    }
+    ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, chromaColumn, dst, columns, narrow, c);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -1590,8 +1635,12 @@ void ConvertSegment(JpegDecoder& d, const JpegPixels& out, int x0, int y0, int r
             const int chromaRow = d.planeRowOffset[1][r];
 #if defined(DRAVIK_JPEG_AVX2)
             if (halfWidth) {
-                ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns,
-                                               largestTerm < 16384);
+                const bool narrow = largestTerm < 16384 && LargestLuma16(yRow, columns) < 8192;
+                if (UsesAvx512()) {
+                    ConvertRowHalfChromaAvx512<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns, narrow);
+                } else {
+                    ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns, narrow);
+                }
                 continue;
             }
 #endif

@@ -32,8 +32,8 @@ struct JpegHuffmanTable {
     // Codes of up to kJpegLookaheadBits bits decode from one peek: symbol in the
     // low byte, code length above it; 0 means "longer code, decode bit by bit".
     uint16_t lookahead[1 << kJpegLookaheadBits];
-    // AC tables only: a code and its value bits of up to kJpegAcFastBits bits in
-    // all decode from one peek: extended value << 16 | end of block << 15 |
+    // A code and its value bits of up to kJpegAcFastBits bits in all decode
+    // from one peek (DC tables: run 0, never an end of block): extended value << 16 | end of block << 15 |
     // run << 10 | code length << 5 | code and value length; 0 means "decode code
     // and value separately".
     int32_t acFast[1 << kJpegAcFastBits];
