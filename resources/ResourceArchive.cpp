@@ -39,11 +39,35 @@ uint32_t LoadLE(const uint8_t* b) {
 
 struct InflateProgress;
 
+// Bytes that a vector leaves uninitialised when it grows: the file buffer and
+// the image are written whole before they are read (the image's tail after a
+// short stream is cleared on purpose), and touching megabytes of fresh memory
+// twice costs the start-up real time.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 // The opened archive. The image is never freed: every pointer handed out points into it.
 struct State {
     ArchiveEntry directory[kMaxEntries];
     int entryCount = 0;
-    const std::vector<uint8_t>* image = nullptr;
+    const Bytes* image = nullptr;
     const uint8_t* dataStart = nullptr;
     // While the image of a prefetched archive is still being inflated: its progress,
     // which lookups wait on before they hand out an entry (null once whole or when
@@ -69,7 +93,9 @@ void ReadEntry(const uint8_t* record, ArchiveEntry& entry) {
 // every block by itself, so the slices are independent, and the one-shot
 // inflate of the stream becomes a streaming one fed slice by slice (same
 // result, same failures). Slices are a multiple of the 8-byte block.
-constexpr size_t kSliceBytes = 256 * 1024;
+constexpr size_t kSliceBytes = 64 * 1024;
+// A streamed file is read this many slices at a time, ahead of the inflate.
+constexpr size_t kReadAheadSlices = 8;
 constexpr unsigned kMaxHelperThreads = 4;
 
 // How far an inflate has got, for readers that start on the image before it is
@@ -81,11 +107,20 @@ struct InflateProgress {
     bool finished = false;      // no more bytes will come (success or failure)
     const uint8_t* image = nullptr;   // the image's buffer once allocated (U bytes)
     size_t imageBytes = 0;
-    // The helper threads that decipher ahead wait until the game has its window:
-    // until then the loading thread works alone, so that it does not slow down
-    // the start of SDL, and takes care of the directory and the first entries.
+    // The helper threads that decipher ahead wait until the rest of the file is
+    // read: until then the loading thread works alone, on the directory and the
+    // first entries.
     bool helpersMayStart = false;
     bool helpersStop = false;   // the decode is over: waiting helpers leave
+    // Until Open asks for the rest (goOn), only the file's first slice is read
+    // and inflated, so that the start of SDL runs undisturbed; the rest of the
+    // file is read then, in one piece.
+    bool goOn = false;
+    std::FILE* file = nullptr;
+    uint8_t* fileBytes = nullptr;
+    size_t fileSize = 0;
+    size_t readBytes = 0;
+    bool readFailed = false;
 };
 
 // Which slices are deciphered; helpers take the next slice from `next`.
@@ -94,6 +129,7 @@ struct SliceBoard {
         for (std::atomic<bool>& d : done) d.store(false, std::memory_order_relaxed);
     }
     std::atomic<size_t> next{0};
+    std::atomic<size_t> readSlices{~size_t(0)};   // slices whose bytes are read (all, unless streaming)
     std::vector<std::atomic<bool>> done;
     std::mutex mutex;
     std::condition_variable ready;
@@ -101,8 +137,10 @@ struct SliceBoard {
 
 // Takes the next slice nobody has taken and deciphers it; false when none is left.
 bool DecipherNextSlice(const CBlowfish& cipher, uint8_t* bytes, size_t length, SliceBoard& board) {
-    const size_t slice = board.next.fetch_add(1, std::memory_order_relaxed);
-    if (slice >= board.done.size()) return false;
+    size_t slice = board.next.load(std::memory_order_relaxed);
+    do {
+        if (slice >= board.done.size() || slice >= board.readSlices.load(std::memory_order_acquire)) return false;
+    } while (!board.next.compare_exchange_weak(slice, slice + 1, std::memory_order_relaxed));
     const size_t start = slice * kSliceBytes;
     cipher.DecipherLittleEndian(bytes + start, std::min(kSliceBytes, length - start));
     {
@@ -119,7 +157,16 @@ void DecipherSlices(const CBlowfish& cipher, uint8_t* bytes, size_t length, Slic
         std::unique_lock<std::mutex> lock(progress->mutex);
         progress->changed.wait(lock, [&] { return progress->helpersMayStart || progress->helpersStop; });
     }
-    while (DecipherNextSlice(cipher, bytes, length, board)) {
+    for (;;) {
+        if (DecipherNextSlice(cipher, bytes, length, board)) continue;
+        if (progress == nullptr || board.next.load(std::memory_order_relaxed) >= board.done.size()) return;
+        // A streamed file: wait for more of it to be read.
+        std::unique_lock<std::mutex> lock(progress->mutex);
+        progress->changed.wait(lock, [&] {
+            return progress->helpersStop ||
+                   board.next.load(std::memory_order_relaxed) < board.readSlices.load(std::memory_order_acquire);
+        });
+        if (progress->helpersStop) return;
     }
 }
 
@@ -143,9 +190,29 @@ void Publish(InflateProgress* progress, size_t inflatedBytes) {
 // and fails exactly where that would: success only when the stream ends within
 // the C bytes and the U bytes of output (an empty image takes one spare byte,
 // as there).
-bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipherBytes,
-                   std::vector<uint8_t>& image, SliceBoard& board, const CBlowfish& cipher,
-                   InflateProgress* progress) {
+// Streaming: waits until Open asks for the rest, then reads the file on from
+// the slice the inflate needs, some slices ahead, and lets the helpers decipher
+// what is read. False when the file could not be read that far.
+bool ReadMore(InflateProgress& progress, SliceBoard& board, size_t needed) {
+    std::unique_lock<std::mutex> lock(progress.mutex);
+    progress.changed.wait(lock, [&] { return progress.goOn; });
+    lock.unlock();
+    const size_t slices = std::min(board.done.size(), needed + kReadAheadSlices);
+    const size_t end = std::min(progress.fileSize, kHeaderBytes + slices * kSliceBytes);
+    const size_t missing = end - progress.readBytes;
+    const bool read = std::fread(progress.fileBytes + progress.readBytes, 1, missing, progress.file) == missing;
+    lock.lock();
+    progress.readBytes = end;
+    progress.readFailed = !read;
+    board.readSlices.store(end == progress.fileSize ? board.done.size() : slices, std::memory_order_release);
+    progress.helpersMayStart = read;
+    lock.unlock();
+    progress.changed.notify_all();
+    return read;
+}
+
+bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipherBytes, Bytes& image,
+                   SliceBoard& board, const CBlowfish& cipher, InflateProgress* progress) {
     z_stream stream;
     std::memset(&stream, 0, sizeof(stream));
     if (inflateInit(&stream) != Z_OK) return false;
@@ -158,6 +225,10 @@ bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipher
     do {
         if (stream.avail_in == 0 && fed < compressedBytes) {
             const size_t slice = fed / kSliceBytes;
+            if (slice >= board.readSlices.load(std::memory_order_acquire) && !ReadMore(*progress, board, slice)) {
+                inflateEnd(&stream);
+                return false;
+            }
             while (!board.done[slice].load(std::memory_order_acquire)) {
                 // Help while the slice is untaken, else wait for its helper.
                 if (DecipherNextSlice(cipher, streamBytes, decipherBytes, board)) continue;
@@ -181,15 +252,18 @@ bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipher
         if (status == Z_BUF_ERROR && more) status = Z_OK;
     } while (status == Z_OK);
     inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    if (status != Z_STREAM_END) return false;
+    // A stream that ends short of U leaves the rest of the image zero.
+    if (!image.empty()) std::memset(image.data() + stream.total_out, 0, image.size() - size_t(stream.total_out));
+    return true;
 }
 
 // Deciphers the file in place, inflates and checks it. The sizes come first, from
 // the first block: sizes that no stream could satisfy count as a failed inflate,
 // which is what a file deciphered under another key's garbage looks like. A
 // stream shorter than U leaves zeros at the end of the image, as the file says U.
-DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* keyString,
-                                std::vector<uint8_t>& image, InflateProgress* progress) {
+DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* keyString, Bytes& image,
+                                InflateProgress* progress) {
     const CBlowfish cipher = MakeArchiveCipher(keyString);
     cipher.DecipherLittleEndian(file, kHeaderBytes);
     const uint32_t inflatedBytes = LoadLE(file);
@@ -199,7 +273,7 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
         return DecodeStatus::kInflateFailed;
     }
     try {
-        image.assign(inflatedBytes, 0);
+        image.resize(inflatedBytes);
     } catch (const std::bad_alloc&) {
         return DecodeStatus::kInflateFailed;
     }
@@ -212,6 +286,9 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
     uint8_t* rest = file + kHeaderBytes;
     const size_t restBytes = (size_t(compressedBytes) + 7) / 8 * 8;
     SliceBoard board((restBytes + kSliceBytes - 1) / kSliceBytes);
+    if (progress != nullptr && progress->readBytes < fileBytes) {
+        board.readSlices.store((progress->readBytes - kHeaderBytes) / kSliceBytes, std::memory_order_relaxed);
+    }
     std::vector<std::thread> helpers;
     const unsigned cores = std::thread::hardware_concurrency();
     const size_t wanted = std::min<size_t>(board.done.size() > 1 ? board.done.size() - 1 : 0,
@@ -238,8 +315,8 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
 }
 
 // Deciphers the file in place, then inflates and checks it.
-DecodeStatus DecodeInPlace(uint8_t* file, size_t fileBytes, const char* keyString,
-                           std::vector<uint8_t>& image, InflateProgress* progress = nullptr) {
+DecodeStatus DecodeInPlace(uint8_t* file, size_t fileBytes, const char* keyString, Bytes& image,
+                           InflateProgress* progress = nullptr) {
     if (fileBytes < kHeaderBytes || fileBytes % 8 != 0) return DecodeStatus::kMalformed;
     const DecodeStatus status = DecipherAndInflate(file, fileBytes, keyString, image, progress);
     if (status != DecodeStatus::kOk) return status;
@@ -257,8 +334,8 @@ const uint8_t* InstallDirectory(const uint8_t* bytes) {
 }
 
 // Makes the decoded image the process-wide archive.
-const uint8_t* Install(std::vector<uint8_t>& decoded) {
-    std::vector<uint8_t>* image = new (std::nothrow) std::vector<uint8_t>();
+const uint8_t* Install(Bytes& decoded) {
+    Bytes* image = new (std::nothrow) Bytes();
     if (image == nullptr) return nullptr;
     image->swap(decoded);
     // The image lives until the process ends; a second Open (tests, the fuzzer) lets the
@@ -269,7 +346,7 @@ const uint8_t* Install(std::vector<uint8_t>& decoded) {
     return InstallDirectory(image->data());
 }
 
-const uint8_t* Report(DecodeStatus status, std::vector<uint8_t>& decoded) {
+const uint8_t* Report(DecodeStatus status, Bytes& decoded) {
     if (status == DecodeStatus::kInflateFailed) std::fputs("uncompress failed.\n", stderr);
     if (status != DecodeStatus::kOk) return nullptr;
     return Install(decoded);
@@ -277,16 +354,27 @@ const uint8_t* Report(DecodeStatus status, std::vector<uint8_t>& decoded) {
 
 }  // namespace
 
-DecodeStatus DecodeFile(const uint8_t* file, size_t fileBytes, const char* keyString,
-                        std::vector<uint8_t>& image) {
+namespace {
+
+DecodeStatus DecodeCopy(const uint8_t* file, size_t fileBytes, const char* keyString, Bytes& image) {
     if (fileBytes < kHeaderBytes || fileBytes % 8 != 0) return DecodeStatus::kMalformed;
-    std::vector<uint8_t> plain;
+    Bytes plain;
     try {
         plain.assign(file, file + fileBytes);
     } catch (const std::bad_alloc&) {
         return DecodeStatus::kMalformed;
     }
     return DecodeInPlace(plain.data(), plain.size(), keyString, image);
+}
+
+}  // namespace
+
+DecodeStatus DecodeFile(const uint8_t* file, size_t fileBytes, const char* keyString,
+                        std::vector<uint8_t>& image) {
+    Bytes decoded;
+    const DecodeStatus status = DecodeCopy(file, fileBytes, keyString, decoded);
+    image.assign(decoded.begin(), decoded.end());
+    return status;
 }
 
 bool IsValidImage(const uint8_t* image, size_t imageBytes) {
@@ -306,8 +394,8 @@ bool IsValidImage(const uint8_t* image, size_t imageBytes) {
 }
 
 const uint8_t* OpenFromMemory(const uint8_t* file, size_t fileBytes, const char* keyString) {
-    std::vector<uint8_t> decoded;
-    return Report(DecodeFile(file, fileBytes, keyString, decoded), decoded);
+    Bytes decoded;
+    return Report(DecodeCopy(file, fileBytes, keyString, decoded), decoded);
 }
 
 namespace {
@@ -317,30 +405,42 @@ namespace {
 struct FileDecode {
     bool read = false;
     DecodeStatus status = DecodeStatus::kMalformed;
-    std::vector<uint8_t> image;
+    Bytes image;
 };
 
+// Reads the file and decodes it. With progress (a prefetch), only the first
+// slice is read at first; the decode reads the rest when Open asks for it.
 FileDecode ReadAndDecode(const char* path, InflateProgress* progress = nullptr) {
     FileDecode result;
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return result;
-    std::vector<uint8_t> file;
-    bool readAll = false;
+    Bytes file;
+    bool readFirst = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long length = std::ftell(f);
         if (length >= 0 && uint64_t(length) <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
             try {
                 file.resize(size_t(length));
-                readAll = std::fread(file.data(), 1, file.size(), f) == file.size();
+                const size_t first = progress != nullptr ? std::min(file.size(), kHeaderBytes + kSliceBytes) : file.size();
+                readFirst = std::fread(file.data(), 1, first, f) == first;
+                if (progress != nullptr) {
+                    progress->file = f;
+                    progress->fileBytes = file.data();
+                    progress->fileSize = file.size();
+                    progress->readBytes = first;
+                }
             } catch (const std::bad_alloc&) {
-                readAll = false;
+                readFirst = false;
             }
         }
     }
+    if (readFirst) {
+        result.read = true;
+        result.status = DecodeInPlace(file.data(), file.size(), path, result.image, progress);
+        // A file that could not be read to its end is an unreadable file.
+        if (progress != nullptr && progress->readFailed) result = FileDecode();
+    }
     std::fclose(f);
-    if (!readAll) return result;
-    result.read = true;
-    result.status = DecodeInPlace(file.data(), file.size(), path, result.image, progress);
     return result;  // the file buffer goes before the image is kept
 }
 
@@ -421,12 +521,11 @@ const uint8_t* Open(const char* path) {
         g_prefetched = nullptr;
         if (p->path == path) {
             std::unique_lock<std::mutex> lock(p->progress.mutex);
+            p->progress.goOn = true;
+            p->progress.changed.notify_all();
             p->progress.changed.wait(lock, [&] { return p->progress.finished || DirectoryReady(p->progress); });
             if (!p->progress.finished) {
-                // The directory is in: the game starts on it while the rest inflates,
-                // now with every helper.
-                p->progress.helpersMayStart = true;
-                p->progress.changed.notify_all();
+                // The directory is in: the game starts on it while the rest inflates.
                 delete g_state.image;
                 g_state.image = nullptr;
                 g_state.streaming = &p->progress;
@@ -440,6 +539,11 @@ const uint8_t* Open(const char* path) {
             if (!result.read) return nullptr;
             return Report(result.status, result.image);
         }
+        {
+            std::lock_guard<std::mutex> lock(p->progress.mutex);
+            p->progress.goOn = true;   // let it finish, to be discarded
+        }
+        p->progress.changed.notify_all();
         p->thread.join();
         delete p;
     }

@@ -46,9 +46,6 @@ int CApp::Run(const char* argv0) {
 bool CApp::StartUp(const char* argv0, int& status) {
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
-    // The archive is read and decoded on a helper thread while SDL, the window and
-    // the splash start; step 9 takes the result (and reports it) as Open always does.
-    ResourceArchive::Prefetch(names.archive.c_str());
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
     config.Load(names.config.c_str());
     width = config.GetInt("width");
@@ -90,6 +87,12 @@ bool CApp::StartUp(const char* argv0, int& status) {
         status = 0;
         return false;
     }
+
+    // The archive is read and decoded on a helper thread from here on; step 9 takes
+    // the result (and reports it) as Open always does. Not earlier: while a second
+    // thread lives, SDL takes a third longer to start (measured), more than the
+    // head of the archive takes to read and inflate.
+    ResourceArchive::Prefetch(names.archive.c_str());
 
     // 7-8: the splash while the rest loads, when it keeps the title waiting; the
     // caption (the stem, so "dravik"). A window manager shows the icon caption too,
