@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "game/engine/IKeyInput.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SaveArchive.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/UpdateSound.h"
 
@@ -86,6 +86,7 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     state = nextState = framesInState = 0;
     std::strncpy(saveName, name ? name : "", sizeof(saveName) - 1);
     saveName[sizeof(saveName) - 1] = '\0';
+    practice.SetFile(PracticeFileName(saveName));
 
     if (!saveArchive) {
         saveArchive = new SaveArchive();
@@ -186,7 +187,7 @@ void CMain::Draw() {
 void CMain::WriteSaveArchive() {
     // A failed write leaves the archive dirty with every record in it, so the next
     // save (F11, F12, the end of the run) tries again with all of them.
-    if (saveArchive && !saveArchive->WriteFile(saveName)) saveNoticeFrames = kSaveNoticeFrames;
+    if (saveArchive && !saveArchive->WriteFile(saveName)) ShowSaveFailed();
 }
 
 void CMain::ChangeVolume(int step) {

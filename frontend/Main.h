@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontend/FunctionKeys.h"
+#include "frontend/PracticeRoom.h"
 #include "frontend/ReplayStudio.h"
 #include "frontend/Screens.h"
 #include "game/engine/PlayerInput.h"
@@ -106,6 +107,8 @@ public:
     const char* MusicName(int slot) const;
     // Plays stored item n on side as the menus do, under the studio's control.
     bool PlayStoredReplay(int side, int item);
+    // A file of the run could not be written: the notice is shown for four seconds.
+    void ShowSaveFailed() { saveNoticeFrames = kSaveNoticeFrames; }
     // Puts the stored replays in the demo list's order.
     void SortReplays();
     void ChooseSinglePlayPicture();
@@ -135,6 +138,7 @@ public:
     ISaveArchive* saveArchive;
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
     CReplayStudio studio; // playback control of the sides that play back a stored replay
+    CPracticeRoom practice;  // replays taken over in the studio, and their file
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
