@@ -85,6 +85,7 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     state = nextState = framesInState = 0;
     std::strncpy(saveName, name ? name : "", sizeof(saveName) - 1);
     saveName[sizeof(saveName) - 1] = '\0';
+    practice.SetFile(PracticeFileName(saveName));
 
     if (!saveArchive) {
         saveArchive = new SaveArchive();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frontend/FunctionKeys.h"
+#include "frontend/PracticeRoom.h"
 #include "frontend/ReplayStudio.h"
 #include "frontend/Screens.h"
 #include "game/engine/PlayerInput.h"
@@ -139,6 +140,7 @@ public:
     int saveNoticeFrames; // frames left of the notice that the save archive could not be written
     char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
+    CPracticeRoom practice;  // replays taken over in the studio, and their file
     int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     // What the run's games share: the frame counter, the random stream, the mode names.

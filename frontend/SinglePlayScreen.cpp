@@ -32,6 +32,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
             main.studio.CountUpdate(side);
         }
     }
+    if (!main.practice.StoreFinished()) main.saveNoticeFrames = kSaveNoticeFrames;
     WatchRaceStart(context, sideOneBefore);
     UpdateRace(context);
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;
@@ -66,6 +67,7 @@ void SinglePlayScreen::DrawFrame(ScreenContext& context, bool inSinglePlay) {
     if (inSinglePlay) {
         int sideX[2] = {main.SideX(0), main.SideX(1)};
         main.studio.Draw(main, sideX);
+        main.practice.Draw(main, sideX);
         DrawRace(context);
     }
     main.studio.Drawn();

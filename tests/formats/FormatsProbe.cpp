@@ -185,13 +185,13 @@ int DecodePicture(const char* path, const char* name, const char* outPath) {
     }
     std::string plain(static_cast<size_t>(width) * height * 3, '\0');
     std::string vector(plain.size(), '\0');
-    const bool previous = SetJpegVectorPath(false);
+    const JpegPath previous = SetJpegPath(JpegPath::kScalar);
     JpegPixels out{reinterpret_cast<uint8_t*>(&plain[0]), width, height, width * 3};
     const int decoded = DecodeJpegIntoPixels(data, size, out);
-    SetJpegVectorPath(true);
+    SetJpegPath(JpegPath::kAvx512);   // the best the processor has
     out.pixels = reinterpret_cast<uint8_t*>(&vector[0]);
     DecodeJpegIntoPixels(data, size, out);
-    SetJpegVectorPath(previous);
+    SetJpegPath(previous);
     std::ofstream(outPath, std::ios::binary) << plain;
     std::printf("%d %d %d %s\n", decoded, width, height, plain == vector ? "same" : "differ");
     return 0;
