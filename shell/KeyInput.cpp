@@ -45,17 +45,7 @@ constexpr StudioKey kStudioKeys[] = {
 };
 static_assert(kSysKeyStudioSpeed1 + kStudioSpeeds - 1 < kSysKeyRecords, "speed keys before the records key");
 
-// Configuration keys of the joystick buttons acting as A, B, C, per player.
-constexpr const char* kButtonKeys[2][3] = {
-    {"player1_keyA", "player1_keyB", "player1_keyC"},
-    {"player2_keyA", "player2_keyB", "player2_keyC"},
-};
 constexpr const char* kLayoutKeys[2] = {"key_type_pl1", "key_type_pl2"};
-// Configuration keys naming each button's keyboard key, per player; columns as kLayouts.
-constexpr const char* kBindingKeys[2][kPlayerButtons] = {
-    {"player1_up", "player1_down", "player1_left", "player1_right", "player1_a", "player1_b", "player1_c"},
-    {"player2_up", "player2_down", "player2_left", "player2_right", "player2_a", "player2_b", "player2_c"},
-};
 static_assert(SDLK_LAST == CKeyInput::kKeySymbols, "the key table covers every SDL key symbol");
 
 const uint8_t* SdlGetKeyState() { return SDL_GetKeyState(nullptr); }
@@ -82,16 +72,6 @@ void HoldDirections(int* state, const JoystickDirections& d) {
 KeyInputBackend SdlKeyInputBackend() {
     return KeyInputBackend{&SdlGetKeyState,       &SdlNumJoysticks,    &SdlJoystickOpen, &SdlJoystickGetAxis,
                            &SdlJoystickGetButton, &SdlJoystickNumHats, &SdlJoystickGetHat};
-}
-
-const char* KeyBindingKey(int player, int button) {
-    assert(button >= 0 && button < kPlayerButtons && "a player has seven buttons");
-    return kBindingKeys[player & 1][button];
-}
-
-const char* JoystickButtonKey(int player, int slot) {
-    assert(slot >= 0 && slot < 3 && "a joystick button acts as A, B or C");
-    return kButtonKeys[player & 1][slot];
 }
 
 JoystickDirections StickDirections(int axisX, int axisY) {
@@ -125,10 +105,10 @@ int CKeyInput::Init() {
             keyCodes[p][k] = (row >= 0 && row < kKeyLayouts) ? kLayouts[row][k] : -1;
             // A key named for the button replaces the layout row's; a name no key has
             // leaves the row's key.
-            const int named = KeySymbolOfName(config.GetString(kBindingKeys[p][k]));
+            const int named = KeySymbolOfName(config.GetString(KeyBindingKey(p, k)));
             if (named >= 0 && named < kKeySymbols) keyCodes[p][k] = named;
         }
-        for (int k = 0; k < 3; ++k) joystickButtons[p][k] = config.GetInt(kButtonKeys[p][k]);
+        for (int k = 0; k < 3; ++k) joystickButtons[p][k] = config.GetInt(JoystickButtonKey(p, k));
     }
     return n;
 }

@@ -6,6 +6,7 @@
 
 #include "frontend/IKeyBindings.h"
 #include "shell/IKeyInput.h"
+#include "shell/KeyNames.h"
 
 struct _SDL_Joystick;
 
@@ -51,13 +52,6 @@ struct JoystickDirections {
 JoystickDirections StickDirections(int axisX, int axisY);
 JoystickDirections HatDirections(int hatBits);
 
-// The configuration key that names player's keyboard key for button 0..6:
-// "player1_up" .. "player2_c".
-const char* KeyBindingKey(int player, int button);
-
-// The configuration key of the joystick button that acts as A, B or C (slot 0..2) for
-// player 0 or 1: "player1_keyA" .. "player2_keyC".
-const char* JoystickButtonKey(int player, int slot);
 
 class CKeyInput : public IKeyInput, public IKeyBindings {
 public:

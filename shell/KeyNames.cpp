@@ -2,6 +2,7 @@
 // codes) with the name each one has in dravik.ini.
 #include "shell/KeyNames.h"
 
+#include <cassert>
 #include <cctype>
 
 namespace SDL_Stub {
@@ -44,7 +45,29 @@ bool NamesKey(const char* text, const char* name) {
     return *text == '\0' && *name == '\0';
 }
 
+// Configuration keys naming each button's keyboard key, per player; columns up,
+// down, left, right, A, B, C.
+constexpr const char* kBindingKeys[2][7] = {
+    {"player1_up", "player1_down", "player1_left", "player1_right", "player1_a", "player1_b", "player1_c"},
+    {"player2_up", "player2_down", "player2_left", "player2_right", "player2_a", "player2_b", "player2_c"},
+};
+// Configuration keys of the pad buttons acting as A, B, C, per player.
+constexpr const char* kButtonKeys[2][3] = {
+    {"player1_keyA", "player1_keyB", "player1_keyC"},
+    {"player2_keyA", "player2_keyB", "player2_keyC"},
+};
+
 }  // namespace
+
+const char* KeyBindingKey(int player, int button) {
+    assert(button >= 0 && button < 7 && "a player has seven buttons");
+    return kBindingKeys[player & 1][button];
+}
+
+const char* JoystickButtonKey(int player, int slot) {
+    assert(slot >= 0 && slot < 3 && "a pad button acts as A, B or C");
+    return kButtonKeys[player & 1][slot];
+}
 
 const char* KeyNameOf(int symbol) {
     if (symbol >= 'a' && symbol <= 'z') return kSingleNames + 2 * (symbol - 'a');
