@@ -3,6 +3,8 @@
 // The clear effects, the title glow and the lock bar are in DrawGfxEffects.cpp.
 #include "graphics/DrawGfx.h"
 
+#include "graphics/BlockMarks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -110,8 +112,10 @@ CDrawGfx::~CDrawGfx() {
 void CDrawGfx::ReleaseOwned() {
     if (gradeCopy != nullptr) SDL_FreeSurface(gradeCopy);
     if (medalCopy != nullptr) SDL_FreeSurface(medalCopy);
+    if (markedBlockSheet != nullptr) SDL_FreeSurface(markedBlockSheet);
     gradeCopy = nullptr;
     medalCopy = nullptr;
+    markedBlockSheet = nullptr;
     delete[] dustTable;
     dustTable = nullptr;
     if (ownsSheets) {
@@ -153,6 +157,7 @@ void CDrawGfx::SetSheets(SDL_Surface* number, SDL_Surface* medal, SDL_Surface* g
     KeySheet(barSheet, 0);
     KeySheet(blockSheet, 0);
     KeySheet(titleSheet, 0);
+    if (blockMarks) markedBlockSheet = MakeMarkedBlockSheet(blockSheet);
     if (grade != nullptr) {
         gradeCopy = MakeGradeCopy(grade);
         // Only the copy is drawn from; the pointer stays set and is only ever
@@ -252,7 +257,7 @@ void CDrawGfx::DrawWell(int x, int y, const Game::CWell& well) {
             const int t = well.cellTimers[r][c];
             if (t == Game::kTimerHidden && well.revealAll == 0) continue;
             const int row = t < 0 ? kTileRowJustPlaced : kTileRowSettled;
-            BlitTile(blockSheet, (v - 2) * kTile, row * kTile, kTile, kTile, x + kTile * c, y + kTile * r);
+            BlitTile(BlockTiles(), (v - 2) * kTile, row * kTile, kTile, kTile, x + kTile * c, y + kTile * r);
         }
     }
     const int look = FrameLookOf(well.frameStyle);
@@ -267,16 +272,21 @@ void CDrawGfx::DrawPiece(int x, int y, const Game::BlockState& state) {
     const int row = state.shade == Game::kShadeLockFlash ? kTileRowLockFlash : state.shade / 6 + 1;
     for (int i = 0; i < 4; ++i) {
         const int v = Game::CBlock::CellOf(i, state.rotation, state.type);
-        BlitTile(blockSheet, kTile * state.type, kTile * row, kTile, kTile, x + kTile * (state.x + (v & 3)),
+        BlitTile(BlockTiles(), kTile * state.type, kTile * row, kTile, kTile, x + kTile * (state.x + (v & 3)),
                  y + kTile * (state.y + (v >> 2)));
     }
+}
+
+void CDrawGfx::SetBlockMarks(bool on) {
+    blockMarks = on;
+    if (on && markedBlockSheet == nullptr) markedBlockSheet = MakeMarkedBlockSheet(blockSheet);
 }
 
 void CDrawGfx::DrawNextPiece(int x, int y, int type) {
     if (type < 0) return;
     for (int i = 0; i < 4; ++i) {
         const int v = Game::CBlock::CellOf(i, 0, type);
-        BlitTile(blockSheet, kTile * type, 0, kTile, kTile, x + 32 + kTile * (v & 3), y - 28 + kTile * (v >> 2));
+        BlitTile(BlockTiles(), kTile * type, 0, kTile, kTile, x + 32 + kTile * (v & 3), y - 28 + kTile * (v >> 2));
     }
 }
 

@@ -51,6 +51,9 @@ public:
     // Whether the READY / GO sprites are present.
     virtual bool HasReadyGo() const = 0;
 #endif
+    // On: each piece's blocks carry the piece's own mark from the next draw on
+    // (block_style=1); off: the plain blocks. A sprite set without marks ignores it.
+    virtual void SetBlockMarks(bool on) { (void)on; }
 };
 
 }  // namespace Stub
