@@ -29,6 +29,7 @@ struct GameSettings {
     std::string saveName = "dravik.sav";
     std::string randomStateName = "dravik.nv";
     bool raceBest = false;                                // race_best
+    SettingsSetup settingsScreen;                         // the settings screen's file and start values
 };
 
 // Makes the key input at its place in the start-up order (after the sprite set);

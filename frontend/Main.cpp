@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frontend/ModeNames.h"
+#include "graphics/IGraphics.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SaveArchive.h"
 #include "shell/IKeyInput.h"
@@ -41,6 +42,8 @@ CMain::CMain()
 }
 
 CMain::~CMain() {
+    // A run that ends on the settings screen keeps its changes as leaving it would.
+    if (state == kMainSettings) settingsScreen.Leave();
     if (saveArchive) {
         WriteSaveArchive();
         delete saveArchive;
@@ -81,6 +84,15 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     OnEscape();
 }
 
+void CMain::UseSettings(const SettingsSetup& setup, IKeyBindings* bindings) {
+    keyBindings = bindings;
+    settingsScreen.Setup(setup, bindings);
+    hints = setup.started.hints != 0;
+    volumeLevel = setup.started.volumeLevel;
+    if (mixer) mixer->SetVolumeDivisor(volumeLevel);
+    if (sprites && setup.started.blockStyle) sprites->SetBlockMarks(true);
+}
+
 void CMain::SetPlayerName(int player, const char* text) {
     if (player == 0 || player == 1) players[player].SetPlayerName(text);
 }
@@ -88,6 +100,13 @@ void CMain::SetPlayerName(int player, const char* text) {
 void CMain::SetModeName(int index, const char* text) { Game::SetModeName(index, text); }
 
 int CMain::OnEscape() {
+    // On the settings screen Esc first ends the wait for a key or the typing of a name.
+    if (state == kMainSettings && settingsScreen.CancelEdit()) return 0;
+    if (state == kMainTitle && nextState == kMainTitle && GameWaits() && quitConfirmFrames == 0) {
+        // A game waits under the title: the first Esc only asks again.
+        quitConfirmFrames = kQuitConfirmFrames;
+        return 0;
+    }
     soundEffects.Clear();
     music.Reset();
     demoPage = 0;
@@ -114,10 +133,17 @@ int CMain::HeldSystemKey(int index) const {
 
 void CMain::Update() {
     if (saveNoticeFrames > 0) --saveNoticeFrames;
+    if (quitConfirmFrames > 0) --quitConfirmFrames;
+    if (gameWaitsFrames > 0) --gameWaitsFrames;
+    settingsScreen.Tick();
     if (nextState != state) {
         previousState = state;
         state = nextState;
         framesInState = 0;
+        if (previousState == kMainSettings) settingsScreen.Leave();
+        // A pause belongs to the game screen it was made on; the title holds a game its own way.
+        paused = false;
+        if (state != kMainTitle) quitConfirmFrames = 0;
         // The alarm loops and belongs to single play: it must not follow the
         // player onto the title or the menus. Back in a game that is still in
         // danger, the warning starts it again.
@@ -136,6 +162,7 @@ void CMain::Update() {
     case kMainSoundTest: UpdateSoundTest(); break;
     case kMainDemoMenu: UpdateDemoMenu(); break;
     case kMainRecords: UpdateRecords(); break;
+    case kMainSettings: settingsScreen.Update(*this); break;
     default: break;
     }
     UpdateFunctionKeys();
@@ -146,6 +173,7 @@ void CMain::UpdateSound() {
 }
 
 void CMain::EnterState() {
+    if (state == kMainSettings) settingsScreen.Enter(*this);
     if (!background) {
         if (state == kMainDoubles) doubles.Reset();
         return;
@@ -165,6 +193,10 @@ void CMain::EnterState() {
     case kMainRecords:
         background->SetLayout(kMenuBackgroundLayout);
         background->SetPicture(kDemoMenuPicture);
+        break;
+    case kMainSettings:
+        background->SetLayout(kMenuBackgroundLayout);
+        background->SetPicture(kSoundTestPicture);
         break;
     default: break;
     }
@@ -194,6 +226,8 @@ void CMain::UpdateTitle() {
 }
 
 void CMain::UpdateSinglePlay() {
+    UpdatePause();
+    if (paused) return;
     const int sideOneBefore = players[0].state;
     for (int side = 0; side < 2; ++side) {
         // Player 2 cannot join while side 1 races a replay on side 2.
@@ -217,6 +251,8 @@ void CMain::UpdateSinglePlay() {
 }
 
 void CMain::UpdateDoubles() {
+    UpdatePause();
+    if (paused) return;
     if (doubles.Update() == 0) nextState = kMainSinglePlay;
     ChooseDoublesMusic();
 }
@@ -242,6 +278,19 @@ void CMain::UpdateSoundTest() {
 }
 
 void CMain::UpdateFunctionKeys() {
+    // F10: the settings screen, and back. On it the other keys wait: a name is typed there.
+    if (PressedSystemKey(10)) {
+        if (state == kMainSettings) {
+            nextState = previousState;
+        } else {
+            if (GameWaits()) gameWaitsFrames = kGameWaitsNoticeFrames;
+            nextState = kMainSettings;
+        }
+    }
+    if (state == kMainSettings) return;
+    if ((PressedSystemKey(6) || PressedSystemKey(7)) && GameWaits() && state != kMainDemoMenu && state != kMainSoundTest) {
+        gameWaitsFrames = kGameWaitsNoticeFrames;
+    }
     if (PressedSystemKey(6)) {
         if (mixer) mixer->StopAll();
         music.ClearName();

@@ -7,11 +7,13 @@
 #include "game/rules/DoublesPlay.h"
 #include "frontend/BestReplays.h"
 #include "frontend/ReplayStudio.h"
+#include "frontend/SettingsScreen.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/BGMInterface.h"
 #include "sound/SoundEffectInterface.h"
 
 class IFontDraw;
+class IKeyBindings;
 class IKeyInput;
 class ISaveArchive;
 namespace SoundRender { class Adpcm; }
@@ -31,6 +33,7 @@ constexpr int kMainDoubles = 5;
 constexpr int kMainSoundTest = 7;
 constexpr int kMainDemoMenu = 9;
 constexpr int kMainRecords = 10;  // the best stored result of each mode
+constexpr int kMainSettings = 11; // keys, names, window, sound and look (F10)
 
 constexpr int kDemoLines = 20;         // lines of one demo-menu page
 constexpr int kDemoPages = 50;         // pages of the demo menu
@@ -42,6 +45,10 @@ constexpr int kQuietestVolume = 8;
 constexpr int kDangerCells = 10;         // more filled cells than this in the top rows sound the warning
 constexpr int kDangerVolume = 224;
 constexpr int kSaveNoticeFrames = 240;   // a failed save is shown on screen for four seconds
+// On the title over a game that waits, a second Esc within two seconds quits.
+constexpr int kQuitConfirmFrames = 120;
+// F6, F7 and F10 over a game in progress say for two seconds that it waits.
+constexpr int kGameWaitsNoticeFrames = 120;
 
 // Frames a race's split stays on the panels after its section ended, and a
 // race's notice on screen.
@@ -72,6 +79,9 @@ public:
     void Init(IKeyInput* keyInput, SoundRender::Adpcm* mixer, Stub::IGraphicsBG* background,
               Stub::IGraphics* sprites, Stub::IEndRoll* endRoll, IFontDraw* font1, IFontDraw* font2,
               IFontDraw* font3, const char* saveName);
+    // The settings screen's start-up values and the key input's bindings (null: the
+    // key rows show and bind nothing). Call after Init.
+    void UseSettings(const SettingsSetup& setup, IKeyBindings* bindings);
     // Player 0 or 1; other values are ignored.
     void SetPlayerName(int player, const char* text);
     // Mode-name slot 0..7; a text of 10 or more characters is ignored.
@@ -127,6 +137,12 @@ public:
     RaceState race;
     int recordsCursor = 0;  // the records screen's line, 0..7 (the mode)
     BestReplay records[kReplayModes];
+    IKeyBindings* keyBindings = nullptr;
+    CSettingsScreen settingsScreen;
+    bool hints = false;          // hints: the title names the keys, a replay shows its studio line at once
+    bool paused = false;         // P: live single play or doubles holds
+    int quitConfirmFrames = 0;   // frames left in which a second Esc on the title quits
+    int gameWaitsFrames = 0;     // frames left of the notice that a game waits under a menu
 
     // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
     static int demoPage;
@@ -183,6 +199,16 @@ private:
     void DrawDemoMenu();
     void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
     void DrawSaveNotice() const;
+
+    // MainPause.cpp
+    // Whether a live game (not a replay) is in progress on a side, or in doubles.
+    bool GameWaits() const;
+    void UpdatePause();
+    void DrawPause();
+    void DrawGameWaits() const;
+
+    // MainHints.cpp
+    void DrawTitleHints() const;
 
     bool PressedSystemKey(int index) const;
     int HeldSystemKey(int index) const;

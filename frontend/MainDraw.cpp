@@ -108,7 +108,12 @@ void CMain::DrawTitle() {
     DrawSides();
     if (sprites) sprites->DrawTitle(framesInState);
     DrawTextCenteredF(font1, 160, 160, 0, "PUSH ANY BUTTON TO START");
-    DrawTextCenteredF(font1, 160, 192, 0, "PUSH ESCAPE KEY TO QUIT");
+    if (quitConfirmFrames > 0) {
+        DrawTextCenteredF(font1, 160, 192, 3, "A GAME WAITS - ESC AGAIN TO QUIT");
+    } else {
+        DrawTextCenteredF(font1, 160, 192, 0, "PUSH ESCAPE KEY TO QUIT");
+    }
+    DrawTitleHints();
     DrawVolume(font1, 0, 224, 0, "VOLUME ");
 }
 
@@ -138,18 +143,25 @@ void CMain::Draw() {
     switch (state) {
     case kMainTitle: DrawTitle(); break;
     case kMainSinglePlay:
-    case kMainDoublesLeadIn: DrawSinglePlay(); break;
+    case kMainDoublesLeadIn:
+        DrawSinglePlay();
+        DrawPause();
+        break;
     case kMainDoubles:
         background->ChoosePicture(doubles.play1.level / 100);
         background->Draw();
         doubles.Draw(kDoublesX, kFieldY);
+        DrawPause();
         break;
     case kMainSoundTest: DrawSoundTest(); break;
     case kMainDemoMenu: DrawDemoMenu(); break;
     case kMainRecords: DrawRecords(); break;
+    case kMainSettings: settingsScreen.Draw(*this); break;
     default: break;
     }
+    DrawGameWaits();
     if (saveNoticeFrames > 0) DrawSaveNotice();
+    settingsScreen.DrawNotice(*this);
 }
 
 }  // namespace Game

@@ -62,8 +62,10 @@ void AddNumber(SettingsChanges& out, const char* key, int before, int after) {
 
 }  // namespace
 
-void CSettingsModel::Open(const SettingsValues& values, int desktopWidth, int desktopHeight) {
-    opened = current = values;
+void CSettingsModel::Open(const SettingsValues& values, const SettingsValues& onFile, int desktopWidth,
+                          int desktopHeight) {
+    opened = onFile;
+    current = values;
     cursor = 0;
     waitingForKey = editingName = false;
     typed.clear();

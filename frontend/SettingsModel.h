@@ -101,9 +101,10 @@ using SettingsChanges = std::vector<std::pair<std::string, std::string>>;
 
 class CSettingsModel {
 public:
-    // Shows values (as the run uses them) on the first row. desktopWidth and
-    // desktopHeight bound the window sizes offered; 0 when unknown.
-    void Open(const SettingsValues& values, int desktopWidth, int desktopHeight);
+    // Shows values (as the run uses them) on the first row; Changes() are the
+    // differences from onFile (what dravik.ini gives). desktopWidth and desktopHeight
+    // bound the window sizes offered; 0 when unknown.
+    void Open(const SettingsValues& values, const SettingsValues& onFile, int desktopWidth, int desktopHeight);
 
     int Cursor() const { return cursor; }
     const SettingRow& Row() const { return kSettingRows[cursor]; }
@@ -137,7 +138,7 @@ public:
     // Whether a row's change waits for the next start.
     static bool AppliesAtNextStart(SettingKind kind);
 
-    // The lines that differ from the values as opened, in row order.
+    // The lines that differ from the file's values, in row order.
     SettingsChanges Changes() const;
 
 private:

@@ -282,6 +282,26 @@ void CDrawGfx::SetBlockMarks(bool on) {
     if (on && markedBlockSheet == nullptr) markedBlockSheet = MakeMarkedBlockSheet(blockSheet);
 }
 
+void CDrawGfx::DarkenRect(int x, int y, int w, int h) {
+    if (target == nullptr || target->format->BytesPerPixel != 2) return;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(target->w, x + w), y1 = std::min(target->h, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    HalvePixels(target, x0, y0, x1, y1);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void CDrawGfx::HalvePixels(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
+    // Each 5-6-5 field shifted right by one; the mask drops the bit each field gets
+    // from the one above it.
+    constexpr uint16_t kHalfMask = 0x7BEF;
+    for (int row = y0; row < y1; ++row) {
+        uint16_t* p = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
+        for (int col = x0; col < x1; ++col) p[col] = uint16_t((p[col] >> 1) & kHalfMask);
+    }
+}
+
 void CDrawGfx::DrawNextPiece(int x, int y, int type) {
     if (type < 0) return;
     for (int i = 0; i < 4; ++i) {

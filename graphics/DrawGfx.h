@@ -66,6 +66,7 @@ public:
     int DrawGo(int x, int y, int counter) override;
     void DrawLockBar(int x, int y, int length) override;
     void SetBlockMarks(bool on) override;
+    void DarkenRect(int x, int y, int w, int h) override;
 #if DRAVIK_WINDOWS
     bool HasReadyGo() const override;
 #else
@@ -98,6 +99,8 @@ public:
 
 private:
     void ReleaseOwned();
+    // Halves every pixel of the 16-bit surface in [x0, x1) x [y0, y1); the surface is locked.
+    static void HalvePixels(SDL_Surface* surface, int x0, int y0, int x1, int y1);
     // The block tiles drawn: the marked copy while the marks are on.
     SDL_Surface* BlockTiles() const { return blockMarks && markedBlockSheet ? markedBlockSheet : blockSheet; }
     void BlitTile(SDL_Surface* sheet, int sx, int sy, int w, int h, int dx, int dy);

@@ -68,6 +68,13 @@ bool CApp::StartUp(const char* argv0, int& status) {
         std::exit(1);
     }
 
+    // Before the first video mode SDL's current mode is the desktop's: the largest
+    // window the settings screen offers fits it.
+    if (const SDL_VideoInfo* desktop = SDL_GetVideoInfo()) {
+        desktopWidth = desktop->current_w;
+        desktopHeight = desktop->current_h;
+    }
+
     // 5-6: the screen and the off-screen picture everything is drawn into.
     const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
     screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
@@ -107,7 +114,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
     timer = std::make_unique<Korvath::Timer>();
 
     // 14-23: drawing objects, key input, Game::CMain.
-    game.Build(offscreen, names, config);
+    game.Build(offscreen, names, config, desktopWidth, desktopHeight);
 
     // 24: restart the clock so that loading does not count as lateness.
     timer->SetFrameRate(kFrameRate);

@@ -56,7 +56,8 @@ void CGameHost::LoadRandomState(const char* path) {
     Game::LoadRandomState(path);  // a missing file gives the default seed
 }
 
-void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config) {
+void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
+                      int desktopWidth, int desktopHeight) {
     Game::GameSettings settings;
     settings.bgBrightness = config.GetInt("bg_brightness");
     settings.playerNames[0] = TextSetting(config, "player1_name");
@@ -68,6 +69,21 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.saveName = names.save;
     settings.raceBest = config.GetInt("race_best") == 1;
     settings.randomStateName = randomStateName;
+    Game::SettingsSetup& screen = settings.settingsScreen;
+    screen.iniPath = names.config;
+    screen.desktopWidth = desktopWidth;
+    screen.desktopHeight = desktopHeight;
+    Game::SettingsValues& started = screen.started;
+    for (int p = 0; p < 2; ++p) started.names[p] = settings.playerNames[p];
+    started.width = config.GetInt("width");
+    started.height = config.GetInt("height");
+    started.fullScreen = config.GetInt("type");
+    started.volumeLevel = config.GetInt("volume");
+    started.masterGainPercent = config.GetInt("master_gain");
+    started.bgBrightness = settings.bgBrightness;
+    started.raceBest = config.GetInt("race_best");
+    started.hints = config.GetInt("hints");
+    started.blockStyle = config.GetInt("block_style");
 
     assembly = std::make_unique<Game::CGameAssembly>();
     assembly->Build(offscreen, settings, &audio->Mixer(), [&config]() {

@@ -36,8 +36,10 @@ public:
     void LoadRandomState(const char* path);
     // Start-up steps 14 to 23: fonts, background, end roll and sprite set on the
     // off-screen surface; the key input (constructed and Init()ed); Game::CMain with
-    // the names from the configuration.
-    void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config);
+    // the names from the configuration. desktopWidth and desktopHeight (0: unknown)
+    // bound the window sizes the settings screen offers.
+    void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config, int desktopWidth,
+               int desktopHeight);
 
     // The key input, valid after Build.
     IKeyInput* Keys();

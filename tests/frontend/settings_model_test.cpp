@@ -56,7 +56,7 @@ TEST(SettingsModel, AKeyIsBoundUnlessTheOtherPlayerOrTheGameUsesIt) {
     };
     for (const auto& c : cases) {
         CSettingsModel m;
-        m.Open(DefaultValues(), 1280, 1024);
+        m.Open(DefaultValues(), DefaultValues(), 1280, 1024);
         GoTo(m, SettingKind::kKey, c.player, c.button);
         m.Choose();
         ASSERT_TRUE(m.IsWaitingForKey());
@@ -68,7 +68,7 @@ TEST(SettingsModel, AKeyIsBoundUnlessTheOtherPlayerOrTheGameUsesIt) {
 
 TEST(SettingsModel, APlayersOwnKeyChangesPlacesAndOnlyChangedButtonsAreWritten) {
     CSettingsModel m;
-    m.Open(DefaultValues(), 0, 0);
+    m.Open(DefaultValues(), DefaultValues(), 0, 0);
     GoTo(m, SettingKind::kKey, 0, 2);  // left, on Z
     m.Choose();
     m.OfferKey('c', false);            // right's key
@@ -77,7 +77,7 @@ TEST(SettingsModel, APlayersOwnKeyChangesPlacesAndOnlyChangedButtonsAreWritten) 
     EXPECT_EQ(m.Changes(), (SettingsChanges{{"player1_left", "C"}, {"player1_right", "Z"}}));
 
     CSettingsModel back;
-    back.Open(DefaultValues(), 0, 0);
+    back.Open(DefaultValues(), DefaultValues(), 0, 0);
     GoTo(back, SettingKind::kKey, 0, 2);
     back.Choose();
     back.OfferKey('q', false);
@@ -88,7 +88,7 @@ TEST(SettingsModel, APlayersOwnKeyChangesPlacesAndOnlyChangedButtonsAreWritten) 
 
 TEST(SettingsModel, PadButtonsBindAToCAndTheStickSteers) {
     CSettingsModel m;
-    m.Open(DefaultValues(), 0, 0);
+    m.Open(DefaultValues(), DefaultValues(), 0, 0);
     GoTo(m, SettingKind::kKey, 0, 5);  // B
     m.Choose();
     EXPECT_EQ(m.OfferPadButton(1, 9), SettingsNotice::kNone);  // the other player's pad does nothing
@@ -118,7 +118,7 @@ TEST(SettingsModel, ANameTakesWhatTheNameFieldTakes) {
     };
     for (const auto& c : cases) {
         CSettingsModel m;
-        m.Open(DefaultValues(), 0, 0);
+        m.Open(DefaultValues(), DefaultValues(), 0, 0);
         GoTo(m, SettingKind::kName, 1);
         m.Choose();
         for (int symbol : c.typed) m.TypeKey(symbol);
@@ -132,7 +132,7 @@ TEST(SettingsModel, ValueRowsStayInTheirRangesAndSayWhenTheyWaitForTheNextStart)
     SettingsValues v = DefaultValues();
     v.width = 960;
     v.height = 720;
-    m.Open(v, 1366, 768);  // the desktop fits 4 x 240 = 960 rows? no: 768 / 240 = 3
+    m.Open(v, v, 1366, 768);  // 768 rows hold three times 240
     EXPECT_EQ(m.LargestScale(), 3);
     GoTo(m, SettingKind::kWindowScale);
     m.Adjust(+1);
@@ -169,13 +169,23 @@ TEST(SettingsModel, ValueRowsStayInTheirRangesAndSayWhenTheyWaitForTheNextStart)
                                             {"master_gain", "800"}, {"bg_brightness", "7"}, {"hints", "1"}}));
 }
 
+TEST(SettingsModel, ChangesAreTheDifferencesFromTheFileNotFromTheScreensOpening) {
+    // A change the file could not take stays a change at the next opening.
+    SettingsValues onFile = DefaultValues();
+    SettingsValues now = onFile;
+    now.names[0] = "BOB";
+    CSettingsModel m;
+    m.Open(now, onFile, 0, 0);
+    EXPECT_EQ(m.Changes(), (SettingsChanges{{"player1_name", "BOB"}}));
+}
+
 TEST(SettingsModel, ASizeThatIsNoMultipleStepsToTheSmallestOrLargest) {
     SettingsValues v = DefaultValues();
     v.width = 1024;
     v.height = 768;
     for (int step : {+1, -1}) {
         CSettingsModel m;
-        m.Open(v, 0, 0);  // desktop unknown: up to the configuration's 2560 x 1920
+        m.Open(v, v, 0, 0);  // desktop unknown: up to the configuration's 2560 x 1920
         EXPECT_EQ(m.Scale(), 0);
         GoTo(m, SettingKind::kWindowScale);
         m.Adjust(step);
