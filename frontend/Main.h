@@ -101,6 +101,8 @@ public:
     int SinglePlayPicture() const;
     // The background layout of single play in the current screen layout.
     int SinglePlayBackgroundLayout() const;
+    // Whether a live game (not a replay) is in progress on a side.
+    bool GameWaits() const;
     // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
     int SideX(int side) const;
 
@@ -201,8 +203,6 @@ private:
     void DrawSaveNotice() const;
 
     // MainPause.cpp
-    // Whether a live game (not a replay) is in progress on a side, or in doubles.
-    bool GameWaits() const;
     void UpdatePause();
     void DrawPause();
     void DrawGameWaits() const;
