@@ -11,7 +11,9 @@ namespace Game {
 namespace {
 
 constexpr int kHintLineY = 176;  // between the start line and the quit line
+constexpr int kKeysLineY = 168;  // the start keys, when they do not fit on the hint line
 constexpr int kHintColour = 4;
+constexpr int kLineChars = 52;   // font 1's glyphs across the picture, less a margin
 
 // A key as the title writes it: a printable key as itself, any other by its name.
 std::string ShortKeyText(int symbol) {
@@ -26,14 +28,25 @@ std::string ShortKeyText(int symbol) {
 
 void CMain::DrawTitleHints() const {
     if (!hints) return;
-    std::string start;
+    // Keys of one character run together ("M,."), longer names stand apart.
+    std::string keys;
     for (int button = kInputA; button < kPlayerButtons && keyBindings; ++button) {
         const int symbol = keyBindings->KeyCode(0, button);
         if (symbol == kNoBinding) continue;
-        start += ShortKeyText(symbol) + " ";
+        const std::string text = ShortKeyText(symbol);
+        if (!keys.empty() && (text.size() > 1 || keys.back() == ' ')) keys += ' ';
+        keys += text;
+        if (text.size() > 1) keys += ' ';
     }
-    DrawTextCenteredF(font1, 160, kHintLineY, kHintColour, "%sSTART  F10 SETTINGS F6 REPLAYS F7 SOUND R RECORDS",
-                      start.c_str());
+    while (!keys.empty() && keys.back() == ' ') keys.pop_back();
+    static const char kScreens[] = "F10 SETTINGS F6 REPLAYS F7 SOUND R RECORDS";
+    const std::string line = keys + " START " + kScreens;
+    if (line.size() <= size_t(kLineChars)) {
+        DrawTextCenteredF(font1, 160, kHintLineY, kHintColour, "%s", line.c_str());
+        return;
+    }
+    DrawTextCenteredF(font1, 160, kKeysLineY, kHintColour, "%s START", keys.c_str());
+    DrawTextCenteredF(font1, 160, kHintLineY, kHintColour, "%s", kScreens);
 }
 
 }  // namespace Game
