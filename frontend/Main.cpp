@@ -239,6 +239,7 @@ void CMain::UpdateSinglePlay() {
     }
     WatchRaceStart(sideOneBefore);
     UpdateRace();
+    RestoreLayoutAfterReplay();
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;
     ChooseSinglePlayMusic();
     UpdateDanger();
@@ -269,6 +270,12 @@ void CMain::UpdateSoundTest() {
     soundTestMusic %= kBgmSetTracks;
     if (soundTestRow == 1 && input.IsButtonPressed(kButtonA)) music.SetBgm(MusicName(soundTestMusic));
     if (soundTestRow == 1 && input.IsButtonPressed(kButtonB)) music.ClearName();
+}
+
+void CMain::SetScreenLayout(int newLayout) {
+    layout = newLayout;
+    players[0].showSectionPanel = (layout == 1) ? 1 : 0;
+    if (background) background->SetLayout(kBackgroundLayoutOf[layout]);
 }
 
 void CMain::UpdateFunctionKeys() {
@@ -310,9 +317,8 @@ void CMain::UpdateFunctionKeys() {
         WriteSaveArchive();
     }
     if (PressedSystemKey(8) && state != kMainSoundTest && state != kMainDemoMenu && state != kMainRecords) {
-        layout = (layout + 1) % 3;
-        players[0].showSectionPanel = (layout == 1) ? 1 : 0;
-        if (background) background->SetLayout(kBackgroundLayoutOf[layout]);
+        SetScreenLayout((layout + 1) % 3);
+        layoutBeforeReplay = -1;  // the player chose the layout
     }
 }
 

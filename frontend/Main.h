@@ -101,6 +101,9 @@ public:
     int SinglePlayPicture() const;
     // The background layout of single play in the current screen layout.
     int SinglePlayBackgroundLayout() const;
+    // The row of the frame-rate line: the top one, or the bottom one while the
+    // replay studio's line of keys holds the top.
+    int FrameRateLineY() const;
     // Whether a live game (not a replay) is in progress on a side.
     bool GameWaits() const;
     // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
@@ -145,6 +148,7 @@ public:
     bool paused = false;         // P: live single play or doubles holds
     int quitConfirmFrames = 0;   // frames left in which a second Esc on the title quits
     int gameWaitsFrames = 0;     // frames left of the notice that a game waits under a menu
+    int layoutBeforeReplay = -1; // the layout to go back to when a replay shown on side 2 ends; -1 none
 
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
@@ -175,9 +179,14 @@ private:
     void StopDanger();
     const char* MusicName(int slot) const;
 
+    // The screen layout (0..2) and the background and section panel that go with it.
+    void SetScreenLayout(int newLayout);
+
     // MainDemoMenu.cpp
-    // Plays stored item n on side as the menus do, under the studio's control.
+    // Plays stored item n on side as the menus do, under the studio's control; a side
+    // the layout does not show is shown until its replay ends.
     bool PlayStoredReplay(int side, int item);
+    void RestoreLayoutAfterReplay();
     void BuildDemoList();
     void SortReplays();
     int DemoNumber() const { return demoPage * kDemoLines + demoCursor; }
@@ -190,6 +199,8 @@ private:
     void DrawRace();
 
     // MainRecords.cpp
+    bool RecordsLineShown(int mode) const;
+    void MoveRecordsCursor(int step);
     void UpdateRecords();
     void DrawRecords();
 

@@ -1,4 +1,5 @@
-// hints=1: the title names the keys that start a game and the screens' keys.
+// hints=1: the title names the keys that start a game and the screens' keys; the
+// frame-rate line keeps out of the replay studio's line of keys.
 #include <cctype>
 #include <string>
 
@@ -25,6 +26,11 @@ std::string ShortKeyText(int symbol) {
 }
 
 }  // namespace
+
+int CMain::FrameRateLineY() const {
+    constexpr int kBottomLineY = 232;
+    return state == kMainSinglePlay && studio.HintShown() ? kBottomLineY : 0;
+}
 
 void CMain::DrawTitleHints() const {
     if (!hints) return;

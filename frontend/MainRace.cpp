@@ -2,6 +2,7 @@
 // replay of the same mode from the same frame on; at each section end of the
 // live game both panels show the split, the live section time against the
 // replay's. Opt-in (race_best), chosen by holding C while A picks the mode.
+#include <algorithm>
 #include <cstdlib>
 
 #include "frontend/Main.h"
@@ -19,6 +20,12 @@ constexpr int kSplitDx = 98;  // the split's column on a side's panel, left of t
 constexpr int kSplitLabelY = 100;
 constexpr int kSplitY = 108;
 constexpr int kFinalLevel = 999;
+// A split is a sign and a time, "+00:00:00", in 6-pixel glyphs; it keeps a margin
+// inside the picture's right edge.
+constexpr int kSplitWidth = 9 * 6;
+constexpr int kPictureRight = 320 - 2;
+constexpr int kFieldCentreDx = 48;  // the middle of a side's well
+constexpr int kRaceLabelY = 0;
 
 }  // namespace
 
@@ -78,8 +85,11 @@ void CMain::UpdateRace() {
     if (race.splitFrames > 0) --race.splitFrames;
     if (!race.running) return;
     const CSinglePlay& live = players[0];
-    if (live.state == kSingleStatePressStart) {
+    if (live.state == kSingleStatePressStart || live.state == kSingleStateGameOver) {
+        // The raced replay ends with the live game, instead of playing on beside
+        // the next game's menus.
         race.running = false;
+        if (players[1].replay.playing) players[1].Reset();
         return;
     }
     if (live.state != kSingleStatePlaying) return;
@@ -110,13 +120,18 @@ void CMain::UpdateRace() {
 // a signed time, each side's own time against the other's.
 void CMain::DrawRace() {
     if (race.noticeFrames > 0 && race.notice) DrawTextCenteredF(font1, 160, 0, 1, "%s", race.notice);
+    // The level menu says that the game it starts is a race.
+    if (race.armed && players[0].state == kSingleStateLevelMenu && SideX(0) >= 0) {
+        DrawTextCenteredF(font1, SideX(0) + kFieldCentreDx, kRaceLabelY, 1, "RACE");
+    }
     if (race.splitFrames <= 0) return;
     for (int side = 0; side < 2; ++side) {
         const int x = SideX(side);
         if (x < 0) continue;
         const int difference = side == 0 ? race.split : -race.split;
-        DrawTextF(font1, x + kSplitDx, kSplitLabelY, 1, "SPLIT");
-        DrawTextF(font1, x + kSplitDx, kSplitY, difference <= 0 ? 2 : 3, "%c%s", difference < 0 ? '-' : '+',
+        const int splitX = std::min(x + kSplitDx, kPictureRight - kSplitWidth);
+        DrawTextF(font1, splitX, kSplitLabelY, 1, "SPLIT");
+        DrawTextF(font1, splitX, kSplitY, difference <= 0 ? 2 : 3, "%c%s", difference < 0 ? '-' : '+',
                   ReplayTimeText(std::abs(difference)).c_str());
     }
 }

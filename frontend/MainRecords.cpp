@@ -11,12 +11,13 @@
 namespace Game {
 namespace {
 
+constexpr int kMarginX = 8;
 constexpr int kFirstLineY = 44;
 constexpr int kLineSpacing = 16;
 constexpr int kModeWithGrades = 3;
 constexpr int kModeWithMasterGrades = 4;
 constexpr int kFirstMasterGrade = 18;
-constexpr int kShownNameChars = 9;
+constexpr int kShownNameChars = 8;
 
 // The grade a mode shows: every grade in mode 3, only M and GM in mode 4.
 const char* ShownGrade(const BestReplay& best) {
@@ -35,18 +36,26 @@ void ModeLabel(const ModeNames& names, int mode, char* text, size_t size) {
 
 }  // namespace
 
+// The screen lists the single-play modes of the mode menu (its entries before
+// doubles, which stores no record); another mode only when a record of it is stored
+// (an imported one).
+bool CMain::RecordsLineShown(int mode) const { return mode < kModeMenuDoubles || records[mode].item >= 0; }
+
+void CMain::MoveRecordsCursor(int step) {
+    for (int i = 0; i < kReplayModes; ++i) {
+        recordsCursor = (recordsCursor + kReplayModes + step) % kReplayModes;
+        if (RecordsLineShown(recordsCursor)) break;
+    }
+    soundEffects.Request("SND_SE_SELECT");
+}
+
 void CMain::UpdateRecords() {
     CPlayerInput& input = inputs[0];
     input.UpdateFromKeys();
     if (framesInState == 1 && saveArchive) FindBestReplays(*saveArchive, records);
-    if (input.IsPressed(kDirUp)) {
-        recordsCursor = (recordsCursor + kReplayModes - 1) % kReplayModes;
-        soundEffects.Request("SND_SE_SELECT");
-    }
-    if (input.IsPressed(kDirDown)) {
-        recordsCursor = (recordsCursor + 1) % kReplayModes;
-        soundEffects.Request("SND_SE_SELECT");
-    }
+    if (!RecordsLineShown(recordsCursor)) recordsCursor = 0;
+    if (input.IsPressed(kDirUp)) MoveRecordsCursor(-1);
+    if (input.IsPressed(kDirDown)) MoveRecordsCursor(+1);
     // A plays the line's replay on side 1 and B on side 2, as in the demo-file menu.
     const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
     const int item = records[recordsCursor].item;
@@ -55,26 +64,29 @@ void CMain::UpdateRecords() {
     }
 }
 
-// Columns: mode, grade, final level, time, score, name, date.
+// Columns: mode, grade, final level, time, score, name, date; 50 glyphs inside a
+// margin on both sides.
 void CMain::DrawRecords() {
     background->Draw();
     DrawTextCenteredF(font2, 160, 8, 0, "RECORDS");
-    DrawTextF(font1, 0, 30, 4, "MODE      GR LVL TIME      SCORE NAME      DATE");
+    DrawTextF(font1, kMarginX, 30, 4, "MODE      GR LVL TIME      SCORE NAME     DATE");
+    int line = 0;
     for (int mode = 0; mode < kReplayModes; ++mode) {
+        if (!RecordsLineShown(mode)) continue;
         const BestReplay& best = records[mode];
-        const int y = kFirstLineY + kLineSpacing * mode;
+        const int y = kFirstLineY + kLineSpacing * line++;
         const int colour = mode == recordsCursor ? 1 : 0;
         char label[16];
         ModeLabel(run.modeNames, mode, label, sizeof(label));
         if (best.item < 0) {
-            DrawTextF(font1, 0, y, colour, "%-9s NO RECORD", label);
+            DrawTextF(font1, kMarginX, y, colour, "%-9s NO RECORD", label);
             continue;
         }
-        DrawTextF(font1, 0, y, colour, "%-9.9s %2s %3d %s %6d %-9.*s 20%.2d/%.2d/%.2d", label, ShownGrade(best),
+        DrawTextF(font1, kMarginX, y, colour, "%-9.9s %2s %3d %s %6d %-*.*s %.2d/%.2d/%.2d", label, ShownGrade(best),
                   best.header.finalLevel, ReplayTimeText(best.header.playTime).c_str(), best.header.score,
-                  kShownNameChars, best.name, best.year, best.month, best.day);
+                  kShownNameChars, kShownNameChars, best.name, best.year, best.month, best.day);
     }
-    DrawTextF(font1, 16, 224, 4, "A BUTTON : PLAY REPLAY");
+    DrawTextF(font1, 16, 224, 4, "A BUTTON : PLAY REPLAY   B BUTTON : ON SIDE 2");
 }
 
 }  // namespace Game

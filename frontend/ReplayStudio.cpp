@@ -44,6 +44,8 @@ void CReplayStudio::Begin(CMain& main, const SideReplay& replay) {
     session.replay = replay;
     if (!OutlineReplay(scratch->game, replay.start, session.outline)) return;
     session.active = true;
+    // With hints the line of keys is there from the replay's first frame.
+    session.shown = main.hints;
     sessions[replay.side] = session;
 }
 

@@ -109,7 +109,9 @@ void CGameHost::Draw() { assembly->Main()->Draw(); }
 
 bool CGameHost::IsMovieFrame() { return assembly->Main()->IsMovieFrame(); }
 
-void CGameHost::DrawFrameRateLine(const char* text) { DrawTextRightF(assembly->Font1(), 320, 0, 0, "%s", text); }
+void CGameHost::DrawFrameRateLine(const char* text) {
+    DrawTextRightF(assembly->Font1(), 320, assembly->Main()->FrameRateLineY(), 0, "%s", text);
+}
 
 #ifdef DRAVIK_GAME_HAS_MOVIE
 bool CGameHost::IsRecordingMovie() const { return movie && movie->recorder.IsRecording(); }

@@ -50,7 +50,8 @@ public:
     void Update();           // Update() and UpdateSound() of Game::CMain
     void Draw();             // Draw() of Game::CMain into the off-screen surface
     bool IsMovieFrame();     // whether this frame belongs to a recorded game
-    // Draws the frame-rate line with font 1, right-aligned at x = 320, y = 0, colour 0.
+    // Draws the frame-rate line with font 1, right-aligned at x = 320, colour 0, at y = 0
+    // (at the bottom while the replay studio's line of keys is on screen).
     void DrawFrameRateLine(const char* text);
 
     // The movie recorder, in builds made with DRAVIK_MOVIE (always the Windows build);
