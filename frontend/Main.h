@@ -104,6 +104,8 @@ public:
     // The row of the frame-rate line: the top one, or the bottom one while the
     // replay studio's line of keys holds the top.
     int FrameRateLineY() const;
+    // Whether the records screen has a line for mode.
+    bool RecordsLineShown(int mode) const;
     // Whether a live game (not a replay) is in progress on a side.
     bool GameWaits() const;
     // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
@@ -199,7 +201,6 @@ private:
     void DrawRace();
 
     // MainRecords.cpp
-    bool RecordsLineShown(int mode) const;
     void MoveRecordsCursor(int step);
     void UpdateRecords();
     void DrawRecords();

@@ -267,3 +267,37 @@ TEST(RecordsTest, LevelsGainedFarOutOfRangeRankLast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusModes) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("show-side-2");
+    Game::CMain& main = h.Main();
+    const std::vector<uint8_t>& quick = StudioTest::ToppedOutGame();
+    ASSERT_TRUE(main.saveArchive->AppendItem(quick.data(), Game::kReplayBytes));
+    ASSERT_EQ(main.layout, 0) << "side 1 centred: side 2 is not shown";
+
+    h.TapSystem(6);
+    h.Tap(0, kB);  // line 0 on side 2
+    ASSERT_EQ(main.state, Game::kMainSinglePlay);
+    ASSERT_TRUE(main.players[1].replay.playing);
+    EXPECT_GE(main.SideX(1), 0) << "the layout shows the side that plays";
+    EXPECT_TRUE(h.RunUntil([&] { return main.players[1].state == Game::kSingleStatePressStart; }, 60000));
+    h.Frame();
+    EXPECT_EQ(main.layout, 0) << "the player's layout is back once the replay has ended";
+
+    // The records list the mode menu's single-play modes, not doubles nor modes the menu lacks.
+    h.TapSystem(kSysKeyRecords);
+    ASSERT_EQ(main.state, Game::kMainRecords);
+    std::vector<int> shown;
+    for (int mode = 0; mode < Game::kReplayModes; ++mode) {
+        if (main.RecordsLineShown(mode)) shown.push_back(mode);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (int i = 0; i < 5; ++i) h.Tap(0, kDown);
+    EXPECT_EQ(main.recordsCursor, 0) << "down from the last line shown wraps to the first";
+    KeepScreenshot(h.Surface(), "records_margin");
+}
+
+}  // namespace
