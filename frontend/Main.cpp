@@ -135,8 +135,9 @@ void CMain::Update() {
         state = nextState;
         framesInState = 0;
         if (previousState == kMainSettings) settingsScreen.Leave();
-        // A pause belongs to the game screen it was made on; the title holds a game its own way.
-        paused = false;
+        // The title holds a game its own way, and the way back from it plays on; over
+        // the other screens a paused game stays paused.
+        if (state == kMainTitle) paused = false;
         if (state != kMainTitle) quitConfirmFrames = 0;
         // The alarm loops and belongs to single play: it must not follow the
         // player onto the title or the menus. Back in a game that is still in

@@ -1,6 +1,6 @@
 // The marks of the seven pieces, each its letter in five by five pixels, and the
 // marked copy of the block sheet: a mark pixel is its tile pixel at the depth of the
-// tile's dark bevel edge, so each shade row keeps its own brightness.
+// tile's darkest bevel edge, so each shade row keeps its own brightness.
 #include "graphics/BlockMarks.h"
 
 #include <SDL.h>
@@ -10,8 +10,9 @@ namespace {
 
 constexpr int kTile = 8;
 constexpr int kPieceTypes = 7;
-// The bevel's dark edge is the base colour at 140/256; the marks use the same depth.
-constexpr int kMarkDepth256 = 140;
+// The bevel's outer dark edge is the base colour at 96/256; the marks use the same
+// depth, the strongest the sheet has, so they read on every hue.
+constexpr int kMarkDepth256 = 96;
 
 // Rows of each piece's letter, bit 4 leftmost; pieces in id order O, J, L, Z, S, T, I.
 constexpr uint8_t kMarks[kPieceTypes][kBlockMarkSize] = {
