@@ -12,6 +12,7 @@
 #include "shell/FastStretch.h"
 #include "shell/Messages.h"
 #include "shell/QuitSignals.h"
+#include "shell/WindowIcon.h"
 
 namespace {
 
@@ -74,6 +75,9 @@ bool CApp::StartUp(const char* argv0, int& status) {
         desktopWidth = desktop->current_w;
         desktopHeight = desktop->current_h;
     }
+
+    // The window takes its icon when it is made, so the icon comes first.
+    SetWindowIcon(names.icon.c_str());
 
     // 5-6: the screen and the off-screen picture everything is drawn into.
     const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
