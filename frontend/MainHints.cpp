@@ -6,6 +6,7 @@
 #include "frontend/IKeyBindings.h"
 #include "frontend/Main.h"
 #include "graphics/IFontDraw.h"
+#include "graphics/IGraphics.h"
 #include "shell/KeyNames.h"
 
 namespace Game {
@@ -47,7 +48,11 @@ void CMain::DrawTitleHints() const {
     while (!keys.empty() && keys.back() == ' ') keys.pop_back();
     static const char kScreens[] = "F10 SETTINGS F6 REPLAYS F7 SOUND R RECORDS";
     const std::string line = keys + " START " + kScreens;
-    if (line.size() <= size_t(kLineChars)) {
+    // A dark band under the dim lines, so they read over the field and the pictures.
+    const bool oneLine = line.size() <= size_t(kLineChars);
+    const int top = oneLine ? kHintLineY : kKeysLineY;
+    if (sprites) sprites->DarkenRect(0, top - 1, 320, kHintLineY + 7 - top + 1);
+    if (oneLine) {
         DrawTextCenteredF(font1, 160, kHintLineY, kHintColour, "%s", line.c_str());
         return;
     }

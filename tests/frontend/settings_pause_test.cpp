@@ -178,6 +178,29 @@ TEST(SettingsInTheGame, OverAWaitingGameOnlyASecondEscWithinTwoSecondsQuitsAndTh
     EXPECT_EQ(written.count, 1);
 }
 
+TEST(SettingsInTheGame, MenusOverAGameInProgressSayThatItWaitsAndGoBackToIt) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("game-waits");
+    StartModeOne(h);
+    h.Frames(30);
+    for (int key : {6, 7, kF10}) {
+        const int playTime = h.Main().players[0].playTime;
+        h.TapSystem(key);
+        EXPECT_NE(h.Main().state, Game::kMainSinglePlay) << "F" << key;
+        EXPECT_GT(h.Main().gameWaitsFrames, 0) << "F" << key;
+        h.Frames(20);
+        h.TapSystem(key);
+        EXPECT_EQ(h.Main().state, Game::kMainSinglePlay) << "F" << key;
+        EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying) << "F" << key;
+        EXPECT_LE(h.Main().players[0].playTime - playTime, 4) << "the game waited under F" << key;
+        h.Frames(130);
+    }
+    // Over no game at all the menus say nothing of the kind.
+    Harness idle("no-game-waits");
+    idle.TapSystem(6);
+    EXPECT_EQ(idle.Main().gameWaitsFrames, 0);
+}
+
 TEST(SettingsInTheGame, WithoutAWaitingGameEscOnTheTitleQuitsAtOnce) {
     ASSERT_TRUE(OpenGeneratedArchive());
     Harness h("single-esc");
