@@ -77,6 +77,8 @@ bool Stepped(const CPlayerInput& input, int direction, int frames) {
 
 void CSettingsScreen::Setup(const SettingsSetup& values, const IKeyBindings* bindings) {
     setup = values;
+    // A side keeps 16 characters of a configured name; a longer one is no change.
+    for (std::string& name : setup.started.names) name = name.substr(0, kPlayerNameChars);
     onFile = running = setup.started;
     for (int p = 0; p < 2 && bindings; ++p) {
         for (int k = 0; k < kPlayerButtons; ++k) onFile.keyCodes[p][k] = bindings->KeyCode(p, k);

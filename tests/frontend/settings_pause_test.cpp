@@ -101,6 +101,9 @@ TEST(SettingsInTheGame, TheNameTypedOnTheSettingsScreenIsTheNameOfTheNextStoredR
     const std::string ini = TempPath("settings-name.ini");
     std::remove(ini.c_str());
     Harness h("settings-name", ini);
+    h.TapSystem(kF10);
+    h.TapSystem(kF10);
+    EXPECT_FALSE(std::ifstream(ini).good()) << "a visit that changes nothing writes nothing";
     TypeName(h, "zoe");
     EXPECT_EQ(h.Main().state, Game::kMainTitle);
     StartModeOne(h);
