@@ -33,7 +33,7 @@ int CMain::FrameRateLineY() const {
     return state == kMainSinglePlay && studio.HintShown() ? kBottomLineY : 0;
 }
 
-void CMain::DrawTitleHints() const {
+void CMain::DrawTitleHints(ScreenContext& context) const {
     if (!hints) return;
     // Keys of one character run together ("M,."), longer names stand apart.
     std::string keys;
@@ -51,13 +51,13 @@ void CMain::DrawTitleHints() const {
     // A dark band under the dim lines, so they read over the field and the pictures.
     const bool oneLine = line.size() <= size_t(kLineChars);
     const int top = oneLine ? kHintLineY : kKeysLineY;
-    if (sprites) sprites->DarkenRect(0, top - 1, 320, kHintLineY + 7 - top + 1);
+    if (context.sprites) context.sprites->DarkenRect(0, top - 1, 320, kHintLineY + 7 - top + 1);
     if (oneLine) {
-        DrawTextCenteredF(font1, 160, kHintLineY, kHintColour, "%s", line.c_str());
+        DrawTextCenteredF(context.font1, 160, kHintLineY, kHintColour, "%s", line.c_str());
         return;
     }
-    DrawTextCenteredF(font1, 160, kKeysLineY, kHintColour, "%s START", keys.c_str());
-    DrawTextCenteredF(font1, 160, kHintLineY, kHintColour, "%s", kScreens);
+    DrawTextCenteredF(context.font1, 160, kKeysLineY, kHintColour, "%s START", keys.c_str());
+    DrawTextCenteredF(context.font1, 160, kHintLineY, kHintColour, "%s", kScreens);
 }
 
 }  // namespace Game

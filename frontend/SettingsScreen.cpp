@@ -29,6 +29,8 @@ constexpr int kValueX = 112;
 constexpr int kNoticeY = 222;
 constexpr int kHelpY = 231;
 constexpr int kFailedNoticeY = 9;  // below the failed save's line
+constexpr int kMenuBackgroundLayout = 0;
+constexpr int kSettingsPicture = 2;  // the sound test's
 // Font 1 colour rows.
 constexpr int kPlain = 0;
 constexpr int kChosen = 1;
@@ -75,7 +77,7 @@ bool Stepped(const CPlayerInput& input, int direction, int frames) {
 
 }  // namespace
 
-void CSettingsScreen::Setup(const SettingsSetup& values, const IKeyBindings* bindings) {
+void SettingsScreen::Setup(const SettingsSetup& values, const IKeyBindings* bindings) {
     setup = values;
     // A side keeps 16 characters of a configured name; a longer one is no change.
     for (std::string& name : setup.started.names) name = name.substr(0, kPlayerNameChars);
@@ -88,7 +90,8 @@ void CSettingsScreen::Setup(const SettingsSetup& values, const IKeyBindings* bin
     std::memcpy(running.padButtons, onFile.padButtons, sizeof(running.padButtons));
 }
 
-SettingsValues CSettingsScreen::RunValues(const CMain& main) const {
+SettingsValues SettingsScreen::RunValues(const ScreenContext& context) const {
+    const CMain& main = context.main;
     SettingsValues v = running;
     for (int p = 0; p < 2; ++p) v.names[p] = main.players[p].playerName;
     v.volumeLevel = main.volumeLevel;  // the title's left and right change it too
@@ -96,17 +99,21 @@ SettingsValues CSettingsScreen::RunValues(const CMain& main) const {
     return v;
 }
 
-void CSettingsScreen::Enter(const CMain& main) {
-    model.Open(RunValues(main), onFile, setup.desktopWidth, setup.desktopHeight);
+void SettingsScreen::Enter(ScreenContext& context) {
+    model.Open(RunValues(context), onFile, setup.desktopWidth, setup.desktopHeight);
     framesShown = 0;
+    if (!context.background) return;
+    context.background->SetLayout(kMenuBackgroundLayout);
+    context.background->SetPicture(kSettingsPicture);
 }
 
-void CSettingsScreen::Update(CMain& main) {
+void SettingsScreen::Update(ScreenContext& context) {
+    CMain& main = context.main;
     ++framesShown;
     IKeyBindings* bindings = main.keyBindings;
     const SettingsValues before = model.Values();
     const SettingsNotice noticeBefore = model.Notice();
-    CPlayerInput& input = main.inputs[0];
+    CPlayerInput& input = context.inputs[0];
     input.UpdateFromKeys();
     if (model.IsWaitingForKey()) {
         if (bindings) {
@@ -125,11 +132,12 @@ void CSettingsScreen::Update(CMain& main) {
         if (input.IsPressed(kDirRight)) model.Adjust(+1);
         if (input.IsButtonPressed(kButtonA)) model.Choose();
     }
-    if (IsRefusal(model.Notice()) && model.Notice() != noticeBefore) main.soundEffects.Request("SND_SE_SELECT");
-    Apply(main, before);
+    if (IsRefusal(model.Notice()) && model.Notice() != noticeBefore) context.sounds.Request("SND_SE_SELECT");
+    Apply(context, before);
 }
 
-void CSettingsScreen::Apply(CMain& main, const SettingsValues& before) {
+void SettingsScreen::Apply(ScreenContext& context, const SettingsValues& before) {
+    CMain& main = context.main;
     const SettingsValues& v = model.Values();
     if (main.keyBindings) {
         for (int p = 0; p < 2; ++p) {
@@ -146,11 +154,11 @@ void CSettingsScreen::Apply(CMain& main, const SettingsValues& before) {
     }
     if (v.volumeLevel != before.volumeLevel) {
         main.volumeLevel = v.volumeLevel;
-        if (main.mixer) main.mixer->SetVolumeDivisor(v.volumeLevel);
+        if (context.mixer) context.mixer->SetVolumeDivisor(v.volumeLevel);
     }
-    if (v.masterGainPercent != before.masterGainPercent && main.mixer) main.mixer->SetMasterGain(v.masterGainPercent);
-    if (v.bgBrightness != before.bgBrightness && main.background) main.background->SetBrightness(v.bgBrightness);
-    if (v.blockStyle != before.blockStyle && main.sprites) main.sprites->SetBlockMarks(v.blockStyle != 0);
+    if (v.masterGainPercent != before.masterGainPercent && context.mixer) context.mixer->SetMasterGain(v.masterGainPercent);
+    if (v.bgBrightness != before.bgBrightness && context.background) context.background->SetBrightness(v.bgBrightness);
+    if (v.blockStyle != before.blockStyle && context.sprites) context.sprites->SetBlockMarks(v.blockStyle != 0);
     main.raceBest = v.raceBest != 0;
     main.hints = v.hints != 0;
     // The window's size and kind stay as the run started them; the rest is the run's now.
@@ -161,7 +169,7 @@ void CSettingsScreen::Apply(CMain& main, const SettingsValues& before) {
     running.fullScreen = fullScreen;
 }
 
-void CSettingsScreen::Leave() {
+void SettingsScreen::Leave(ScreenContext&) {
     model.Cancel();
     const SettingsChanges changes = model.Changes();
     if (changes.empty() || setup.iniPath.empty()) return;
@@ -173,33 +181,34 @@ void CSettingsScreen::Leave() {
     }
 }
 
-bool CSettingsScreen::CancelEdit() {
+bool SettingsScreen::CancelEdit() {
     if (!model.IsWaitingForKey() && !model.IsEditingName()) return false;
     model.Cancel();
     return true;
 }
 
-void CSettingsScreen::Tick() {
+void SettingsScreen::Tick() {
     if (failedSaveFrames > 0) --failedSaveFrames;
 }
 
-void CSettingsScreen::DrawNotice(const CMain& main) const {
+void SettingsScreen::DrawNotice(ScreenContext& context) const {
     if (failedSaveFrames <= 0) return;
     const int colour = (failedSaveFrames / 16) % 2 == 0 ? kWarning : kPlain;
-    DrawTextCenteredF(main.font1, 160, kFailedNoticeY, colour, "SETTINGS NOT SAVED - DRAVIK.INI CANNOT BE WRITTEN");
+    DrawTextCenteredF(context.font1, 160, kFailedNoticeY, colour, "SETTINGS NOT SAVED - DRAVIK.INI CANNOT BE WRITTEN");
 }
 
-void CSettingsScreen::Draw(CMain& main) const {
-    main.background->Draw();
-    DrawTextCenteredF(main.font2, 160, kTitleY, 0, "SETTINGS");
+void SettingsScreen::Draw(ScreenContext& context) {
+    IFontDraw* font1 = context.font1;
+    context.background->Draw();
+    DrawTextCenteredF(context.font2, 160, kTitleY, 0, "SETTINGS");
     const SettingsValues& v = model.Values();
     for (int i = 0; i < kSettingRowCount; ++i) {
         const SettingRow& row = kSettingRows[i];
         const int y = kFirstRowY + kRowHeight * i;
         const bool chosen = i == model.Cursor();
         const int colour = chosen ? kChosen : kPlain;
-        if (chosen) DrawTextF(main.font1, kCursorX, y, kChosen, ">");
-        DrawTextF(main.font1, kLabelX, y, colour, "%s", row.label);
+        if (chosen) DrawTextF(font1, kCursorX, y, kChosen, ">");
+        DrawTextF(font1, kLabelX, y, colour, "%s", row.label);
         const bool editing = chosen && (model.IsWaitingForKey() || model.IsEditingName());
         const int valueColour = editing && (framesShown / 8) % 2 == 0 ? kWarning : colour;
         std::string text;
@@ -231,11 +240,11 @@ void CSettingsScreen::Draw(CMain& main) const {
         case SettingKind::kHints: text = OnOff(v.hints); break;
         case SettingKind::kBlockStyle: text = OnOff(v.blockStyle); break;
         }
-        DrawTextF(main.font1, kValueX, y, valueColour, "%s", text.c_str());
+        DrawTextF(font1, kValueX, y, valueColour, "%s", text.c_str());
     }
     const char* notice = NoticeText(model.Notice());
-    if (notice) DrawTextCenteredF(main.font1, 160, kNoticeY, IsRefusal(model.Notice()) ? kWarning : kChosen, "%s", notice);
-    DrawTextCenteredF(main.font1, 160, kHelpY, kFooter, "UP DOWN: ROW  LEFT RIGHT: CHANGE  A: SET  F10: SAVE");
+    if (notice) DrawTextCenteredF(font1, 160, kNoticeY, IsRefusal(model.Notice()) ? kWarning : kChosen, "%s", notice);
+    DrawTextCenteredF(font1, 160, kHelpY, kFooter, "UP DOWN: ROW  LEFT RIGHT: CHANGE  A: SET  F10: SAVE");
 }
 
 }  // namespace Game

@@ -1,4 +1,4 @@
-// Game::CSettingsScreen: the settings screen of the front end (F10). It opens the
+// Game::SettingsScreen: the settings screen of the front end (F10). It opens the
 // settings model on the run's values, feeds it player 1's buttons, the key or pad
 // button that went down and the typed name, applies each change at once where the
 // run can take it, and writes the changed lines to dravik.ini when it is left.
@@ -6,13 +6,12 @@
 
 #include <string>
 
+#include "frontend/Screen.h"
 #include "frontend/SettingsModel.h"
 
 class IKeyBindings;
 
 namespace Game {
-
-class CMain;
 
 // What the run started with, from the entry routine.
 struct SettingsSetup {
@@ -25,32 +24,32 @@ struct SettingsSetup {
 // Frames the notice of a settings file that could not be written stays on screen.
 constexpr int kSettingsNoticeFrames = 240;
 
-class CSettingsScreen {
+class SettingsScreen : public IScreen {
 public:
     // Takes the start-up values and the key bindings as the key input has them.
     void Setup(const SettingsSetup& setup, const IKeyBindings* bindings);
 
     // The screen's first frame: the model shows the run's values as they are now.
-    void Enter(const CMain& main);
+    void Enter(ScreenContext& context) override;
     // One frame: navigation, binding, typing; changes applied to the run at once.
-    void Update(CMain& main);
-    void Draw(CMain& main) const;
+    void Update(ScreenContext& context) override;
+    void Draw(ScreenContext& context) override;
     // The screen is left: the changed lines go into dravik.ini. When that fails the
     // notice shows and the changes stay in the run, to be written at the next leaving.
-    void Leave();
+    void Leave(ScreenContext& context) override;
     // Esc: true when it only ended waiting for a key or typing a name.
     bool CancelEdit();
 
     // Counts the failed-save notice down; once per frame.
     void Tick();
     // Draws the failed-save notice while it lasts, on any screen.
-    void DrawNotice(const CMain& main) const;
+    void DrawNotice(ScreenContext& context) const;
     bool SaveFailed() const { return failedSaveFrames > 0; }
     const CSettingsModel& Model() const { return model; }
 
 private:
-    SettingsValues RunValues(const CMain& main) const;
-    void Apply(CMain& main, const SettingsValues& before);
+    SettingsValues RunValues(const ScreenContext& context) const;
+    void Apply(ScreenContext& context, const SettingsValues& before);
 
     SettingsSetup setup;
     SettingsValues onFile;   // what dravik.ini gives now

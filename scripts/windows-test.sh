@@ -276,6 +276,16 @@ else
   else
     fail "screenshot of the window; log: $artifacts/import.log"
   fi
+  # Wine hands the icon SDL gives the window on to X as the window's icon property
+  # (width, height, then ARGB pixels); without one it shows a default icon of its own.
+  # Ours is 32 x 32, clear in its corner, with the T piece's cyan block.
+  icon=$(timeout 5 xprop -id "$wid" -notype 32x _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n')
+  if [ "$(printf '%s\n' "$icon" | sed -n '1,3p' | tr '\n' ' ')" = "0x20 0x20 0x0 " ] \
+     && printf '%s\n' "$icon" | sed -n '3,1026p' | grep -qx 0xff30c8d8; then
+    pass "the window has the game's icon"
+  else
+    fail "the window has not the game's icon (_NET_WM_ICON: $(printf '%s\n' "$icon" | head -n 3 | tr '\n' ' '))"
+  fi
 
   # One game with player 1's default keys (M is button A, X is down): start, take the
   # first mode and level, record a few seconds of it with F5 (the compressor dialog

@@ -466,6 +466,8 @@ void CSinglePlay::FinishRecord() {
 bool CSinglePlay::StartReplay(int n) {
     uint8_t previous[kReplayBytes];
     std::memcpy(previous, replay.data, kReplayBytes);
+    // Records are read from the save archive, even right after a practice game.
+    replay.store = saveStore;
     if (!replay.Load(n)) return false;
     const ReplayHeader header = ReadReplayHeader(replay.data);
     const int mode = header.mode;

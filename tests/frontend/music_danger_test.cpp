@@ -137,7 +137,7 @@ TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
         sides[0].play.level = c.level1;
         sides[1].play.level = c.level2;
         h.Frame();
-        EXPECT_EQ(h.Main().musicOwner, c.owner) << c.level1 << " vs " << c.level2;
+        EXPECT_EQ(h.Main().SinglePlay().MusicOwner(), c.owner) << c.level1 << " vs " << c.level2;
         EXPECT_TRUE(h.IsPlaying(c.music)) << c.music;
     }
 }
@@ -166,13 +166,13 @@ TEST_F(FrontendMusicTest, DangerSoundsWhileMoreThanTenCellsFillTheTopRowsAndStop
     Game::CWell& well = h.Main().players[0].well;
     FillTopRows(well);
     h.Frame();
-    EXPECT_EQ(h.Main().danger, 1);
+    EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), true);
     EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
     EXPECT_EQ(h.VolumeOf("SND_SE_DANGER"), 224);
 
     well.cells[5][1] = well.cells[5][2] = 0;  // ten cells: no longer in danger
     h.Frame();
-    EXPECT_EQ(h.Main().danger, 0);
+    EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), false);
     EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(FrontendMusicTest, TheDangerAlarmStopsWhenSinglePlayIsLeftAndReturnsWithI
         h.TapSystem(key);
         ASSERT_NE(h.Main().state, Game::kMainSinglePlay) << "key " << key;
         EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
-        EXPECT_EQ(h.Main().danger, 0) << "key " << key;
+        EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), false) << "key " << key;
         if (key == 7) {
             // Back in the game, whose well is still full: the alarm sounds again.
             h.TapSystem(7);
@@ -210,7 +210,7 @@ TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
     h.Frames(2);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
-    h.Main().doubles.play2.level = 210;
+    h.Main().Doubles().play2.level = 210;
     h.Frame();
     EXPECT_TRUE(h.IsPlaying("SND_M700"));
     EXPECT_FALSE(h.IsPlaying("SND_M000"));

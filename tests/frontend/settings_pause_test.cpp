@@ -119,7 +119,7 @@ TEST(SettingsInTheGame, ASettingsFileThatCannotBeWrittenIsSaidOnScreenAndTheRunK
     h.Frames(2);
     const std::vector<uint16_t> before = PixelsOf(h.Surface());
     TypeName(h, "kim");
-    EXPECT_TRUE(h.Main().settingsScreen.SaveFailed());
+    EXPECT_TRUE(h.Main().Settings().SaveFailed());
     EXPECT_STREQ(h.Main().players[0].playerName, "KIM");
     const std::vector<uint16_t> after = PixelsOf(h.Surface());
     // The notice's line (rows 9..14) is all that tells the two title pictures apart

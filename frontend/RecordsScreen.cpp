@@ -11,6 +11,8 @@
 namespace Game {
 namespace {
 
+constexpr int kMenuBackgroundLayout = 0;
+constexpr int kRecordsPicture = 7;  // the demo-file menu's
 constexpr int kMarginX = 8;
 constexpr int kFirstLineY = 44;
 constexpr int kLineSpacing = 16;
@@ -39,45 +41,52 @@ void ModeLabel(const ModeNames& names, int mode, char* text, size_t size) {
 // The screen lists the single-play modes of the mode menu (its entries before
 // doubles, which stores no record); another mode only when a record of it is stored
 // (an imported one).
-bool CMain::RecordsLineShown(int mode) const { return mode < kModeMenuDoubles || records[mode].item >= 0; }
+bool RecordsScreen::LineShown(int mode) const { return mode < kModeMenuDoubles || records[mode].item >= 0; }
 
-void CMain::MoveRecordsCursor(int step) {
+void RecordsScreen::MoveCursor(ScreenContext& context, int step) {
     for (int i = 0; i < kReplayModes; ++i) {
-        recordsCursor = (recordsCursor + kReplayModes + step) % kReplayModes;
-        if (RecordsLineShown(recordsCursor)) break;
+        cursor = (cursor + kReplayModes + step) % kReplayModes;
+        if (LineShown(cursor)) break;
     }
-    soundEffects.Request("SND_SE_SELECT");
+    context.sounds.Request("SND_SE_SELECT");
 }
 
-void CMain::UpdateRecords() {
-    CPlayerInput& input = inputs[0];
+void RecordsScreen::Enter(ScreenContext& context) {
+    if (!context.background) return;
+    context.background->SetLayout(kMenuBackgroundLayout);
+    context.background->SetPicture(kRecordsPicture);
+}
+
+void RecordsScreen::Update(ScreenContext& context) {
+    CPlayerInput& input = context.inputs[0];
     input.UpdateFromKeys();
-    if (framesInState == 1 && saveArchive) FindBestReplays(*saveArchive, records);
-    if (!RecordsLineShown(recordsCursor)) recordsCursor = 0;
-    if (input.IsPressed(kDirUp)) MoveRecordsCursor(-1);
-    if (input.IsPressed(kDirDown)) MoveRecordsCursor(+1);
+    if (context.framesInState == 1 && context.archive) FindBestReplays(*context.archive, records);
+    if (!LineShown(cursor)) cursor = 0;
+    if (input.IsPressed(kDirUp)) MoveCursor(context, -1);
+    if (input.IsPressed(kDirDown)) MoveCursor(context, +1);
     // A plays the line's replay on side 1 and B on side 2, as in the demo-file menu.
     const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
-    const int item = records[recordsCursor].item;
+    const int item = records[cursor].item;
     for (int side = 0; side < 2; ++side) {
-        if (playOn[side] && item >= 0) PlayStoredReplay(side, item);
+        if (playOn[side] && item >= 0) context.main.PlayStoredReplay(side, item);
     }
 }
 
 // Columns: mode, grade, final level, time, score, name, date; 50 glyphs inside a
 // margin on both sides.
-void CMain::DrawRecords() {
-    background->Draw();
-    DrawTextCenteredF(font2, 160, 8, 0, "RECORDS");
+void RecordsScreen::Draw(ScreenContext& context) {
+    IFontDraw* font1 = context.font1;
+    context.background->Draw();
+    DrawTextCenteredF(context.font2, 160, 8, 0, "RECORDS");
     DrawTextF(font1, kMarginX, 30, 4, "MODE      GR LVL TIME      SCORE NAME     DATE");
     int line = 0;
     for (int mode = 0; mode < kReplayModes; ++mode) {
-        if (!RecordsLineShown(mode)) continue;
+        if (!LineShown(mode)) continue;
         const BestReplay& best = records[mode];
         const int y = kFirstLineY + kLineSpacing * line++;
-        const int colour = mode == recordsCursor ? 1 : 0;
+        const int colour = mode == cursor ? 1 : 0;
         char label[16];
-        ModeLabel(run.modeNames, mode, label, sizeof(label));
+        ModeLabel(context.main.run.modeNames, mode, label, sizeof(label));
         if (best.item < 0) {
             DrawTextF(font1, kMarginX, y, colour, "%-9s NO RECORD", label);
             continue;
