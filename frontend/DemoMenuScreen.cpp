@@ -24,10 +24,9 @@ void DemoMenuScreen::Enter(ScreenContext& context) {
 
 void DemoMenuScreen::BuildList(ScreenContext& context) {
     CReplay reader;
-    reader.store = context.archive;
     for (int i = 0; i < kDemoLines; ++i) {
         lines[i][0] = '\0';
-        if (context.archive) reader.ListLine(page * kDemoLines + i, lines[i], context.main.run.modeNames.Table());
+        if (context.archive) ReplayListLine(context.archive, page * kDemoLines + i, lines[i], context.main.run.modeNames.Table());
     }
 }
 

@@ -2,7 +2,7 @@
 // system block: F(n) at kSysKeyF1 + n - 1).
 #pragma once
 
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 namespace Game {
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "game/engine/IKeyInput.h"
 #include "graphics/IGraphics.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SaveArchive.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/UpdateSound.h"
 

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/engine/IKeyInput.h"
 #include "game/rules/ModeNames.h"
 #include "frontend/ReplaySeek.h"
 #include "game/engine/Replay.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/ISaveArchive.h"
 #include "save/SingleReplay.h"
-#include "shell/IKeyInput.h"
 
 namespace Game {
 namespace {

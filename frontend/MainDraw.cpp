@@ -3,6 +3,7 @@
 // failed save.
 #include "frontend/Main.h"
 
+#include "game/engine/IKeyInput.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/Main.h"
+#include "game/rules/Grading.h"
 #include "game/rules/ModeNames.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
@@ -16,15 +17,12 @@ constexpr int kRecordsPicture = 7;  // the demo-file menu's
 constexpr int kMarginX = 8;
 constexpr int kFirstLineY = 44;
 constexpr int kLineSpacing = 16;
-constexpr int kModeWithGrades = 3;
-constexpr int kModeWithMasterGrades = 4;
-constexpr int kFirstMasterGrade = 18;
 constexpr int kShownNameChars = 8;
 
-// The grade a mode shows: every grade in mode 3, only M and GM in mode 4.
+// The grade its mode shows.
 const char* ShownGrade(const BestReplay& best) {
     const int grade = best.header.grade;
-    if (best.header.mode == kModeWithGrades || (best.header.mode == kModeWithMasterGrades && grade >= kFirstMasterGrade))
+    if (ShowsGrade(best.header.mode, grade))
         return ReplayGradeName(grade);
     return "";
 }

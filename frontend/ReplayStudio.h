@@ -11,7 +11,7 @@
 
 #include "frontend/PieceFrames.h"
 #include "frontend/ReplaySeek.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 namespace Game {
 

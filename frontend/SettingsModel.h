@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/IKeyBindings.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 namespace Game {
 

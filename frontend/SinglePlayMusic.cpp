@@ -2,14 +2,13 @@
 // and the danger warning of single play.
 #include "frontend/Main.h"
 
+#include "game/engine/ModeRules.h"
+
 #include "sound/AdpcmMixer.h"
 #include "sound/UpdateSound.h"
 
 namespace Game {
 namespace {
-
-// Music row of each single-play mode 0..7.
-constexpr int kMusicRowOfMode[8] = {0, 1, 1, 2, 3, 0, 1, 3};
 
 // Music slot by row and column: the column is level / 100, column 10 the end roll.
 constexpr int kMusicColumns = 11;
@@ -46,7 +45,7 @@ constexpr int kSideGameOver = 4;
 constexpr int kSidePlaying = 5;
 constexpr int kSideEnding = 6;
 
-int MusicRow(int mode) { return (mode >= 0 && mode < 8) ? kMusicRowOfMode[mode] : 0; }
+int MusicRow(int mode) { return ModeRulesOf(mode).musicRow; }
 
 int MusicSlotAt(int mode, int column) {
     if (column < 0) column = 0;

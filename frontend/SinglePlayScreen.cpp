@@ -2,8 +2,8 @@
 // speed, F1 / F2 fast forward), the race, the music and the danger warning,
 // and the frame drawn or, for a held replay, kept.
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "graphics/IGraphicsBG.h"
-#include "shell/IKeyInput.h"
 
 namespace Game {
 

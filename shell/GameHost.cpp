@@ -56,7 +56,7 @@ void CGameHost::LoadRandomState(const char* path) {
 }
 
 void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
-                      int desktopWidth, int desktopHeight) {
+                      int desktopWidth, int desktopHeight, const KeyInputMaker& makeKeys) {
     Game::GameSettings settings;
     settings.bgBrightness = config.GetInt("bg_brightness");
     settings.playerNames[0] = TextSetting(config, "player1_name");
@@ -86,7 +86,8 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.random = random;
 
     assembly = std::make_unique<Game::CGameAssembly>();
-    assembly->Build(offscreen, settings, &audio->Mixer(), [&config]() {
+    assembly->Build(offscreen, settings, &audio->Mixer(), [&config, &makeKeys]() {
+        if (makeKeys) return makeKeys();
         auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
         input->Init();
         return std::unique_ptr<IKeyInput>(std::move(input));

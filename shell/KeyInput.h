@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frontend/IKeyBindings.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 #include "shell/KeyNames.h"
 
 struct _SDL_Joystick;

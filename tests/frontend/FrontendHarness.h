@@ -10,8 +10,8 @@
 
 #include "frontend/GameAssembly.h"
 #include "frontend/IKeyBindings.h"
+#include "game/engine/IKeyInput.h"
 #include "save/SaveFileIO.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 
 struct SDL_Surface;
@@ -57,11 +57,17 @@ std::string GeneratedArchivePath();
 
 class Harness {
 public:
+    // How the harness finds its archive: it opens the generated one whole and
+    // registers its sounds, or takes the archive the test has opened itself
+    // (and registers nothing, as the game before its second frame).
+    enum class Archive { kOpenGenerated, kAlreadyOpen };
+
     // A fresh run with an empty save archive in a file of its own; the random
     // generator and the program-wide counters start from fixed values so every
     // run is the same.
     // iniPath: the settings file leaving the settings screen writes (empty: none).
-    explicit Harness(const std::string& saveFileStem, const std::string& iniPath = "");
+    explicit Harness(const std::string& saveFileStem, Archive archive = Archive::kOpenGenerated,
+                     const std::string& iniPath = "");
     ~Harness();
 
     // One pass of the frame loop: keys, Esc, Update, UpdateSound, Draw.

@@ -2,7 +2,10 @@
 // sound bank's voices: which one plays and at what volume.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "frontend/Main.h"
+#include "game/engine/ModeRules.h"
 #include "game/engine/Play.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
@@ -109,6 +112,33 @@ TEST_F(FrontendMusicTest, EachMusicRowFadesOnlyInsideItsLevelWindows) {
         EXPECT_EQ(h.VolumeOf(name.c_str()), c.fades ? before - 4 : before)
             << "mode " << c.mode << " level " << c.level << " " << name;
         h.Main().music.ClearName();  // the next case starts its music afresh
+    }
+}
+
+TEST_F(FrontendMusicTest, ModesOfOneMusicRowPlayTheSameMusicAndOtherRowsOther) {
+    Harness h("music-rows");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    RunPastReadyGo(h, 0);
+    Game::CPlay& play = h.Main().players[0].play;
+    // The music rows of modes 0..7; the rows differ at levels 300 and 700.
+    const int rowOfMode[] = {0, 1, 1, 2, 3, 0, 1, 3};
+    static_assert(sizeof(rowOfMode) / sizeof(rowOfMode[0]) == Game::kModeCount, "a row per mode");
+    std::string heard[Game::kModeCount];
+    for (int mode = 0; mode < Game::kModeCount; ++mode) {
+        for (const int level : {300, 700}) {
+            play.mode = mode;
+            play.level = level;
+            h.Frame();
+            heard[mode] += std::string(h.Main().music.Name()) + " ";
+            h.Main().music.ClearName();
+        }
+    }
+    for (int a = 0; a < Game::kModeCount; ++a) {
+        for (int b = a + 1; b < Game::kModeCount; ++b) {
+            EXPECT_EQ(heard[a] == heard[b], rowOfMode[a] == rowOfMode[b])
+                << "modes " << a << " and " << b << ": " << heard[a] << "/ " << heard[b];
+        }
     }
 }
 

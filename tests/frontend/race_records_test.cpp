@@ -213,10 +213,9 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     // replay record is the best.
     h.TapSystem(6);
     Game::CReplay reader;
-    reader.store = main.saveArchive;
     bool firstOfMode[Game::kReplayModes] = {};
     for (int n = 0; n < 20; ++n) {
-        if (!reader.Load(n)) continue;
+        if (!Game::LoadReplay(main.saveArchive, n, reader.data)) continue;
         const Game::ReplayHeader header = Game::ReadReplayHeader(reader.data);
         if (header.mode < 0 || header.mode >= Game::kReplayModes || header.startLevel > 999) continue;
         if (firstOfMode[header.mode]) continue;

@@ -100,7 +100,7 @@ TEST(SettingsInTheGame, TheNameTypedOnTheSettingsScreenIsTheNameOfTheNextStoredR
     ASSERT_TRUE(OpenGeneratedArchive()) << "no archive at " << GeneratedArchivePath();
     const std::string ini = TempPath("settings-name.ini");
     std::remove(ini.c_str());
-    Harness h("settings-name", ini);
+    Harness h("settings-name", Harness::Archive::kOpenGenerated, ini);
     h.TapSystem(kF10);
     h.TapSystem(kF10);
     EXPECT_FALSE(std::ifstream(ini).good()) << "a visit that changes nothing writes nothing";
@@ -115,7 +115,7 @@ TEST(SettingsInTheGame, TheNameTypedOnTheSettingsScreenIsTheNameOfTheNextStoredR
 
 TEST(SettingsInTheGame, ASettingsFileThatCannotBeWrittenIsSaidOnScreenAndTheRunKeepsTheChange) {
     ASSERT_TRUE(OpenGeneratedArchive());
-    Harness h("settings-refused", "/nonexistent-folder/dravik.ini");
+    Harness h("settings-refused", Harness::Archive::kOpenGenerated, "/nonexistent-folder/dravik.ini");
     h.Frames(2);
     const std::vector<uint16_t> before = PixelsOf(h.Surface());
     TypeName(h, "kim");
