@@ -108,6 +108,26 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
     EXPECT_TRUE(records[0] == records[1]) << "the raced game's record is the record of the same game alone";
 }
 
+TEST(RaceTest, TheRacedReplayEndsWithTheLiveGame) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    const std::vector<uint8_t>& best = StudioTest::BotModeZeroGame();
+    Harness h("race-ends");
+    Game::CMain& main = h.Main();
+    ASSERT_TRUE(main.saveArchive->AppendItem(best.data(), Game::kReplayBytes));
+    main.raceBest = true;
+    StartModeZeroHoldingC(h);
+    ASSERT_TRUE(main.SinglePlay().Race().running);
+    // Every piece dropped at once in the middle: the live game tops out long before the replay ends.
+    const Game::CSinglePlay& live = main.players[0];
+    h.Keys().buttonDown[0][kUp] = true;
+    EXPECT_TRUE(h.RunUntil([&] { return live.state == Game::kSingleStateGameOver; }, 20000));
+    h.Keys().buttonDown[0][kUp] = false;
+    h.Frame();
+    EXPECT_FALSE(main.SinglePlay().Race().running);
+    EXPECT_FALSE(main.players[1].replay.playing) << "the raced replay stops with the live game";
+    EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+}
+
 TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
     ASSERT_TRUE(OpenGeneratedArchive());
     // A short stored game of mode 0: its side is back at press start long before the live game ends.
