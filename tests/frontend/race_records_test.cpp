@@ -302,9 +302,21 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
     ASSERT_EQ(main.state, Game::kMainSinglePlay);
     ASSERT_TRUE(main.players[1].replay.playing);
     EXPECT_GE(main.SideX(1), 0) << "the layout shows the side that plays";
+    EXPECT_FALSE(main.studio.HintShown()) << "without hints the studio's line waits for a studio key";
+    EXPECT_EQ(main.FrameRateLineY(), 0);
     EXPECT_TRUE(h.RunUntil([&] { return main.players[1].state == Game::kSingleStatePressStart; }, 60000));
     h.Frame();
     EXPECT_EQ(main.layout, 0) << "the player's layout is back once the replay has ended";
+
+    // With hints the line is there from the replay's first frame, and the frame-rate line keeps clear of it.
+    main.hints = true;
+    h.TapSystem(6);
+    h.Tap(0, kA);
+    ASSERT_TRUE(main.players[0].replay.playing);
+    EXPECT_TRUE(main.studio.HintShown());
+    EXPECT_GT(main.FrameRateLineY(), 8) << "below the hint line and the timeline";
+    KeepScreenshot(h.Surface(), "replay_with_hints");
+    h.TapSystem(kSysKeyEscape);
 
     // The records list the mode menu's single-play modes, not doubles nor modes the menu lacks.
     h.TapSystem(kSysKeyRecords);
