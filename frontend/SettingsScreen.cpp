@@ -94,7 +94,7 @@ SettingsValues SettingsScreen::RunValues(const ScreenContext& context) const {
     const CMain& main = context.main;
     SettingsValues v = running;
     for (int p = 0; p < 2; ++p) v.names[p] = main.players[p].playerName;
-    v.volumeLevel = main.volumeLevel;  // the title's left and right change it too
+    v.volumeLevel = main.Volume();  // the title's left and right change it too
     v.raceBest = main.raceBest ? 1 : 0;
     return v;
 }
@@ -152,10 +152,7 @@ void SettingsScreen::Apply(ScreenContext& context, const SettingsValues& before)
     for (int p = 0; p < 2; ++p) {
         if (v.names[p] != before.names[p]) main.SetPlayerName(p, v.names[p].c_str());
     }
-    if (v.volumeLevel != before.volumeLevel) {
-        main.volumeLevel = v.volumeLevel;
-        if (context.mixer) context.mixer->SetVolumeDivisor(v.volumeLevel);
-    }
+    if (v.volumeLevel != before.volumeLevel) main.ChangeVolume(v.volumeLevel - main.Volume());
     if (v.masterGainPercent != before.masterGainPercent && context.mixer) context.mixer->SetMasterGain(v.masterGainPercent);
     if (v.bgBrightness != before.bgBrightness && context.background) context.background->SetBrightness(v.bgBrightness);
     if (v.blockStyle != before.blockStyle && context.sprites) context.sprites->SetBlockMarks(v.blockStyle != 0);

@@ -37,6 +37,7 @@ public:
     // The screen is left: the changed lines go into dravik.ini. When that fails the
     // notice shows and the changes stay in the run, to be written at the next leaving.
     void Leave(ScreenContext& context) override;
+    bool ShowsSides() const override { return false; }
     // Esc: true when it only ended waiting for a key or typing a name.
     bool CancelEdit();
 

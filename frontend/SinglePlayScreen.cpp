@@ -37,7 +37,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
             main.studio.CountUpdate(side);
         }
     }
-    if (!main.practice.StoreFinished()) main.saveNoticeFrames = kSaveNoticeFrames;
+    if (!main.practice.StoreFinished()) main.ShowSaveFailed();
     WatchRaceStart(context, sideOneBefore);
     UpdateRace(context);
     main.RestoreLayoutAfterReplay();
@@ -52,7 +52,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
 // display countdowns stay where they are.
 bool SinglePlayScreen::PictureHeld(const ScreenContext& context) const {
     const CMain& main = context.main;
-    if (context.framesInState <= 1 || main.layout != drawnLayout) return false;
+    if (context.framesInState <= 1 || main.Layout() != drawnLayout) return false;
     bool held = false;
     for (int side = 0; side < 2; ++side) {
         if (main.SideX(side) < 0) continue;
@@ -70,7 +70,7 @@ void SinglePlayScreen::Draw(ScreenContext& context) {
 void SinglePlayScreen::DrawFrame(ScreenContext& context, bool inSinglePlay) {
     CMain& main = context.main;
     if (inSinglePlay && PictureHeld(context)) return;
-    drawnLayout = main.layout;
+    drawnLayout = main.Layout();
     ++main.run.frameCounter;
     main.ChooseSinglePlayPicture();
     context.background->Draw();

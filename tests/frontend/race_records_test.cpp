@@ -86,7 +86,7 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
             continue;
         }
         EXPECT_TRUE(main.players[1].replay.playing);
-        EXPECT_EQ(main.layout, 2) << "both sides are shown";
+        EXPECT_EQ(main.Layout(), 2) << "both sides are shown";
 
         std::vector<int> splitSections;
         records[0] = PlayLiveGame(h, [&] {
@@ -246,7 +246,7 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
 
     // The screen: R opens it, its lines are the bests, A plays the chosen line.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
     EXPECT_STREQ(main.Records().Record(0).name, "BEST0");
     EXPECT_EQ(main.Records().Record(2).item, -1);
     KeepScreenshot(h.Surface(), "records");
@@ -255,19 +255,19 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     h.Tap(0, kDown);
     ASSERT_EQ(main.Records().Cursor(), 3);
     h.Tap(0, kA);
-    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    EXPECT_EQ(main.State(), Game::kMainSinglePlay);
     ASSERT_TRUE(main.players[0].replay.playing);
     EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].replay.data) + 40, "BEST3");
     EXPECT_TRUE(main.studio.IsActive(0)) << "under the studio's control like a replay from the demo-file menu";
 
     // An empty mode's line plays nothing; R leaves the screen again.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
     h.Tap(0, kUp);
     h.Tap(0, kA);
-    EXPECT_EQ(main.state, Game::kMainRecords);
+    EXPECT_EQ(main.State(), Game::kMainRecords);
     h.TapSystem(kSysKeyRecords);
-    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    EXPECT_EQ(main.State(), Game::kMainSinglePlay);
 }
 
 // The levels gained are the difference of two fields of a stored header, which an
@@ -295,18 +295,18 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
     Game::CMain& main = h.Main();
     const std::vector<uint8_t>& quick = StudioTest::ToppedOutGame();
     ASSERT_TRUE(main.saveArchive->AppendItem(quick.data(), Game::kReplayBytes));
-    ASSERT_EQ(main.layout, 0) << "side 1 centred: side 2 is not shown";
+    ASSERT_EQ(main.Layout(), 0) << "side 1 centred: side 2 is not shown";
 
     h.TapSystem(6);
     h.Tap(0, kB);  // line 0 on side 2
-    ASSERT_EQ(main.state, Game::kMainSinglePlay);
+    ASSERT_EQ(main.State(), Game::kMainSinglePlay);
     ASSERT_TRUE(main.players[1].replay.playing);
     EXPECT_GE(main.SideX(1), 0) << "the layout shows the side that plays";
     EXPECT_FALSE(main.studio.HintShown()) << "without hints the studio's line waits for a studio key";
     EXPECT_EQ(main.FrameRateLineY(), 0);
     EXPECT_TRUE(h.RunUntil([&] { return main.players[1].state == Game::kSingleStatePressStart; }, 60000));
     h.Frame();
-    EXPECT_EQ(main.layout, 0) << "the player's layout is back once the replay has ended";
+    EXPECT_EQ(main.Layout(), 0) << "the player's layout is back once the replay has ended";
 
     // With hints the line is there from the replay's first frame, and the frame-rate line keeps clear of it.
     main.hints = true;
@@ -320,7 +320,7 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
 
     // The records list the mode menu's single-play modes, not doubles nor modes the menu lacks.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
     std::vector<int> shown;
     for (int mode = 0; mode < Game::kReplayModes; ++mode) {
         if (main.Records().LineShown(mode)) shown.push_back(mode);

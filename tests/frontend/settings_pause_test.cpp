@@ -44,7 +44,7 @@ void StartModeOne(Harness& h) {
 
 void TypeName(Harness& h, const std::string& name) {
     h.TapSystem(kF10);
-    ASSERT_EQ(h.Main().state, Game::kMainSettings);
+    ASSERT_EQ(h.Main().State(), Game::kMainSettings);
     for (int i = 0; i < kNameRow; ++i) h.Tap(0, kDown);
     h.Tap(0, kA);
     for (char c : name) h.TypeKey(c);
@@ -105,7 +105,7 @@ TEST(SettingsInTheGame, TheNameTypedOnTheSettingsScreenIsTheNameOfTheNextStoredR
     h.TapSystem(kF10);
     EXPECT_FALSE(std::ifstream(ini).good()) << "a visit that changes nothing writes nothing";
     TypeName(h, "zoe");
-    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     StartModeOne(h);
     const std::vector<uint8_t> record = PlayAndStore(h, -1, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 40), "ZOE");
@@ -162,7 +162,7 @@ TEST(SettingsInTheGame, OverAWaitingGameOnlyASecondEscWithinTwoSecondsQuitsAndTh
     StartModeOne(h);
     h.Frames(30);
     h.TapSystem(kSysKeyEscape);  // the game waits under the title
-    ASSERT_EQ(h.Main().state, Game::kMainTitle);
+    ASSERT_EQ(h.Main().State(), Game::kMainTitle);
     ASSERT_TRUE(h.Main().GameWaits());
 
     h.TapSystem(kSysKeyEscape);
@@ -189,11 +189,11 @@ TEST(SettingsInTheGame, MenusOverAGameInProgressSayThatItWaitsAndGoBackToIt) {
     for (int key : {6, 7, kF10}) {
         const int playTime = h.Main().players[0].playTime;
         h.TapSystem(key);
-        EXPECT_NE(h.Main().state, Game::kMainSinglePlay) << "F" << key;
+        EXPECT_NE(h.Main().State(), Game::kMainSinglePlay) << "F" << key;
         EXPECT_GT(h.Main().gameWaitsFrames, 0) << "F" << key;
         h.Frames(20);
         h.TapSystem(key);
-        EXPECT_EQ(h.Main().state, Game::kMainSinglePlay) << "F" << key;
+        EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay) << "F" << key;
         EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying) << "F" << key;
         EXPECT_LE(h.Main().players[0].playTime - playTime, 4) << "the game waited under F" << key;
         h.Frames(130);
