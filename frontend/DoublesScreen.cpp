@@ -21,6 +21,8 @@ void DoublesScreen::Enter(ScreenContext& context) {
 }
 
 void DoublesScreen::Update(ScreenContext& context) {
+    context.main.UpdatePause(context);
+    if (context.main.paused) return;
     if (game.Update() == 0) context.main.GoTo(kMainSinglePlay);
     ChooseMusic(context);
 }
@@ -39,6 +41,7 @@ void DoublesScreen::Draw(ScreenContext& context) {
     context.background->ChoosePicture(game.play1.level / 100);
     context.background->Draw();
     game.Draw(kDoublesX, kFieldY);
+    context.main.DrawPause(context);
 }
 
 }  // namespace Game

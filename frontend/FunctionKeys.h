@@ -11,8 +11,10 @@ constexpr int kKeyFastForwardSide2 = kSysKeyF1 + 1;   // F2: the same for side 2
 constexpr int kKeyDemoMenu = kSysKeyF1 + 5;           // F6: the demo-file menu, and back
 constexpr int kKeySoundTest = kSysKeyF1 + 6;          // F7: the sound test, and back
 constexpr int kKeyLayout = kSysKeyF1 + 7;             // F8: the next screen layout
+constexpr int kKeySettings = kSysKeyF1 + 9;           // F10: the settings screen, and back
 constexpr int kKeyRestartSide1 = kSysKeyF1 + 10;      // F11: side 1 back to press start, save written
 constexpr int kKeyRestartSide2 = kSysKeyF1 + 11;      // F12: side 2 the same; with Ctrl on the demo menu, delete
 constexpr int kKeyRecords = kSysKeyRecords;           // R: the records screen, and back
+constexpr int kKeyPause = kSysKeyStudioPause;         // P: a live game holds, and plays on (a replay: the studio's)
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 // The start-up and shutdown order of the game objects around Game::CMain.
 #include "frontend/GameAssembly.h"
 
+#include "frontend/IKeyBindings.h"
 #include "game/engine/RandomGenerator.h"
 #include "resources/ResourceArchive.h"
 
@@ -35,6 +36,7 @@ void CGameAssembly::Build(SDL_Surface* frame, const GameSettings& settings, Soun
                font3.get(), settings.saveName.c_str());
     for (int player = 0; player < 2; ++player) main->SetPlayerName(player, settings.playerNames[player].c_str());
     main->raceBest = settings.raceBest;
+    main->UseSettings(settings.settingsScreen, dynamic_cast<IKeyBindings*>(keys.get()));
     for (int k = 0; k < kConfiguredModeNames; ++k) main->SetModeName(k, settings.modeNames[k].c_str());
     main->secondMusicSet = ResourceArchive::IndexOf("SND_SP000") != ResourceArchive::kNotFound ? 1 : 0;
 }

@@ -31,6 +31,7 @@ struct GameSettings {
     std::string randomStateName = "dravik.nv";           // written back at the teardown
     RandomState random;                                   // the run's stream starts here
     bool raceBest = false;                                // race_best
+    SettingsSetup settingsScreen;                         // the settings screen's file and start values
 };
 
 // Makes the key input at its place in the start-up order (after the sprite set);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/engine/IKeyInput.h"
+#include "graphics/IGraphics.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SaveArchive.h"
 #include "sound/AdpcmMixer.h"
@@ -35,6 +36,7 @@ constexpr ScreenKey kScreenKeys[] = {
     {kKeyDemoMenu, kMainDemoMenu, true, &CMain::SortReplays},
     {kKeySoundTest, kMainSoundTest, false, nullptr},
     {kKeyRecords, kMainRecords, true, nullptr},
+    {kKeySettings, kMainSettings, false, nullptr},
 };
 
 }  // namespace
@@ -64,9 +66,15 @@ CMain::CMain()
     screens[kMainSoundTest] = &soundTest;
     screens[kMainDemoMenu] = &demoMenu;
     screens[kMainRecords] = &records;
+    screens[kMainSettings] = &settings;
 }
 
 CMain::~CMain() {
+    // A run that ends on the settings screen keeps its changes as leaving it would.
+    if (state == kMainSettings) {
+        ScreenContext context = Context();
+        settings.Leave(context);
+    }
     if (saveArchive) {
         WriteSaveArchive();
         delete saveArchive;
@@ -110,11 +118,27 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     OnEscape();
 }
 
+void CMain::UseSettings(const SettingsSetup& setup, IKeyBindings* bindings) {
+    keyBindings = bindings;
+    settings.Setup(setup, bindings);
+    hints = setup.started.hints != 0;
+    volumeLevel = setup.started.volumeLevel;
+    if (mixer) mixer->SetVolumeDivisor(volumeLevel);
+    if (sprites && setup.started.blockStyle) sprites->SetBlockMarks(true);
+}
+
 void CMain::SetPlayerName(int player, const char* text) {
     if (player == 0 || player == 1) players[player].SetPlayerName(text);
 }
 
 int CMain::OnEscape() {
+    // On the settings screen Esc first ends the wait for a key or the typing of a name.
+    if (state == kMainSettings && settings.CancelEdit()) return 0;
+    if (state == kMainTitle && nextState == kMainTitle && GameWaits() && quitConfirmFrames == 0) {
+        // A game waits under the title: the first Esc only asks again.
+        quitConfirmFrames = kQuitConfirmFrames;
+        return 0;
+    }
     soundEffects.Clear();
     music.Reset();
     demoMenu.BackToFirstLine();
@@ -159,10 +183,17 @@ IScreen* CMain::ScreenOf(int number) const {
 void CMain::Update() {
     ScreenContext context = Context();
     if (saveNoticeFrames > 0) --saveNoticeFrames;
+    if (quitConfirmFrames > 0) --quitConfirmFrames;
+    if (gameWaitsFrames > 0) --gameWaitsFrames;
+    settings.Tick();
     if (nextState != state) {
         previousState = state;
         state = nextState;
         framesInState = 0;
+        // The title holds a game its own way, and the way back from it plays on; over
+        // the other screens a paused game stays paused.
+        if (state == kMainTitle) paused = false;
+        if (state != kMainTitle) quitConfirmFrames = 0;
         if (IScreen* left = ScreenOf(previousState)) left->Leave(context);
     }
     ++framesInState;
@@ -181,7 +212,9 @@ void CMain::Draw() {
     if (!background) return;
     ScreenContext context = Context();
     if (IScreen* screen = ScreenOf(state)) screen->Draw(context);
+    DrawGameWaits(context);
     if (saveNoticeFrames > 0) DrawSaveNotice();
+    settings.DrawNotice(context);
 }
 
 void CMain::WriteSaveArchive() {
@@ -199,8 +232,13 @@ void CMain::ChangeVolume(int step) {
 
 void CMain::UpdateFunctionKeys() {
     const ScreenContext context = Context();
+    // On the settings screen the other keys wait: a name is typed there.
+    const bool onSettings = state == kMainSettings;
     for (const ScreenKey& entry : kScreenKeys) {
         if (!context.PressedKey(entry.key)) continue;
+        if (onSettings && entry.screen != kMainSettings) continue;
+        // Over a game in progress the screen says that the game waits.
+        if (state != entry.screen && (GameWaits() || state == kMainDoubles)) gameWaitsFrames = kGameWaitsNoticeFrames;
         if (entry.silences) {
             if (mixer) mixer->StopAll();
             music.ClearName();
@@ -208,6 +246,7 @@ void CMain::UpdateFunctionKeys() {
         nextState = (state == entry.screen) ? previousState : entry.screen;
         if (entry.alsoOnPress) (this->*entry.alsoOnPress)();
     }
+    if (onSettings) return;
     if (context.PressedKey(kKeyRestartSide1)) {
         players[0].Reset();
         nextState = kMainSinglePlay;
@@ -221,7 +260,10 @@ void CMain::UpdateFunctionKeys() {
     }
     // The layout stays as it is on the screens that do not show the sides.
     const IScreen* screen = ScreenOf(state);
-    if (context.PressedKey(kKeyLayout) && (!screen || screen->ShowsSides())) ChangeLayout(layout + 1);
+    if (context.PressedKey(kKeyLayout) && (!screen || screen->ShowsSides())) {
+        ChangeLayout(layout + 1);
+        layoutBeforeReplay = -1;  // the player chose the layout
+    }
 }
 
 }  // namespace Game

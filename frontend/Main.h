@@ -8,12 +8,14 @@
 #include "frontend/PracticeRoom.h"
 #include "frontend/ReplayStudio.h"
 #include "frontend/Screens.h"
+#include "frontend/SettingsScreen.h"
 #include "game/engine/PlayerInput.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/BGMInterface.h"
 #include "sound/SoundEffectInterface.h"
 
 class IFontDraw;
+class IKeyBindings;
 class IKeyInput;
 class ISaveArchive;
 namespace SoundRender { class Adpcm; }
@@ -34,7 +36,8 @@ constexpr int kMainDoubles = 5;
 constexpr int kMainSoundTest = 7;
 constexpr int kMainDemoMenu = 9;
 constexpr int kMainRecords = 10;  // the best stored result of each mode
-constexpr int kMainScreenSlots = 11;
+constexpr int kMainSettings = 11; // keys, names, window, sound and look (F10)
+constexpr int kMainScreenSlots = 12;
 
 constexpr int kFastForwardUpdates = 99;  // side updates per frame while F1 / F2 is held
 constexpr int kIdleMovieFrames = 120;    // single-play frames without a player that still count as movie
@@ -43,6 +46,10 @@ constexpr int kQuietestVolume = 8;
 constexpr int kDangerCells = 10;         // more filled cells than this in the top rows sound the warning
 constexpr int kDangerVolume = 224;
 constexpr int kSaveNoticeFrames = 240;   // a failed save is shown on screen for four seconds
+// On the title over a game that waits, a second Esc within two seconds quits.
+constexpr int kQuitConfirmFrames = 120;
+// F6, F7 and F10 over a game in progress say for two seconds that it waits.
+constexpr int kGameWaitsNoticeFrames = 120;
 
 // Where single play draws its fields.
 constexpr int kFieldY = 32;
@@ -59,6 +66,9 @@ public:
     void Init(IKeyInput* keyInput, SoundRender::Adpcm* mixer, Stub::IGraphicsBG* background,
               Stub::IGraphics* sprites, Stub::IEndRoll* endRoll, IFontDraw* font1, IFontDraw* font2,
               IFontDraw* font3, const char* saveName);
+    // The settings screen's start-up values and the key input's bindings (null: the
+    // key rows show and bind nothing). Call after Init.
+    void UseSettings(const SettingsSetup& setup, IKeyBindings* bindings);
     // Player 0 or 1; other values are ignored.
     void SetPlayerName(int player, const char* text);
     // Mode-name slot 0..7; a text of 10 or more characters is ignored.
@@ -105,8 +115,22 @@ public:
     void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
     // The name of music slot 0..5 in the archive's music set.
     const char* MusicName(int slot) const;
-    // Plays stored item n on side as the menus do, under the studio's control.
+    // Plays stored item n on side as the menus do, under the studio's control; a side
+    // the layout does not show is shown until its replay ends.
     bool PlayStoredReplay(int side, int item);
+    // Once the replay shown that way has ended, the player's layout again.
+    void RestoreLayoutAfterReplay();
+    // Whether a live game (not a replay) is in progress on a side.
+    bool GameWaits() const;
+    // P on single play or doubles: the game holds, or plays on (MainPause.cpp).
+    void UpdatePause(ScreenContext& context);
+    // PAUSED over the darkened picture while the game holds.
+    void DrawPause(ScreenContext& context) const;
+    // hints=1: the title's line of keys (MainHints.cpp).
+    void DrawTitleHints(ScreenContext& context) const;
+    // The row of the frame-rate line: the top one, or the bottom one while the
+    // replay studio's line of keys holds the top.
+    int FrameRateLineY() const;
     // A file of the run could not be written: the notice is shown for four seconds.
     void ShowSaveFailed() { saveNoticeFrames = kSaveNoticeFrames; }
     // Puts the stored replays in the demo list's order.
@@ -121,6 +145,7 @@ public:
     const SoundTestScreen& SoundTest() const { return soundTest; }
     const DemoMenuScreen& DemoMenu() const { return demoMenu; }
     const RecordsScreen& Records() const { return records; }
+    const SettingsScreen& Settings() const { return settings; }
     CDoublesPlay& Doubles() { return doubles.Game(); }
 
     Stub::IGraphicsBG* background;
@@ -142,6 +167,12 @@ public:
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
+    IKeyBindings* keyBindings = nullptr;
+    bool hints = false;          // hints: the title names the keys, a replay shows its studio line at once
+    bool paused = false;         // P: live single play or doubles holds
+    int quitConfirmFrames = 0;   // frames left in which a second Esc on the title quits
+    int gameWaitsFrames = 0;     // frames left of the notice that a game waits under a menu
+    int layoutBeforeReplay = -1; // the layout to go back to when a replay shown on side 2 ends; -1 none
 
 private:
     int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
@@ -161,6 +192,7 @@ private:
     // next write and the player is told on screen.
     void WriteSaveArchive();
     void DrawSaveNotice() const;
+    void DrawGameWaits(ScreenContext& context) const;
 
     TitleScreen title;
     SinglePlayScreen singlePlay;
@@ -169,6 +201,7 @@ private:
     SoundTestScreen soundTest;
     DemoMenuScreen demoMenu;
     RecordsScreen records;
+    SettingsScreen settings;
     // The screen of each front-end state; null where a number has none.
     IScreen* screens[kMainScreenSlots] = {};
 };

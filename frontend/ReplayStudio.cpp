@@ -30,6 +30,8 @@ void CReplayStudio::Begin(CMain& main, const SideReplay& replay) {
     if (!OutlineReplay(scratch->game, replay.start, session.outline)) return;
     session.pieceFrames = PieceAppearanceFrames(scratch->game, replay.start);
     session.active = true;
+    // With hints the line of keys is there from the replay's first frame.
+    session.shown = main.hints;
     sessions[replay.side] = session;
 }
 

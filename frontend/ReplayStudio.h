@@ -70,6 +70,8 @@ public:
     // The timeline of each shown side under control and the hint line; x of
     // each side as drawn (-1: not shown).
     void Draw(CMain& main, const int sideX[2]) const;
+    // Whether a side under control shows its timeline and hint line.
+    bool HintShown() const;
 
 private:
     bool Stepped(const int* system, int key) const;

@@ -15,6 +15,8 @@ constexpr int kHintY = 0;
 constexpr int kTimelineY = 8;       // the track's row; marks and the marker stand on it
 constexpr int kDividerSlice = 12;   // the divider sprites come in slices of this many pixels
 constexpr int kHintColour = 4;      // the menus' footer colour
+constexpr int kBandHeight = 16;     // the hint line and the timeline, on their dark band with hints
+constexpr int kReplayLabelColour = 1;
 constexpr int kMarkColour = 3;
 constexpr int kMarkerColour = 1;
 constexpr int kGlyphWidth = 6;      // font 1
@@ -44,9 +46,15 @@ const char* const kSpeedTexts[kStudioSpeeds] = {"1/4", "1/2", "1", "2", "4"};
 
 }  // namespace
 
+bool CReplayStudio::HintShown() const {
+    return (sessions[0].active && sessions[0].shown) || (sessions[1].active && sessions[1].shown);
+}
+
 void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
-    const bool anyShown = (sessions[0].active && sessions[0].shown) || (sessions[1].active && sessions[1].shown);
-    if (!anyShown) return;
+    if (!HintShown()) return;
+    // With hints the band is darkened under the line, so the dim keys read on any
+    // background, and says that what plays is a replay.
+    if (main.hints && main.sprites) main.sprites->DarkenRect(0, 0, 320, kBandHeight);
     const bool alone = sideX[0] < 0 || sideX[1] < 0;
     const StudioSession* shown = nullptr;
     for (int side = 0; side < 2; ++side) {
@@ -77,6 +85,7 @@ void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
     // the speed of the first side shown.
     const StudioSession& first = shown ? *shown : (sessions[0].active && sessions[0].shown ? sessions[0] : sessions[1]);
     // Paused, the line names the practice keys: step to a piece, then take over.
+    if (main.hints) DrawTextRightF(main.font1, 320, kHintY, kReplayLabelColour, "REPLAY");
     if (first.paused) {
         DrawTextF(main.font1, 0, kHintY, kHintColour, "P PLAY  [ ] STEP I O PIECE T PRACTICE X%s",
                   kSpeedTexts[first.speed]);

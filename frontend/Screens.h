@@ -52,7 +52,7 @@ public:
     // onto the title or the menus.
     void Leave(ScreenContext& context) override;
     void Update(ScreenContext& context) override;
-    void Draw(ScreenContext& context) override { DrawFrame(context, true); }
+    void Draw(ScreenContext& context) override;
     // The frame as single play draws it; the doubles lead-in draws it without the
     // studio's and the race's lines and never holds the picture.
     void DrawFrame(ScreenContext& context, bool inSinglePlay);
@@ -157,8 +157,12 @@ public:
     bool ShowsSides() const override { return false; }
     int Cursor() const { return cursor; }
     const BestReplay& Record(int mode) const { return records[mode]; }
+    // Whether the screen has a line for mode.
+    bool LineShown(int mode) const;
 
 private:
+    void MoveCursor(ScreenContext& context, int step);
+
     int cursor = 0;  // the line, 0..7 (the mode)
     BestReplay records[kReplayModes];
 };

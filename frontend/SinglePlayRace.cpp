@@ -2,6 +2,7 @@
 // replay of the same mode from the same frame on; at each section end of the
 // live game both panels show the split, the live section time against the
 // replay's. Opt-in (race_best), chosen by holding C while A picks the mode.
+#include <algorithm>
 #include <cstdlib>
 
 #include "frontend/Main.h"
@@ -18,6 +19,12 @@ constexpr int kSplitDx = 98;  // the split's column on a side's panel, left of t
 constexpr int kSplitLabelY = 100;
 constexpr int kSplitY = 108;
 constexpr int kFinalLevel = 999;
+// A split is a sign and a time, "+00:00:00", in 6-pixel glyphs; it keeps a margin
+// inside the picture's right edge.
+constexpr int kSplitWidth = 9 * 6;
+constexpr int kPictureRight = 320 - 2;
+constexpr int kFieldCentreDx = 48;  // the middle of a side's well
+constexpr int kRaceLabelY = 0;
 
 }  // namespace
 
@@ -76,9 +83,13 @@ void SinglePlayScreen::UpdateRace(ScreenContext& context) {
     if (race.noticeFrames > 0) --race.noticeFrames;
     if (race.splitFrames > 0) --race.splitFrames;
     if (!race.running) return;
-    const CSinglePlay& live = context.main.players[0];
-    if (live.state == kSingleStatePressStart) {
+    CMain& main = context.main;
+    const CSinglePlay& live = main.players[0];
+    if (live.state == kSingleStatePressStart || live.state == kSingleStateGameOver) {
+        // The raced replay ends with the live game, instead of playing on beside
+        // the next game's menus.
         race.running = false;
+        if (main.players[1].replay.playing) main.players[1].Reset();
         return;
     }
     if (live.state != kSingleStatePlaying) return;
@@ -110,13 +121,19 @@ void SinglePlayScreen::UpdateRace(ScreenContext& context) {
 void SinglePlayScreen::DrawRace(ScreenContext& context) const {
     IFontDraw* font1 = context.font1;
     if (race.noticeFrames > 0 && race.notice) DrawTextCenteredF(font1, 160, 0, 1, "%s", race.notice);
+    // The level menu says that the game it starts is a race.
+    const int liveX = context.main.SideX(0);
+    if (race.armed && context.main.players[0].state == kSingleStateLevelMenu && liveX >= 0) {
+        DrawTextCenteredF(font1, liveX + kFieldCentreDx, kRaceLabelY, 1, "RACE");
+    }
     if (race.splitFrames <= 0) return;
     for (int side = 0; side < 2; ++side) {
         const int x = context.main.SideX(side);
         if (x < 0) continue;
         const int difference = side == 0 ? race.split : -race.split;
-        DrawTextF(font1, x + kSplitDx, kSplitLabelY, 1, "SPLIT");
-        DrawTextF(font1, x + kSplitDx, kSplitY, difference <= 0 ? 2 : 3, "%c%s", difference < 0 ? '-' : '+',
+        const int splitX = std::min(x + kSplitDx, kPictureRight - kSplitWidth);
+        DrawTextF(font1, splitX, kSplitLabelY, 1, "SPLIT");
+        DrawTextF(font1, splitX, kSplitY, difference <= 0 ? 2 : 3, "%c%s", difference < 0 ? '-' : '+',
                   ReplayTimeText(std::abs(difference)).c_str());
     }
 }

@@ -15,6 +15,11 @@ void SinglePlayScreen::Leave(ScreenContext& context) { StopDanger(context); }
 
 void SinglePlayScreen::Update(ScreenContext& context) {
     CMain& main = context.main;
+    main.UpdatePause(context);
+    if (main.paused) {
+        StopDanger(context);
+        return;
+    }
     CSinglePlay* players = main.players;
     const int sideOneBefore = players[0].state;
     for (int side = 0; side < 2; ++side) {
@@ -35,6 +40,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
     if (!main.practice.StoreFinished()) main.ShowSaveFailed();
     WatchRaceStart(context, sideOneBefore);
     UpdateRace(context);
+    main.RestoreLayoutAfterReplay();
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;
     ChooseMusic(context);
     UpdateDanger(context);
@@ -54,6 +60,11 @@ bool SinglePlayScreen::PictureHeld(const ScreenContext& context) const {
         else if (main.players[side].state != kSingleStatePressStart || main.studio.IsActive(side)) return false;
     }
     return held;
+}
+
+void SinglePlayScreen::Draw(ScreenContext& context) {
+    DrawFrame(context, true);
+    context.main.DrawPause(context);
 }
 
 void SinglePlayScreen::DrawFrame(ScreenContext& context, bool inSinglePlay) {

@@ -28,7 +28,12 @@ void TitleScreen::Draw(ScreenContext& context) {
     main.DrawSides(false);
     if (context.sprites) context.sprites->DrawTitle(context.framesInState);
     DrawTextCenteredF(context.font1, 160, 160, 0, "PUSH ANY BUTTON TO START");
-    DrawTextCenteredF(context.font1, 160, 192, 0, "PUSH ESCAPE KEY TO QUIT");
+    if (main.quitConfirmFrames > 0) {
+        DrawTextCenteredF(context.font1, 160, 192, 3, "A GAME WAITS - ESC AGAIN TO QUIT");
+    } else {
+        DrawTextCenteredF(context.font1, 160, 192, 0, "PUSH ESCAPE KEY TO QUIT");
+    }
+    main.DrawTitleHints(context);
     main.DrawVolume(context.font1, 0, 224, 0, "VOLUME ");
 }
 

@@ -3,6 +3,8 @@
 // The clear effects, the title glow and the lock bar are in DrawGfxEffects.cpp.
 #include "graphics/DrawGfx.h"
 
+#include "graphics/BlockMarks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -110,8 +112,10 @@ CDrawGfx::~CDrawGfx() {
 void CDrawGfx::ReleaseOwned() {
     if (gradeCopy != nullptr) SDL_FreeSurface(gradeCopy);
     if (medalCopy != nullptr) SDL_FreeSurface(medalCopy);
+    if (markedBlockSheet != nullptr) SDL_FreeSurface(markedBlockSheet);
     gradeCopy = nullptr;
     medalCopy = nullptr;
+    markedBlockSheet = nullptr;
     delete[] dustTable;
     dustTable = nullptr;
     if (ownsSheets) {
@@ -153,6 +157,7 @@ void CDrawGfx::SetSheets(SDL_Surface* number, SDL_Surface* medal, SDL_Surface* g
     KeySheet(barSheet, 0);
     KeySheet(blockSheet, 0);
     KeySheet(titleSheet, 0);
+    if (blockMarks) markedBlockSheet = MakeMarkedBlockSheet(blockSheet);
     if (grade != nullptr) {
         gradeCopy = MakeGradeCopy(grade);
         // Only the copy is drawn from; the pointer stays set and is only ever
@@ -252,7 +257,7 @@ void CDrawGfx::DrawWell(int x, int y, const Game::CWell& well) {
             const int t = well.cellTimers[r][c];
             if (t == Game::kTimerHidden && well.revealAll == 0) continue;
             const int row = t < 0 ? kTileRowJustPlaced : kTileRowSettled;
-            BlitTile(blockSheet, (v - 2) * kTile, row * kTile, kTile, kTile, x + kTile * c, y + kTile * r);
+            BlitTile(BlockTiles(), (v - 2) * kTile, row * kTile, kTile, kTile, x + kTile * c, y + kTile * r);
         }
     }
     const int look = FrameLookOf(well.frameStyle);
@@ -267,8 +272,33 @@ void CDrawGfx::DrawPiece(int x, int y, const Game::BlockState& state) {
     const int row = state.shade == Game::kShadeLockFlash ? kTileRowLockFlash : state.shade / 6 + 1;
     for (int i = 0; i < 4; ++i) {
         const int v = Game::CBlock::CellOf(i, state.rotation, state.type);
-        BlitTile(blockSheet, kTile * state.type, kTile * row, kTile, kTile, x + kTile * (state.x + (v & 3)),
+        BlitTile(BlockTiles(), kTile * state.type, kTile * row, kTile, kTile, x + kTile * (state.x + (v & 3)),
                  y + kTile * (state.y + (v >> 2)));
+    }
+}
+
+void CDrawGfx::SetBlockMarks(bool on) {
+    blockMarks = on;
+    if (on && markedBlockSheet == nullptr) markedBlockSheet = MakeMarkedBlockSheet(blockSheet);
+}
+
+void CDrawGfx::DarkenRect(int x, int y, int w, int h) {
+    if (target == nullptr || target->format->BytesPerPixel != 2) return;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(target->w, x + w), y1 = std::min(target->h, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    HalvePixels(target, x0, y0, x1, y1);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void CDrawGfx::HalvePixels(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
+    // Each 5-6-5 field shifted right by one; the mask drops the bit each field gets
+    // from the one above it.
+    constexpr uint16_t kHalfMask = 0x7BEF;
+    for (int row = y0; row < y1; ++row) {
+        uint16_t* p = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
+        for (int col = x0; col < x1; ++col) p[col] = uint16_t((p[col] >> 1) & kHalfMask);
     }
 }
 
@@ -276,7 +306,7 @@ void CDrawGfx::DrawNextPiece(int x, int y, int type) {
     if (type < 0) return;
     for (int i = 0; i < 4; ++i) {
         const int v = Game::CBlock::CellOf(i, 0, type);
-        BlitTile(blockSheet, kTile * type, 0, kTile, kTile, x + 32 + kTile * (v & 3), y - 28 + kTile * (v >> 2));
+        BlitTile(BlockTiles(), kTile * type, 0, kTile, kTile, x + 32 + kTile * (v & 3), y - 28 + kTile * (v >> 2));
     }
 }
 

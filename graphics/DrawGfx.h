@@ -65,6 +65,8 @@ public:
     int DrawReady(int x, int y, int counter) override;
     int DrawGo(int x, int y, int counter) override;
     void DrawLockBar(int x, int y, int length) override;
+    void SetBlockMarks(bool on) override;
+    void DarkenRect(int x, int y, int w, int h) override;
 #if DRAVIK_WINDOWS
     bool HasReadyGo() const override;
 #else
@@ -97,10 +99,16 @@ public:
 
 private:
     void ReleaseOwned();
+    // Halves every pixel of the 16-bit surface in [x0, x1) x [y0, y1); the surface is locked.
+    static void HalvePixels(SDL_Surface* surface, int x0, int y0, int x1, int y1);
+    // The block tiles drawn: the marked copy while the marks are on.
+    SDL_Surface* BlockTiles() const { return blockMarks && markedBlockSheet ? markedBlockSheet : blockSheet; }
     void BlitTile(SDL_Surface* sheet, int sx, int sy, int w, int h, int dx, int dy);
     void DrawReadyGoEntry(int x, int y, int entry, int sourceX, int width);
 
     bool ownsSheets;  // the sheets were loaded by SetupFromArchive and are freed with the object
+    bool blockMarks = false;
+    SDL_Surface* markedBlockSheet = nullptr;  // blockSheet with the pieces' marks, owned; made when first asked for
 };
 
 }  // namespace SDL_Stub

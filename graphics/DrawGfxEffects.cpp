@@ -58,7 +58,7 @@ void CDrawGfx::DrawClearEffect(int x, int y, const Game::CWell& well) {
             for (int c = 1; c <= w - 2; ++c) {
                 const int v = well.clearedCells[r][c - 1];
                 if (v <= 1) continue;
-                BlitTile(blockSheet, (v - 2) * 8, tileY, 8, 8, x + 8 * c, y + 8 * r);
+                BlitTile(BlockTiles(), (v - 2) * 8, tileY, 8, 8, x + 8 * c, y + 8 * r);
             }
         }
     }
@@ -68,12 +68,7 @@ void CDrawGfx::DrawTitle(int strength) {
     if (target == nullptr || target->format->BytesPerPixel != 2) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     Uint8* base = static_cast<Uint8*>(target->pixels);
-
-    // Halve the frame: each 5-6-5 field shifted right by one.
-    for (int row = 0; row < target->h; ++row) {
-        Uint16* line = reinterpret_cast<Uint16*>(base + row * target->pitch);
-        for (int col = 0; col < target->w; ++col) line[col] = Uint16((line[col] >> 1) & 0x7BEF);
-    }
+    HalvePixels(target, 0, 0, target->w, target->h);
 
     // Brighten towards white in the title's shape. The title's pixel values
     // are glow intensities; a sheet that is not 8-bit has none to read.

@@ -51,6 +51,12 @@ public:
     // Whether the READY / GO sprites are present.
     virtual bool HasReadyGo() const = 0;
 #endif
+    // On: each piece's blocks carry the piece's own mark from the next draw on
+    // (block_style=1); off: the plain blocks. A sprite set without marks ignores it.
+    virtual void SetBlockMarks(bool on) { (void)on; }
+    // Halves the brightness of a rectangle of the frame (clipped to it): the band
+    // behind a notice. A sprite set without a frame ignores it.
+    virtual void DarkenRect(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
 };
 
 }  // namespace Stub

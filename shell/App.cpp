@@ -69,6 +69,13 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
         std::exit(1);
     }
 
+    // Before the first video mode SDL's current mode is the desktop's: the largest
+    // window the settings screen offers fits it.
+    if (const SDL_VideoInfo* desktop = SDL_GetVideoInfo()) {
+        desktopWidth = desktop->current_w;
+        desktopHeight = desktop->current_h;
+    }
+
     // The window takes its icon when it is made, so the icon comes first.
     SetWindowIcon(names.icon.c_str());
 
@@ -117,7 +124,7 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
     timer = std::make_unique<Korvath::Timer>();
 
     // 14-23: drawing objects, key input, Game::CMain.
-    game.Build(offscreen, names, config, makeKeys);
+    game.Build(offscreen, names, config, desktopWidth, desktopHeight, makeKeys);
 
     // 24: restart the clock so that loading does not count as lateness.
     timer->SetFrameRate(kFrameRate);

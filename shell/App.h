@@ -46,6 +46,8 @@ private:
     int height = 240;
     int screenType = 0;
     int offset = 0;
+    int desktopWidth = 0;   // the desktop as SDL saw it before the window opened; 0 unknown
+    int desktopHeight = 0;
     int sampleRateHz = 22050;
     int soundBufferSamples = 256;
     PictureGeometry geometry = {};

@@ -51,6 +51,28 @@ constexpr BuiltIn kBuiltIns[] = {
     {"master_gain", Kind::kNumber, "100", "10", "800"},
     // race_best: 1 lets a held C on the mode menu start a race against the mode's best replay.
     {"race_best", Kind::kNumber, "0", "0", "1"},
+    // One key per player button, named as the settings screen names keys ("Left",
+    // "Keypad 1", "M"); an empty or unknown name leaves the layout row's key.
+    {"player1_up", Kind::kText, "", "", ""},
+    {"player1_down", Kind::kText, "", "", ""},
+    {"player1_left", Kind::kText, "", "", ""},
+    {"player1_right", Kind::kText, "", "", ""},
+    {"player1_a", Kind::kText, "", "", ""},
+    {"player1_b", Kind::kText, "", "", ""},
+    {"player1_c", Kind::kText, "", "", ""},
+    {"player2_up", Kind::kText, "", "", ""},
+    {"player2_down", Kind::kText, "", "", ""},
+    {"player2_left", Kind::kText, "", "", ""},
+    {"player2_right", Kind::kText, "", "", ""},
+    {"player2_a", Kind::kText, "", "", ""},
+    {"player2_b", Kind::kText, "", "", ""},
+    {"player2_c", Kind::kText, "", "", ""},
+    // volume: the volume level the run starts at, 1 loudest .. 8 quietest.
+    {"volume", Kind::kNumber, "1", "1", "8"},
+    // hints: 1 names the keys on the title and shows the replay studio's line at once.
+    {"hints", Kind::kNumber, "0", "0", "1"},
+    // block_style: 1 marks each piece's blocks with a pattern of its own.
+    {"block_style", Kind::kNumber, "0", "0", "1"},
 };
 static_assert(sizeof(kBuiltIns) / sizeof(kBuiltIns[0]) == CConfig::kBuiltInRecords, "one record per built-in setting");
 
@@ -109,6 +131,24 @@ void CConfig::LoadDefaults() {
     }
 }
 
+const char* ValueSetByLine(const char* line, const char* key) {
+    const size_t keyLength = std::strlen(key);
+    // A longer key in the file also matches: "mode10=X" sets mode1.
+    if (std::strncmp(line, key, keyLength) != 0) return nullptr;
+    const char* equals = std::strchr(line + keyLength, '=');
+    if (equals == nullptr) return nullptr;
+    const char* value = equals + 1;
+    while (*value == ' ') ++value;
+    return *value == '\0' ? nullptr : value;
+}
+
+bool IsBuiltInKey(const char* key) {
+    for (const BuiltIn& b : kBuiltIns) {
+        if (std::strcmp(b.key, key) == 0) return true;
+    }
+    return false;
+}
+
 void CConfig::ApplyLine(char* line) {
     size_t length = std::strlen(line);
     // One trailing LF, then one CR, then one LF, each only when it is last at that moment.
@@ -118,14 +158,8 @@ void CConfig::ApplyLine(char* line) {
 
     for (int i = 0; i < kBuiltInRecords; ++i) {
         const BuiltIn& b = kBuiltIns[i];
-        const size_t keyLength = std::strlen(b.key);
-        // A longer key in the file also matches: "mode10=X" sets mode1.
-        if (std::strncmp(line, b.key, keyLength) != 0) continue;
-        const char* equals = std::strchr(line + keyLength, '=');
-        if (equals == nullptr) continue;
-        const char* value = equals + 1;
-        while (*value == ' ') ++value;
-        if (*value == '\0') continue;
+        const char* value = ValueSetByLine(line, b.key);
+        if (value == nullptr) continue;
         // The built-in records keep their slots, so record i is the one with this key.
         if (store[i].key[0] == '\0' || std::strcmp(store[i].key, b.key) != 0) continue;
         SetValue(store[i], value, b.kind == Kind::kText ? kMaxTextValue : kMaxNumberValue);

@@ -19,7 +19,7 @@ static_assert(sizeof(ConfigRecord) == 40, "a setting record is 40 bytes");
 class CConfig {
 public:
     static constexpr int kRecords = 256;
-    static constexpr int kBuiltInRecords = 26;
+    static constexpr int kBuiltInRecords = 43;
     static constexpr size_t kMaxTextValue = 23;    // value + minimum + maximum less the NUL
     static constexpr size_t kMaxNumberValue = 7;   // the value field less the NUL
     static constexpr size_t kMaxLineChars = 255;   // longer lines are read in pieces
@@ -47,6 +47,12 @@ private:
 
     ConfigRecord* store = nullptr;  // kRecords records, allocated by the first Load
 };
+
+// Where the value that line (without its line end) gives key begins, or null when the
+// line does not set key: the reader's own rule, shared with the settings writer.
+const char* ValueSetByLine(const char* line, const char* key);
+// Whether key is one of the settings the reader knows.
+bool IsBuiltInKey(const char* key);
 
 // The program-wide configuration.
 CConfig& TheConfig();

@@ -56,7 +56,7 @@ void CGameHost::LoadRandomState(const char* path) {
 }
 
 void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
-                      const KeyInputMaker& makeKeys) {
+                      int desktopWidth, int desktopHeight, const KeyInputMaker& makeKeys) {
     Game::GameSettings settings;
     settings.bgBrightness = config.GetInt("bg_brightness");
     settings.playerNames[0] = TextSetting(config, "player1_name");
@@ -68,6 +68,21 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.saveName = names.save;
     settings.raceBest = config.GetInt("race_best") == 1;
     settings.randomStateName = randomStateName;
+    Game::SettingsSetup& screen = settings.settingsScreen;
+    screen.iniPath = names.config;
+    screen.desktopWidth = desktopWidth;
+    screen.desktopHeight = desktopHeight;
+    Game::SettingsValues& started = screen.started;
+    for (int p = 0; p < 2; ++p) started.names[p] = settings.playerNames[p];
+    started.width = config.GetInt("width");
+    started.height = config.GetInt("height");
+    started.fullScreen = config.GetInt("type");
+    started.volumeLevel = config.GetInt("volume");
+    started.masterGainPercent = config.GetInt("master_gain");
+    started.bgBrightness = settings.bgBrightness;
+    started.raceBest = config.GetInt("race_best");
+    started.hints = config.GetInt("hints");
+    started.blockStyle = config.GetInt("block_style");
     settings.random = random;
 
     assembly = std::make_unique<Game::CGameAssembly>();
@@ -95,7 +110,9 @@ void CGameHost::Draw() { assembly->Main()->Draw(); }
 
 bool CGameHost::IsMovieFrame() { return assembly->Main()->IsMovieFrame(); }
 
-void CGameHost::DrawFrameRateLine(const char* text) { DrawTextRightF(assembly->Font1(), 320, 0, 0, "%s", text); }
+void CGameHost::DrawFrameRateLine(const char* text) {
+    DrawTextRightF(assembly->Font1(), 320, assembly->Main()->FrameRateLineY(), 0, "%s", text);
+}
 
 #ifdef DRAVIK_GAME_HAS_MOVIE
 bool CGameHost::IsRecordingMovie() const { return movie && movie->recorder.IsRecording(); }

@@ -41,9 +41,10 @@ public:
     void LoadRandomState(const char* path);
     // Start-up steps 14 to 23: fonts, background, end roll and sprite set on the
     // off-screen surface; the key input (makeKeys', else the SDL one constructed and
-    // Init()ed); Game::CMain with the names from the configuration.
-    void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
-               const KeyInputMaker& makeKeys = {});
+    // Init()ed); Game::CMain with the names from the configuration. desktopWidth and
+    // desktopHeight (0: unknown) bound the window sizes the settings screen offers.
+    void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config, int desktopWidth,
+               int desktopHeight, const KeyInputMaker& makeKeys = {});
 
     // The key input, valid after Build.
     IKeyInput* Keys();
@@ -53,7 +54,8 @@ public:
     void Update();           // Update() and UpdateSound() of Game::CMain
     void Draw();             // Draw() of Game::CMain into the off-screen surface
     bool IsMovieFrame();     // whether this frame belongs to a recorded game
-    // Draws the frame-rate line with font 1, right-aligned at x = 320, y = 0, colour 0.
+    // Draws the frame-rate line with font 1, right-aligned at x = 320, colour 0, at y = 0
+    // (at the bottom while the replay studio's line of keys is on screen).
     void DrawFrameRateLine(const char* text);
 
     // The movie recorder, in builds made with DRAVIK_MOVIE (always the Windows build);

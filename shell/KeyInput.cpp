@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "shell/Config.h"
+#include "shell/KeyNames.h"
 
 namespace SDL_Stub {
 namespace {
@@ -47,12 +48,8 @@ constexpr StudioKey kStudioKeys[] = {
 };
 static_assert(kSysKeyStudioSpeed1 + kStudioSpeeds - 1 < kSysKeyRecords, "speed keys before the records key");
 
-// Configuration keys of the joystick buttons acting as A, B, C, per player.
-constexpr const char* kButtonKeys[2][3] = {
-    {"player1_keyA", "player1_keyB", "player1_keyC"},
-    {"player2_keyA", "player2_keyB", "player2_keyC"},
-};
 constexpr const char* kLayoutKeys[2] = {"key_type_pl1", "key_type_pl2"};
+static_assert(SDLK_LAST == CKeyInput::kKeySymbols, "the key table covers every SDL key symbol");
 
 const uint8_t* SdlGetKeyState() { return SDL_GetKeyState(nullptr); }
 int SdlNumJoysticks() { return SDL_NumJoysticks(); }
@@ -78,11 +75,6 @@ void HoldDirections(int* state, const JoystickDirections& d) {
 KeyInputBackend SdlKeyInputBackend() {
     return KeyInputBackend{&SdlGetKeyState,       &SdlNumJoysticks,    &SdlJoystickOpen, &SdlJoystickGetAxis,
                            &SdlJoystickGetButton, &SdlJoystickNumHats, &SdlJoystickGetHat};
-}
-
-const char* JoystickButtonKey(int player, int slot) {
-    assert(slot >= 0 && slot < 3 && "a joystick button acts as A, B or C");
-    return kButtonKeys[player & 1][slot];
 }
 
 JoystickDirections StickDirections(int axisX, int axisY) {
@@ -112,8 +104,14 @@ int CKeyInput::Init() {
     }
     for (int p = 0; p < 2; ++p) {
         const int row = config.GetInt(kLayoutKeys[p]);
-        for (int k = 0; k < kPlayerButtons; ++k) keyCodes[p][k] = (row >= 0 && row < kKeyLayouts) ? kLayouts[row][k] : -1;
-        for (int k = 0; k < 3; ++k) joystickButtons[p][k] = config.GetInt(kButtonKeys[p][k]);
+        for (int k = 0; k < kPlayerButtons; ++k) {
+            keyCodes[p][k] = (row >= 0 && row < kKeyLayouts) ? kLayouts[row][k] : -1;
+            // A key named for the button replaces the layout row's; a name no key has
+            // leaves the row's key.
+            const int named = KeySymbolOfName(config.GetString(KeyBindingKey(p, k)));
+            if (named >= 0 && named < kKeySymbols) keyCodes[p][k] = named;
+        }
+        for (int k = 0; k < 3; ++k) joystickButtons[p][k] = config.GetInt(JoystickButtonKey(p, k));
     }
     return n;
 }
@@ -134,6 +132,50 @@ void CKeyInput::Update() {
     for (const StudioKey& k : kStudioKeys) Hold(systemKeys[k.entry], keys[k.symbol] != 0);
     Hold(systemKeys[kSysKeyEscape], keys[SDLK_ESCAPE] != 0);
     systemKeys[kSysKeyCtrl] = (keys[SDLK_RCTRL] || keys[SDLK_LCTRL]) ? 1 : 0;
+    NotePressedKeys(keys);
+    NotePressedPadButtons();
+}
+
+void CKeyInput::NotePressedKeys(const uint8_t* keys) {
+    pressedKey = kNoBinding;
+    for (int symbol = 0; symbol < kKeySymbols; ++symbol) {
+        const uint8_t down = keys[symbol] ? 1 : 0;
+        if (down && !keysBefore[symbol] && pressedKey == kNoBinding) pressedKey = symbol;
+        keysBefore[symbol] = down;
+    }
+}
+
+void CKeyInput::NotePressedPadButtons() {
+    for (int p = 0; p < kJoystickPlayers; ++p) {
+        pressedPadButton[p] = kNoBinding;
+        if (joysticks[p] == nullptr) continue;
+        for (int b = 0; b <= kMaxJoystickButton; ++b) {
+            const uint8_t down = backend.joystickGetButton(joysticks[p], b) ? 1 : 0;
+            if (down && !padButtonsBefore[p][b] && pressedPadButton[p] == kNoBinding) pressedPadButton[p] = b;
+            padButtonsBefore[p][b] = down;
+        }
+    }
+}
+
+int CKeyInput::KeyCode(int player, int button) const { return keyCodes[player & 1][button]; }
+
+void CKeyInput::SetKeyCode(int player, int button, int symbol) {
+    keyCodes[player & 1][button] = (symbol >= 0 && symbol < kKeySymbols) ? symbol : -1;
+}
+
+int CKeyInput::PadButton(int player, int slot) const { return joystickButtons[player & 1][slot]; }
+
+void CKeyInput::SetPadButton(int player, int slot, int button) {
+    if (button >= 0 && button <= kMaxJoystickButton) joystickButtons[player & 1][slot] = button;
+}
+
+bool CKeyInput::IsSystemKey(int symbol) const {
+    if (symbol == SDLK_ESCAPE || symbol == SDLK_RCTRL || symbol == SDLK_LCTRL) return true;
+    if (symbol >= SDLK_F1 && symbol <= SDLK_F15) return true;
+    for (const StudioKey& k : kStudioKeys) {
+        if (k.symbol == symbol) return true;
+    }
+    return false;
 }
 
 const int* CKeyInput::GetPlayerState(int player) { return playerState[player & 1]; }

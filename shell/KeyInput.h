@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "frontend/IKeyBindings.h"
 #include "game/engine/IKeyInput.h"
+#include "shell/KeyNames.h"
 
 struct _SDL_Joystick;
 
@@ -50,11 +52,8 @@ struct JoystickDirections {
 JoystickDirections StickDirections(int axisX, int axisY);
 JoystickDirections HatDirections(int hatBits);
 
-// The configuration key of the joystick button that acts as A, B or C (slot 0..2) for
-// player 0 or 1: "player1_keyA" .. "player2_keyC".
-const char* JoystickButtonKey(int player, int slot);
 
-class CKeyInput : public IKeyInput {
+class CKeyInput : public IKeyInput, public IKeyBindings {
 public:
     // Reads its bindings from the program-wide configuration.
     CKeyInput();
@@ -68,7 +67,21 @@ public:
     const int* GetPlayerState(int player) override;
     const int* GetSystemKeys() override;
 
+    int KeyCode(int player, int button) const override;
+    void SetKeyCode(int player, int button, int symbol) override;
+    int PadButton(int player, int slot) const override;
+    void SetPadButton(int player, int slot, int button) override;
+    int PressedKey() const override { return pressedKey; }
+    int PressedPadButton(int player) const override { return pressedPadButton[player & 1]; }
+    bool IsSystemKey(int symbol) const override;
+
+    // SDL 1.2's key symbols run below this.
+    static constexpr int kKeySymbols = 323;
+
 private:
+    void NotePressedKeys(const uint8_t* keys);
+    void NotePressedPadButtons();
+
     const CConfig& config;
     KeyInputBackend backend;
     _SDL_Joystick* joysticks[2] = {nullptr, nullptr};
@@ -77,6 +90,10 @@ private:
     int joystickButtons[2][3] = {};        // joystick buttons acting as A, B, C
     int playerState[2][kPlayerButtons] = {};
     int systemKeys[kSystemKeys] = {};
+    uint8_t keysBefore[kKeySymbols] = {};              // the keyboard of the sample before
+    uint8_t padButtonsBefore[2][kMaxJoystickButton + 1] = {};
+    int pressedKey = kNoBinding;
+    int pressedPadButton[2] = {kNoBinding, kNoBinding};
 };
 
 }  // namespace SDL_Stub

@@ -49,7 +49,7 @@ bool OpenGeneratedArchive() {
     return opened == 1;
 }
 
-Harness::Harness(const std::string& saveFileStem, Archive archive) {
+Harness::Harness(const std::string& saveFileStem, Archive archive, const std::string& iniPath) {
     static bool sdlUp = false;
     if (!sdlUp) {
         SDL_Init(SDL_INIT_VIDEO);
@@ -77,6 +77,8 @@ Harness::Harness(const std::string& saveFileStem, Archive archive) {
     for (int k = 0; k < Game::kConfiguredModeNames; ++k) settings.modeNames[k] = "MODE " + std::to_string(k + 1);
     settings.saveName = savePath;
     settings.randomStateName.clear();  // the tests never touch the player's random state
+    settings.settingsScreen.iniPath = iniPath;
+    for (int p = 0; p < 2; ++p) settings.settingsScreen.started.names[p] = settings.playerNames[p];
     assembly.Build(frame, settings, &mixer, [this]() {
         auto made = std::make_unique<ScriptedKeys>();
         keys = made.get();
@@ -114,6 +116,13 @@ void Harness::TapSystem(int key) {
     keys->systemDown[key] = true;
     Frame();
     keys->systemDown[key] = false;
+    Frame();
+}
+
+void Harness::TypeKey(int symbol) {
+    keys->pressedKey = symbol;
+    Frame();
+    keys->pressedKey = kNoBinding;
     Frame();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/GameAssembly.h"
+#include "frontend/IKeyBindings.h"
 #include "game/engine/IKeyInput.h"
 #include "save/SaveFileIO.h"
 #include "sound/AdpcmMixer.h"
@@ -21,15 +22,28 @@ namespace FrontendTest {
 enum Button { kUp = 0, kDown, kLeft, kRight, kA, kB, kC };
 
 // Keys held by the script; Update turns them into the player flags and the
-// system key hold counters, as the real key input does.
-class ScriptedKeys : public IKeyInput {
+// system key hold counters, as the real key input does. The bindings are the
+// default layouts' SDL key symbols; pressedKey is the key that "went down".
+class ScriptedKeys : public IKeyInput, public IKeyBindings {
 public:
     void Update() override;
     const int* GetPlayerState(int player) override { return playerState[player & 1]; }
     const int* GetSystemKeys() override { return systemKeys; }
 
+    int KeyCode(int player, int button) const override { return keyCodes[player & 1][button]; }
+    void SetKeyCode(int player, int button, int symbol) override { keyCodes[player & 1][button] = symbol; }
+    int PadButton(int player, int slot) const override { return padButtons[player & 1][slot]; }
+    void SetPadButton(int player, int slot, int button) override { padButtons[player & 1][slot] = button; }
+    int PressedKey() const override { return pressedKey; }
+    int PressedPadButton(int) const override { return kNoBinding; }
+    // Esc and the function keys F1..F15.
+    bool IsSystemKey(int symbol) const override { return symbol == 27 || (symbol >= 282 && symbol <= 296); }
+
     bool buttonDown[2][kPlayerButtons] = {};
     bool systemDown[kSystemKeys] = {};  // Esc, F1..F12 and Ctrl (39)
+    int pressedKey = kNoBinding;
+    int keyCodes[2][kPlayerButtons] = {{'s', 'x', 'z', 'c', 'm', ',', '.'}, {273, 274, 276, 275, 257, 258, 259}};
+    int padButtons[2][kPadButtonSlots] = {{0, 1, 2}, {0, 1, 2}};
 
 private:
     int playerState[2][kPlayerButtons] = {};
@@ -50,7 +64,9 @@ public:
 
     // A fresh run with an empty save archive in a file of its own; its random
     // stream and counters start from fixed values so every run is the same.
-    explicit Harness(const std::string& saveFileStem, Archive archive = Archive::kOpenGenerated);
+    // iniPath: the settings file leaving the settings screen writes (empty: none).
+    explicit Harness(const std::string& saveFileStem, Archive archive = Archive::kOpenGenerated,
+                     const std::string& iniPath = "");
     ~Harness();
 
     // One pass of the frame loop: keys, Esc, Update, UpdateSound, Draw.
@@ -60,6 +76,8 @@ public:
     void Tap(int player, Button button);
     // A system key (an entry of the block: 1..12 for F1..F12, 0 Esc) pressed for one frame and released for one.
     void TapSystem(int key);
+    // A keyboard key (SDL symbol) going down for one frame, as the settings screen sees it.
+    void TypeKey(int symbol);
     // Runs frames until done() or limit frames; true when done() became true.
     template <typename Done>
     bool RunUntil(Done done, int limit) {

@@ -108,6 +108,26 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
     EXPECT_TRUE(records[0] == records[1]) << "the raced game's record is the record of the same game alone";
 }
 
+TEST(RaceTest, TheRacedReplayEndsWithTheLiveGame) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    const std::vector<uint8_t>& best = StudioTest::BotModeZeroGame();
+    Harness h("race-ends");
+    Game::CMain& main = h.Main();
+    ASSERT_TRUE(main.saveArchive->AppendItem(best.data(), Game::kReplayBytes));
+    main.raceBest = true;
+    StartModeZeroHoldingC(h);
+    ASSERT_TRUE(main.SinglePlay().Race().running);
+    // Every piece dropped at once in the middle: the live game tops out long before the replay ends.
+    const Game::CSinglePlay& live = main.players[0];
+    h.Keys().buttonDown[0][kUp] = true;
+    EXPECT_TRUE(h.RunUntil([&] { return live.state == Game::kSingleStateGameOver; }, 20000));
+    h.Keys().buttonDown[0][kUp] = false;
+    h.Frame();
+    EXPECT_FALSE(main.SinglePlay().Race().running);
+    EXPECT_FALSE(main.players[1].replay.playing) << "the raced replay stops with the live game";
+    EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+}
+
 TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
     ASSERT_TRUE(OpenGeneratedArchive());
     // A short stored game of mode 0: its side is back at press start long before the live game ends.
@@ -263,6 +283,52 @@ TEST(RecordsTest, LevelsGainedFarOutOfRangeRankLast) {
     farBelow.finalLevel = INT_MIN;
     EXPECT_TRUE(Game::RanksBefore(plain, farBelow));
     EXPECT_FALSE(Game::RanksBefore(farBelow, plain));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusModes) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("show-side-2");
+    Game::CMain& main = h.Main();
+    const std::vector<uint8_t>& quick = StudioTest::ToppedOutGame();
+    ASSERT_TRUE(main.saveArchive->AppendItem(quick.data(), Game::kReplayBytes));
+    ASSERT_EQ(main.Layout(), 0) << "side 1 centred: side 2 is not shown";
+
+    h.TapSystem(6);
+    h.Tap(0, kB);  // line 0 on side 2
+    ASSERT_EQ(main.State(), Game::kMainSinglePlay);
+    ASSERT_TRUE(main.players[1].replay.playing);
+    EXPECT_GE(main.SideX(1), 0) << "the layout shows the side that plays";
+    EXPECT_FALSE(main.studio.HintShown()) << "without hints the studio's line waits for a studio key";
+    EXPECT_EQ(main.FrameRateLineY(), 0);
+    EXPECT_TRUE(h.RunUntil([&] { return main.players[1].state == Game::kSingleStatePressStart; }, 60000));
+    h.Frame();
+    EXPECT_EQ(main.Layout(), 0) << "the player's layout is back once the replay has ended";
+
+    // With hints the line is there from the replay's first frame, and the frame-rate line keeps clear of it.
+    main.hints = true;
+    h.TapSystem(6);
+    h.Tap(0, kA);
+    ASSERT_TRUE(main.players[0].replay.playing);
+    EXPECT_TRUE(main.studio.HintShown());
+    EXPECT_GT(main.FrameRateLineY(), 8) << "below the hint line and the timeline";
+    KeepScreenshot(h.Surface(), "replay_with_hints");
+    h.TapSystem(kSysKeyEscape);
+
+    // The records list the mode menu's single-play modes, not doubles nor modes the menu lacks.
+    h.TapSystem(kSysKeyRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
+    std::vector<int> shown;
+    for (int mode = 0; mode < Game::kReplayModes; ++mode) {
+        if (main.Records().LineShown(mode)) shown.push_back(mode);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (int i = 0; i < 5; ++i) h.Tap(0, kDown);
+    EXPECT_EQ(main.Records().Cursor(), 0) << "down from the last line shown wraps to the first";
+    KeepScreenshot(h.Surface(), "records_margin");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ endif()
 if(TARGET dravik_graphics AND TARGET dravik_engine)
   set(sprite_rig ${sprite_support} ${CMAKE_CURRENT_LIST_DIR}/sprite_rig.cpp)
   dravik_add_test(sprite_draw_test
-    SOURCES sprite_well_test.cpp sprite_effects_test.cpp sprite_hud_test.cpp sprite_setup_test.cpp ${sprite_rig}
+    SOURCES sprite_well_test.cpp sprite_effects_test.cpp sprite_hud_test.cpp sprite_setup_test.cpp sprite_block_marks_test.cpp ${sprite_rig}
     LIBS dravik_graphics)
   dravik_add_benchmark(sprite_draw_bench SOURCES sprite_draw_bench.cpp ${sprite_support} LIBS dravik_graphics)
 endif()

@@ -31,6 +31,10 @@ TEST(Config, AnEmptyOrBlankFileGivesTheDefaults) {
         EXPECT_EQ(c.GetInt("samplerate"), 22050);
         EXPECT_EQ(c.GetInt("bg_brightness"), 6);
         EXPECT_EQ(c.GetInt("master_gain"), 100);  // the mix as it is
+        EXPECT_EQ(c.GetInt("volume"), 1);
+        EXPECT_EQ(c.GetInt("hints"), 0);
+        EXPECT_EQ(c.GetInt("block_style"), 0);
+        EXPECT_STREQ(c.GetString("player1_left"), "");  // no named key: the layout row holds
         EXPECT_EQ(c.GetInt("no_such_key"), 0);
         EXPECT_EQ(c.GetString("no_such_key"), nullptr);
     }

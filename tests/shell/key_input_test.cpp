@@ -219,3 +219,70 @@ TEST_F(KeyInputTest, AnUnboundLayoutNeverReadsAsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyInputTest, NamedKeysReplaceTheLayoutRowButtonByButton) {
+    // Player 1 on row 1 (S X Z C M , .) with left and A named; the other five stay.
+    Configure("key_type_pl1=1\nplayer1_left=Left\nplayer1_a=keypad 7\nplayer2_c=NoSuchKey\nplayer2_up=W  \n");
+    CKeyInput input(config, kFakeBackend);
+    input.Init();
+    const int expected[2][kPlayerButtons] = {
+        {SDLK_s, SDLK_x, SDLK_LEFT, SDLK_c, SDLK_KP7, SDLK_COMMA, SDLK_PERIOD},
+        {SDLK_w, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_KP1, SDLK_KP2, SDLK_KP3},  // unknown name: the row's key
+    };
+    for (int p = 0; p < 2; ++p) {
+        for (int k = 0; k < kPlayerButtons; ++k) EXPECT_EQ(input.KeyCode(p, k), expected[p][k]) << p << " " << k;
+    }
+    g_keys[SDLK_LEFT] = 1;
+    input.Update();
+    EXPECT_EQ(State(input, 0), (std::vector<int>{0, 0, 1, 0, 0, 0, 0}));
+    g_keys[SDLK_LEFT] = 0;
+    g_keys[SDLK_z] = 1;  // row 1's left, no longer player 1's
+    input.Update();
+    EXPECT_EQ(State(input, 0), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(KeyInputTest, TheKeyAndPadButtonThatWentDownAreReportedForOneSample) {
+    g_joystickCount = 1;
+    CKeyInput input(config, kFakeBackend);
+    input.Init();
+    input.Update();
+    EXPECT_EQ(input.PressedKey(), kNoBinding);
+    g_keys[SDLK_q] = 1;
+    g_joysticks[0].buttons[7] = 1;
+    input.Update();
+    EXPECT_EQ(input.PressedKey(), SDLK_q);
+    EXPECT_EQ(input.PressedPadButton(0), 7);
+    EXPECT_EQ(input.PressedPadButton(1), kNoBinding);
+    input.Update();  // still held: nothing new went down
+    EXPECT_EQ(input.PressedKey(), kNoBinding);
+    EXPECT_EQ(input.PressedPadButton(0), kNoBinding);
+
+    input.SetKeyCode(0, 4, SDLK_q);
+    input.SetPadButton(0, 1, 7);
+    g_keys[SDLK_q] = 0;
+    g_joysticks[0].buttons[7] = 0;
+    input.Update();
+    EXPECT_EQ(State(input, 0)[4], 0);
+    g_keys[SDLK_q] = 1;
+    input.Update();
+    EXPECT_EQ(State(input, 0)[4], 1) << "a binding holds from the next sample";
+    g_keys[SDLK_q] = 0;
+    g_joysticks[0].buttons[7] = 1;
+    input.Update();
+    EXPECT_EQ(State(input, 0)[5], 1) << "pad button 7 now acts as B";
+}
+
+TEST_F(KeyInputTest, TheGameKeepsEscFunctionKeysCtrlAndTheStudioKeys) {
+    CKeyInput input(config, kFakeBackend);
+    for (int symbol : {SDLK_ESCAPE, SDLK_F1, SDLK_F10, SDLK_F12, SDLK_LCTRL, SDLK_RCTRL, SDLK_p, SDLK_r,
+                       SDLK_LEFTBRACKET, SDLK_HOME, SDLK_PAGEDOWN, SDLK_3}) {
+        EXPECT_TRUE(input.IsSystemKey(symbol)) << symbol;
+    }
+    for (int symbol : {SDLK_LEFT, SDLK_m, SDLK_COMMA, SDLK_KP1, SDLK_q, SDLK_8, SDLK_SPACE}) {
+        EXPECT_FALSE(input.IsSystemKey(symbol)) << symbol;
+    }
+}
+
+}  // namespace

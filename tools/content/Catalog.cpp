@@ -153,7 +153,10 @@ std::string DefaultConfigText() {
            "master_gain=250\n"
            "race_best=0\n"
            "bg_brightness=6\n"
-           "data=\n";
+           "data=\n"
+           "volume=1\n"
+           "hints=1\n"
+           "block_style=0\n";
 }
 
 std::vector<uint8_t> SplashBmp() { return WriteRgbBmp(MakeSplash()); }
