@@ -16,7 +16,8 @@ artefacts=$2
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 chmod 755 "$work"
 cp "$run_dir/dravik" "$run_dir/dravik.dat" "$here/xvfb_display.sh" "$work/"
 # The sample settings, a remark, a key the game does not know, and player 2 on the
@@ -90,15 +91,14 @@ wait $pid || status=$?
 # 3: a folder the game cannot write to: as root, the game runs as nobody in a
 # folder of root's; as anyone else, in a folder without write permission.
 cp dravik.ini ini.readonly
-cp "$XAUTHORITY" xauth
-chmod 644 xauth dravik.ini
+chmod 644 dravik.ini
 if [ "$(id -u)" = 0 ]; then
   runas="setpriv --reuid=65534 --regid=65534 --clear-groups"
 else
   runas=""
   chmod 555 .
 fi
-XAUTHORITY=$PWD/xauth SDL_AUDIODRIVER=dummy $runas ./dravik > "$artefacts/game3.log" 2>&1 &
+SDL_AUDIODRIVER=dummy $runas ./dravik > "$artefacts/game3.log" 2>&1 &
 pid=$!
 sleep 2
 xdotool mousemove 480 360
@@ -120,9 +120,11 @@ exit 0
 INSIDE
 
 cd "$work"
+# The server of our own takes no cookie: the third run's other user connects too.
+start_xvfb 960x720x16 || { echo "no X display could be started"; exit 1; }
 status=0
-n=$(free_display 5) || { echo "no free X display"; exit 1; }
-timeout 200 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
+timeout 200 sh ./inside.sh "$artefacts" || status=$?
+stop_xvfb
 for log in game1.log game2.log "$artefacts/game3.log"; do [ -f "$log" ] && { echo "== $log"; cat "$log"; }; done
 [ "$status" -eq 0 ] || { echo "the runs failed ($status)"; exit 1; }
 
