@@ -45,13 +45,20 @@ free_display() {
 # id: two servers started on one number at once cannot both win, and the one that
 # loses ends. A server counts as started only once the lock names it and its display
 # answers (the display that answers may otherwise be the winner's); until then another
-# number is tried, a few times over.
+# number is tried, a few times over. While every number of the range is taken (more
+# window tests at once than numbers), it waits up to two minutes for one to come free.
 start_xvfb() {
   xvfb_screen=$1
   shift
   xvfb_attempt=0
+  xvfb_full_waits=0
   while [ $xvfb_attempt -lt 6 ]; do
-    xvfb_n=$(free_display "$xvfb_attempt") || return 1
+    if ! xvfb_n=$(free_display "$xvfb_attempt"); then
+      [ $xvfb_full_waits -lt 120 ] || return 1
+      xvfb_full_waits=$((xvfb_full_waits + 1))
+      sleep 1
+      continue
+    fi
     Xvfb ":$xvfb_n" -noreset -nolisten tcp -screen 0 "$xvfb_screen" "$@" \
       >"${xvfb_log:-/dev/null}" 2>&1 &
     xvfb_pid=$!
