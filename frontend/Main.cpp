@@ -41,8 +41,9 @@ CMain::CMain()
 }
 
 CMain::~CMain() {
+    DisarmSaveAtExit();
     if (saveArchive) {
-        WriteSaveArchive();
+        WriteLastSave();
         delete saveArchive;
     }
 }
@@ -64,6 +65,7 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     if (!saveArchive) {
         saveArchive = new SaveArchive();
         saveArchive->ReadFile(saveName);
+        ArmSaveAtExit();
     }
 
     for (int player = 0; player < 2; ++player) {
@@ -172,7 +174,7 @@ void CMain::EnterState() {
 
 void CMain::WriteSaveArchive() {
     // A failed write leaves the archive dirty with every record in it, so the next
-    // save (F11, F12, the end of the run) tries again with all of them.
+    // save (a game's end, F11, F12, the end of the run) tries again with all of them.
     if (saveArchive && !saveArchive->WriteFile(saveName)) saveNoticeFrames = kSaveNoticeFrames;
 }
 
@@ -195,6 +197,7 @@ void CMain::UpdateTitle() {
 
 void CMain::UpdateSinglePlay() {
     const int sideOneBefore = players[0].state;
+    bool gameEnded = false;
     for (int side = 0; side < 2; ++side) {
         // Player 2 cannot join while side 1 races a replay on side 2.
         if (RaceHoldsSide(side)) continue;
@@ -206,9 +209,13 @@ void CMain::UpdateSinglePlay() {
                 nextState = kMainDoublesLeadIn;
                 soundEffects.Request("SND_SE_DECISION");
             }
+            gameEnded = gameEnded || JustEndedGame(players[side]);
             studio.CountUpdate(side);
         }
     }
+    // A finished game's record goes to the disk at once (a replay's end changes
+    // nothing, and an unchanged archive writes nothing).
+    if (gameEnded) WriteSaveArchive();
     WatchRaceStart(sideOneBefore);
     UpdateRace();
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;

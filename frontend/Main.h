@@ -93,6 +93,9 @@ public:
     int SinglePlayBackgroundLayout() const;
     // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
     int SideX(int side) const;
+    // The run's last write of the save archive (its end, or an exit that cuts it
+    // short); a failure says which replays are not kept.
+    void WriteLastSave();
 
     Stub::IGraphicsBG* background;
     Stub::IGraphics* sprites;
@@ -147,6 +150,13 @@ private:
     // Writes the save archive; when that fails, the records stay in memory for the
     // next write and the player is told on screen.
     void WriteSaveArchive();
+
+    // MainSavePoints.cpp
+    // Whether the side's last update ended its game (and so may have stored a record).
+    static bool JustEndedGame(const CSinglePlay& side);
+    // From now on an exit() writes this run's archive first; disarmed when the run ends.
+    void ArmSaveAtExit();
+    void DisarmSaveAtExit();
 
     // MainMusic.cpp
     void ChooseSinglePlayMusic();

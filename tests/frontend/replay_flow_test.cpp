@@ -1,9 +1,11 @@
-// A complete recorded single-play game: its replay sorted to the right line of
-// the demo-file menu, played back from there to the same result, written by F11
-// and deleted with Ctrl+F12.
+// A complete recorded single-play game: its replay written when the game ends,
+// sorted to the right line of the demo-file menu, played back from there to the
+// same result, written by F11 and deleted with Ctrl+F12; and the save written when
+// the process is ended by exit() mid-run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +90,8 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     int length = Game::kReplayBytes;
     std::vector<uint8_t> item(Game::kReplayBytes);
     ASSERT_TRUE(h.Main().saveArchive->GetItem(1, item.data(), length)) << "GAME OVER appends the record";
+    // ...and writes it to disk at once: nothing finished lives only in memory.
+    EXPECT_EQ(StoredItems(h.SavePath()), 2);
 
     // F11 writes both replays to disk.
     h.TapSystem(11);
@@ -251,6 +255,18 @@ TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
     h.Tap(0, kLeft);
     EXPECT_EQ(Game::CMain::demoPage, 49);
     EXPECT_EQ(std::string(Game::CMain::demoList[0]).substr(0, 3), "980");
+}
+
+// The X library ends the process with exit(1) when the connection to the display
+// is lost; the replays stored since the last save are written on the way out.
+TEST(FrontendReplayTest, AnExitInTheMiddleOfTheRunWritesTheSaveArchiveFirst) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-exit");
+    const std::vector<uint8_t> foreign = ForeignReplay();
+    ASSERT_TRUE(h.Main().saveArchive->AppendItem(foreign.data(), static_cast<int>(foreign.size())));
+    EXPECT_EQ(StoredItems(h.SavePath()), -1);
+    EXPECT_EXIT(std::exit(1), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(StoredItems(h.SavePath()), 1);
 }
 
 }  // namespace

@@ -397,7 +397,7 @@ TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("already exists"), std::string::npos);
     r = Tool("salvage " + save + " " + Path("j.sav") + " --json");
-    EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false, \"scanned\": false}"), std::string::npos) << r.out;
 
     // A header past belief: what the file held cannot be told, and no count is made up.
     std::string bytes;

@@ -159,8 +159,9 @@ bool ReadRegularFile(const std::string& path, size_t limitBytes, std::vector<uin
     return true;
 }
 
-bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err) {
+bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err, bool writing) {
     archive.SetMessages(false);
+    archive.SetItemCheck(writing);
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadRegularFile(path, MaxSaveFileBytes() + 1024 * 1024, bytes, why) && why != "is too large") {

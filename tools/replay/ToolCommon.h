@@ -57,7 +57,9 @@ bool IsExistingPath(const std::string& path);
 
 // Opens an existing save file quietly; prints why on err when it cannot be used (and
 // how many records salvage could bring back from a damaged one).
-bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err);
+// A command that writes the file back (writing) takes only a file whose every item is
+// whole, as the game does; the others read damaged items as they are and name them.
+bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err, bool writing = false);
 
 // Why item n of an open save file is no record to play: there is no such item, it no
 // longer inflates (damaged), or it is something else than a replay record.
