@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -206,7 +207,12 @@ bool SaveArchive::KeepDamagedFileAside(const char* path) {
     return false;
 }
 
-void SaveArchive::WriteFailed(const char* path) const {
+std::string SaveArchive::WriteErrorText() const {
+    return writeError ? std::strerror(writeError) : "the write did not complete";
+}
+
+void SaveArchive::WriteFailed(const char* path) {
+    writeError = errno;
     if (!lastSave) {
         Message(kSaveWriteOpenMessage, path);
         return;
@@ -219,6 +225,7 @@ void SaveArchive::WriteFailed(const char* path) const {
 bool SaveArchive::WriteFile(const char* path) {
     if (!dirty) return true;
     if (!path) return false;
+    errno = 0;
     const uLong tableBytes = uLong(count) * sizeof(SaveEntry);
     std::vector<uint8_t> table(compressBound(tableBytes));
     uLongf tableStored = table.size();
@@ -254,7 +261,9 @@ bool SaveArchive::WriteFile(const char* path) {
     ok = io->Close(file) && ok;
     // Only a complete, flushed file replaces the old one.
     if (!ok || !io->Rename(temp.c_str(), target.c_str())) {
+        const int error = errno;
         io->Remove(temp.c_str());
+        errno = error;
         WriteFailed(path);
         return false;
     }

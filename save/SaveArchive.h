@@ -64,6 +64,8 @@ public:
     // Whether the next write is the run's last, so that a failure says what is lost
     // instead of promising another try.
     void SetLastSave(bool last) { lastSave = last; }
+    // What the system said when the last write failed ("No space left on device").
+    std::string WriteErrorText() const;
     // Where the last write kept a damaged save file aside ("" when none).
     const std::string& KeptAsidePath() const { return keptAside; }
 
@@ -85,7 +87,7 @@ private:
     // Notes that pool bytes up to end were written, so Clear knows what to zero.
     void TouchPool(size_t end);
     bool KeepDamagedFileAside(const char* path);
-    void WriteFailed(const char* path) const;
+    void WriteFailed(const char* path);
     bool ReadWholeFile(void* file);
     bool TakeInterruptedSave(const char* path);
     bool EntriesFitPool() const;
@@ -102,6 +104,7 @@ private:
     bool printMessages = true;
     bool checkItems = true;
     bool lastSave = false;
+    int writeError = 0;        // errno of the step that failed the last write
     int savedCount = 0;        // items in the file as last read or written
     size_t poolTouched = 0;    // pool bytes that may be other than zero
     // A file that ReadFile rejected; the first write to it keeps it aside.

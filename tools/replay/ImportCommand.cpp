@@ -37,7 +37,7 @@ int RunImport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         }
     }
     if (!archive.WriteFile(savePath.c_str())) {
-        Complain(err, "%s: cannot write", savePath.c_str());
+        ComplainCannotWrite(err, savePath, archive.WriteErrorText());
         return kExitError;
     }
     std::fprintf(out, "%zu record%s added to %s\n", records.size(), records.size() == 1 ? "" : "s", savePath.c_str());

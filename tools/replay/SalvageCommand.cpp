@@ -43,7 +43,7 @@ int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     for (const SalvagedItem& item : report.items)
         if (item.recovered) archive.AppendItem(item.record.data(), int(item.record.size()));
     if (!archive.WriteFile(target.c_str())) {
-        Complain(err, "%s: cannot write", target.c_str());
+        ComplainCannotWrite(err, target, archive.WriteErrorText());
         return kExitError;
     }
 
