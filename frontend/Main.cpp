@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "frontend/ModeNames.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SaveArchive.h"
 #include "shell/IKeyInput.h"
@@ -13,11 +12,6 @@
 #include "sound/UpdateSound.h"
 
 namespace Game {
-
-int CMain::demoPage = 0;
-int CMain::demoCursor = 0;
-char CMain::demoList[kDemoLines][256];
-int CMain::musicOwner = 0;
 
 namespace {
 
@@ -73,8 +67,10 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
         std::memset(inputs[player].counters, 0, sizeof(inputs[player].counters));
     }
     for (int side = 0; side < 2; ++side) {
+        players[side].JoinRun(run);
         players[side].Init(&inputs[side], font1, font2, font3, &soundEffects, sprites, endRoll, saveArchive);
     }
+    doubles.JoinRun(run);
     doubles.Init(&inputs[0], &inputs[1], font1, font2, font3, &soundEffects, sprites, endRoll);
 
     volumeLevel = kLoudestVolume;
@@ -86,8 +82,6 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
 void CMain::SetPlayerName(int player, const char* text) {
     if (player == 0 || player == 1) players[player].SetPlayerName(text);
 }
-
-void CMain::SetModeName(int index, const char* text) { Game::SetModeName(index, text); }
 
 int CMain::OnEscape() {
     soundEffects.Clear();

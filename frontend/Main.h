@@ -75,7 +75,7 @@ public:
     // Player 0 or 1; other values are ignored.
     void SetPlayerName(int player, const char* text);
     // Mode-name slot 0..7; a text of 10 or more characters is ignored.
-    static void SetModeName(int index, const char* text);
+    void SetModeName(int index, const char* text) { run.modeNames.Set(index, text); }
 
     // One frame of front-end and game logic.
     void Update();
@@ -131,12 +131,14 @@ public:
     int recordsCursor = 0;  // the records screen's line, 0..7 (the mode)
     BestReplay records[kReplayModes];
 
-    // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
-    static int demoPage;
-    static int demoCursor;
-    static char demoList[kDemoLines][256];
+    // What the run's games share: the frame counter, the random stream, the mode names.
+    RunState run;
+    // The demo-file menu's page and cursor and its 20 lines, kept for the whole run.
+    int demoPage = 0;
+    int demoCursor = 0;
+    char demoList[kDemoLines][256] = {};
     // The side whose state chose the music last.
-    static int musicOwner;
+    int musicOwner = 0;
 
 private:
     void EnterState();

@@ -71,7 +71,7 @@ bool CMain::PictureHeld() const {
 void CMain::DrawSinglePlay() {
     if (PictureHeld()) return;
     drawnLayout = layout;
-    ++sharedFrameCounter;
+    ++run.frameCounter;
     ChooseSinglePlayPicture();
     background->Draw();
     HeldCountdowns kept[2];

@@ -74,9 +74,6 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
         std::fprintf(err, "dravik-replay: no picture surface: %s\n", SDL_GetError());
         return false;
     }
-    // Every playback starts the screen's blinking from the count a fresh program has, so a
-    // record's movie is the same whatever this program drew before it.
-    Game::sharedFrameCounter = 0;
     Game::GameSettings settings;
     settings.saveName = savePath;
     settings.randomStateName.clear();  // the player's random state is left alone
@@ -86,7 +83,7 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
                      savePath);
         return false;
     }
-    counterAtStart = Game::sharedFrameCounter;
+    counterAtStart = Main().run.frameCounter;
     return true;
 }
 
@@ -102,7 +99,7 @@ long CReplayPlayback::StartAt(long target) {
     // The seek leaves the front end's own counts alone: they are set as playing every
     // frame before this one leaves them (else the next frame would enter single play
     // afresh and start the background over, and the screen would blink out of step).
-    Game::sharedFrameCounter = counterAtStart + kCounterStepsPerFrame * reached;
+    Main().run.frameCounter = counterAtStart + kCounterStepsPerFrame * reached;
     Main().framesInState = reached;
     frame = reached - 1;
     updateFirst = false;

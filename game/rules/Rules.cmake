@@ -2,6 +2,7 @@
 # drawing files join the library when the front end adds them).
 set(dravik_rules_sources
   ${CMAKE_CURRENT_LIST_DIR}/Grading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModeNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinglePlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinglePlayJudge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoublesPlay.cpp)

@@ -21,8 +21,6 @@
 
 namespace Game {
 
-std::atomic<int> sharedFrameCounter{0};
-
 namespace {
 
 constexpr int kSpawnX = 4;
@@ -182,6 +180,11 @@ void CSinglePlay::SetPlayerName(const char* text) {
     if (text) std::strncpy(playerName, text, kPlayerNameChars);
 }
 
+void CSinglePlay::JoinRun(RunState& joined) {
+    run = &joined;
+    nextQueue.generator.source = &joined.random;
+}
+
 void CSinglePlay::ChangeState(int newState) {
     state = newState;
     stateFrames = 0;
@@ -199,7 +202,7 @@ void CSinglePlay::Sound(const char* name) {
 int CSinglePlay::Update() {
     stateAtUpdate = state;
     ++stateFrames;
-    ++*frameCounter;
+    ++run->frameCounter;
     well.Tick();
     switch (state) {
     case kSingleStatePressStart: StepPressStart(); break;

@@ -12,6 +12,7 @@
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
 #include "game/rules/ModeTiming.h"
+#include "game/rules/RunState.h"
 
 namespace Stub {
 class IGraphics;
@@ -54,12 +55,6 @@ constexpr int kLevelMenuLength[] = {0, 10, 10, 11, 10, 0, 7, 10};
 static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one per mode");
 int LevelMenuLength(int mode);
 
-// Counts every Update of every player; the screens blink by it. The front
-// end counts it too. Atomic so that a game on another thread that counts on it
-// stays race-free; the tools' headless re-runs count on counters of their own
-// (CSinglePlay::frameCounter). Only the blink of a drawn screen reads it.
-extern std::atomic<int> sharedFrameCounter;
-
 class CSinglePlay : public PlayCallback {
 public:
     CSinglePlay();
@@ -85,6 +80,9 @@ public:
     bool StartReplay(int n);
     // At most 16 characters.
     void SetPlayerName(const char* text);
+    // From now on the game counts on run's frame counter, draws its pieces from
+    // run's stream and shows run's mode names (not owned).
+    void JoinRun(RunState& run);
 
     // PlayCallback
     void AddScore(int points) override;
@@ -132,10 +130,11 @@ public:
     int wipeTimer;
     int showSectionPanel;
     int blinkCounter;
-    // What Update counts and the press-start blink reads: the program's shared
-    // counter, or one of a headless re-run's own, so that games re-run side by
-    // side (a bulk verify) do not all write to one place every frame.
-    std::atomic<int>* frameCounter = &sharedFrameCounter;
+    // The run the game belongs to: its frame counter (Update counts it, the
+    // press-start blink reads it) and its mode names. A game that joined no run
+    // has one of its own, so that games re-run side by side (a bulk verify) do
+    // not all write to one place every frame.
+    RunState* run = &ownRun;
     int score;
     int lastGain;
     int lastGainTimer;
@@ -148,6 +147,7 @@ public:
     int spriteMode;
 
 private:
+    RunState ownRun;
     void ChangeState(int newState);
     void Sound(const char* name);
     void StartGame(int startLevel);

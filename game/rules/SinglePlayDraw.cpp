@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "frontend/ModeNames.h"
 #include "game/rules/Grading.h"
 #include "game/rules/ModeTiming.h"
 #include "graphics/IEndRoll.h"
@@ -92,7 +91,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     const int centre = x + kMenuCentreDx;
     switch (stateAtUpdate) {
     case kSingleStatePressStart:
-        if (*frameCounter % kPressStartBlinkPeriod < kPressStartShownFrames) {
+        if (run->frameCounter % kPressStartBlinkPeriod < kPressStartShownFrames) {
             DrawTextCenteredF(font2, centre, 88, 0, "PRESS");
             DrawTextCenteredF(font2, centre, 112, 0, "ANY");
             DrawTextCenteredF(font2, centre, 136, 0, "BUTTON");
@@ -101,7 +100,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     case kSingleStateModeMenu:
         DrawTextCenteredF(font1, centre, 56, 1, "SELECT MODE");
         for (int i = 0; i < kModeMenuEntries; ++i) {
-            DrawTextCenteredF(font3, centre, 72 + 12 * i, i == modeCursor ? 1 : 0, "%s", ModeName(i));
+            DrawTextCenteredF(font3, centre, 72 + 12 * i, i == modeCursor ? 1 : 0, "%s", run->modeNames.Name(i));
         }
         break;
     case kSingleStateLevelMenu: {

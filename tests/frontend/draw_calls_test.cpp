@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces) {
-    Game::sharedFrameCounter = 0;
+    side.run->frameCounter = 0;
     side.Draw(88, 32);
     ExpectAt(0, "well", 88, 32, 0);
     ExpectAt(0, "time", 104, 216, 0);
@@ -129,7 +129,7 @@ TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces
 
     // The prompt blinks off for the last third of every 288 frames.
     calls.clear();
-    Game::sharedFrameCounter = 200;
+    side.run->frameCounter = 200;
     side.play.level = 100;
     side.Draw(88, 32);
     EXPECT_TRUE(Find(2, "PRESS").empty());

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
 #include "game/engine/Replay.h"
 #include "game/rules/Grading.h"
 #include "save/SaveArchive.h"
