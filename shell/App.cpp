@@ -40,6 +40,10 @@ int CApp::Run(const char* argv0) {
 }
 
 bool CApp::StartUp(const char* argv0, int& status) {
+    // SIGINT and SIGTERM are caught before anything else, so a request to quit that
+    // comes while the files are read still ends the run cleanly; SDL, started later,
+    // keeps its hands off them, and a full event queue cannot drop one.
+    CatchQuitSignals();
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
     // The archive is read and decoded on a helper thread while SDL, the window and
@@ -58,11 +62,8 @@ bool CApp::StartUp(const char* argv0, int& status) {
     // The messages below are for the person at the terminal: in its encoding.
     ConsoleText::SetEncoding(ConsoleText::EncodingOfEnvironment());
 
-    // 3-4: SDL, shut down at exit whichever way the program ends. SIGINT and SIGTERM
-    // are caught first, so SDL keeps its hands off them and a request to quit cannot
-    // be dropped by a full event queue.
+    // 3-4: SDL, shut down at exit whichever way the program ends.
     std::atexit(SDL_Quit);
-    CatchQuitSignals();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, SDL_GetError());
         std::exit(1);

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -229,6 +231,31 @@ TEST_F(GameBinary, RunsOnAPackedArchiveAndEndsCleanlyOnSigterm) {
                                               fs::canonical(dir).string() +
                                               " (there is none before the first game is saved): starting with "
                                               "no replays; the next save writes a new one.\n");
+    }
+}
+
+// A dravik.ini that is a pipe, or a link to a device that never ends, is not read: the
+// game starts on its built-in settings instead of waiting before its window opens, and
+// SIGTERM ends it cleanly all the same.
+TEST_F(GameBinary, AnIniThatIsNoRegularFileIsRefusedAndTheGameStillStartsAndEnds) {
+    PackArchive();
+    const auto pipe = [&] { return ::mkfifo((dir / "dravik.ini").c_str(), 0600) == 0; };
+    const auto zero = [&] {
+        std::error_code error;
+        fs::create_symlink("/dev/zero", dir / "dravik.ini", error);
+        return !error;
+    };
+    for (const auto& make : {std::function<bool()>(pipe), std::function<bool()>(zero)}) {
+        fs::remove(dir / "dravik.ini");
+        ASSERT_TRUE(make());
+        Start();
+        ASSERT_TRUE(WaitForTermHandler(5000)) << "the game waits on its dravik.ini";
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const int status = WaitForExit(20000);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal or hung: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(Slurp(dir / "err.txt").find("dravik.ini is not a regular file"), std::string::npos)
+            << Slurp(dir / "err.txt");
     }
 }
 
