@@ -11,6 +11,7 @@
 #include "shell/Config.h"
 #include "shell/FastStretch.h"
 #include "shell/Messages.h"
+#include "shell/ArchiveEntries.h"
 #include "shell/QuitSignals.h"
 
 namespace {
@@ -90,8 +91,10 @@ bool CApp::StartUp(const char* argv0, int& status) {
     ShowSplash();
     SDL_WM_SetCaption(names.caption.c_str(), kWindowsBuild ? "" : names.caption.c_str());
 
-    // 9: the resource archive, which every later step reads.
-    if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
+    // 9: the resource archive, which every later step reads, with the entries the game
+    // cannot play without.
+    if (ResourceArchive::Open(names.archive.c_str()) == nullptr ||
+        !CheckArchiveEntries(names.archive.c_str(), stderr)) {
         std::error_code error;
         const std::string folder = std::filesystem::current_path(error).string();
         ConsoleText::PrintMessage(ShellMessages::kArchiveFailedMessage, stdout, names.archive.c_str(),
