@@ -15,6 +15,10 @@ namespace Game {
 
 namespace {
 
+// A frame of single play steps the run's frame counter once in each side's
+// Update and once when it is drawn.
+constexpr int kCounterStepsOfSinglePlayFrame = 2 + 1;
+
 // Background layout of each screen layout (0 side 1 centred, 1 with the section
 // panel, 2 both sides).
 constexpr int kBackgroundLayoutOf[3] = {2, 3, 4};
@@ -92,6 +96,17 @@ int CMain::OnEscape() {
     if (state == kMainTitle) return 1;
     nextState = kMainTitle;
     return 0;
+}
+
+void CMain::EnterSinglePlayNow() {
+    state = nextState = kMainSinglePlay;
+    framesInState = 0;
+    counterAtReplayStart = run.frameCounter;
+}
+
+void CMain::StandAsPlayedTo(int frames) {
+    framesInState = frames;
+    run.frameCounter = counterAtReplayStart + kCounterStepsOfSinglePlayFrame * frames;
 }
 
 bool CMain::IsMovieFrame() const {

@@ -96,6 +96,14 @@ public:
     // The run's last write of the save archive (its end, or an exit that cuts it
     // short); a failure says which replays are not kept.
     void WriteLastSave();
+    // A replay was started on a side from outside the menus (StartSideReplay):
+    // single play begins at once, not at the next frame.
+    void EnterSinglePlayNow();
+    // After a seek of that replay to frame `frames`: the front end's own counts
+    // stand where playing every frame up to it leaves them (its frames in single
+    // play, the run's frame counter), so that the next frame neither enters single
+    // play afresh nor blinks out of step.
+    void StandAsPlayedTo(int frames);
 
     Stub::IGraphicsBG* background;
     Stub::IGraphics* sprites;
@@ -126,6 +134,7 @@ public:
     char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
     int drawnLayout = -1; // the layout of the last single-play frame drawn
+    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     RaceState race;
     int recordsCursor = 0;  // the records screen's line, 0..7 (the mode)
@@ -187,7 +196,9 @@ private:
 
     // MainDraw.cpp
     void ChooseSinglePlayPicture();
-    void DrawSides();
+    // Draws the sides of the layout and ticks their display countdowns, but those of
+    // a side the studio holds when keepHeld is set.
+    void DrawSides(bool keepHeld);
     void DrawSinglePlay();
     bool PictureHeld() const;
     void DrawTitle();
