@@ -73,10 +73,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!item.empty()) archive->AppendItem(item.data(), static_cast<int>(item.size()));
     }
 
-    FuzzKeys keys;
-    Game::CMain main;
-    main.saveArchive = archive;
-    main.Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
+    // One front end for the whole run, built once around the archive and brought back to
+    // the same start before every input: the title, both sides waiting, no replay under
+    // the studio's control, no race, the records screen's first line.
+    static FuzzKeys keys;
+    static Game::CMain& main = [] () -> Game::CMain& {
+        auto* m = new Game::CMain();
+        m->saveArchive = archive;
+        m->Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
+        return *m;
+    }();
+    keys = FuzzKeys();
+    for (int side = 0; side < 2; ++side) {
+        main.studio.End(side);
+        main.players[side].Reset();
+    }
+    main.race = Game::RaceState();
+    main.recordsCursor = 0;
+    main.OnEscape();
+    main.Update();
     // F6: the stored replays are sorted and the menu lists its first page.
     keys.system[6] = 1;
     main.Update();
@@ -118,9 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main.Update();
     choose(recordsLine);
     for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
-    // Written as the game does at the end (to the disk that swallows it), then
-    // handed back so that main does not delete the archive the next input reuses.
+    // Written as the game does at the end (to the disk that swallows it).
     archive->WriteFile("fuzz.sav");
-    main.saveArchive = nullptr;
     return 0;
 }
