@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!item.empty()) archive->AppendItem(item.data(), static_cast<int>(item.size()));
     }
 
-    // One front end for the whole run, built once around the archive and brought back to
-    // the same start before every input: the title, both sides waiting, no replay under
-    // the studio's control, no race, the records screen's first line.
+    // One front end for the whole run, built once around the archive; every input
+    // starts it from the title and leaves it there (see the end).
     static FuzzKeys keys;
     static Game::CMain& main = [] () -> Game::CMain& {
         auto* m = new Game::CMain();
@@ -83,15 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m->Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
         return *m;
     }();
-    keys = FuzzKeys();
-    for (int side = 0; side < 2; ++side) {
-        main.studio.End(side);
-        main.players[side].Reset();
-    }
-    main.race = Game::RaceState();
-    main.recordsCursor = 0;
-    main.OnEscape();
-    main.Update();
     // F6: the stored replays are sorted and the menu lists its first page.
     keys.system[6] = 1;
     main.Update();
@@ -135,5 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
     // Written as the game does at the end (to the disk that swallows it).
     archive->WriteFile("fuzz.sav");
+    // Back to the start for the next input: the title, both sides waiting, no replay
+    // under the studio's control, no race, the records screen's first line. What the
+    // input made is let go within it, so the fuzzer sees no memory held over.
+    keys = FuzzKeys();
+    for (int side = 0; side < 2; ++side) {
+        main.studio.End(side);
+        main.players[side].Reset();
+    }
+    main.race = Game::RaceState();
+    main.recordsCursor = 0;
+    main.OnEscape();
+    main.Update();
     return 0;
 }
