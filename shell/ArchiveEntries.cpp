@@ -10,32 +10,38 @@
 
 namespace {
 
+// What a missing entry means.
+enum class Need {
+    kPlay,      // the game cannot play without it (or its fallback): refused
+    kPicture,   // a part of the picture is missing: named at start-up
+    kOptional,  // the game has its own way without it (no background sheet, no medals,
+                // grades or READY/GO pictures): absent is normal, nothing is said
+};
+
 struct NamedEntry {
     const char* name;
     const char* fallback;  // looked up instead when name is absent, or null
-    bool required;         // the game cannot play without it (or its fallback)
+    Need need;
 };
 
-// Pieces and the three fonts make the game playable; without the rest it plays on
-// with parts of the picture missing.
 constexpr NamedEntry kNamedEntries[] = {
-    // name         fallback      required
-    {"BMP_BLOCK", nullptr, true},
-    {"BMP_FONT1", nullptr, true},
-    {"BMP_FONT5", "BMP_FONT6", true},
-    {"BMP_FONT01", "BMP_FONT7", true},
-    {"BMP_BAR", nullptr, false},
-    {"BMP_BG_DATA", nullptr, false},
-    {"BMP_FRAME_H", nullptr, false},
-    {"BMP_FRAME_V", nullptr, false},
-    {"BMP_KEYPAD", nullptr, false},
-    {"BMP_M", nullptr, false},
-    {"BMP_MEDAL", nullptr, false},
-    {"BMP_NUMBER", nullptr, false},
-    {"BMP_READYGO", nullptr, false},
-    {"BMP_TITLE", nullptr, false},
-    {"ETC_DUST", nullptr, false},
-    {"ETC_ENDROLL", nullptr, false},
+    // name         fallback      need
+    {"BMP_BLOCK", nullptr, Need::kPlay},
+    {"BMP_FONT1", nullptr, Need::kPlay},
+    {"BMP_FONT5", "BMP_FONT6", Need::kPlay},
+    {"BMP_FONT01", "BMP_FONT7", Need::kPlay},
+    {"BMP_BAR", nullptr, Need::kPicture},
+    {"BMP_FRAME_H", nullptr, Need::kPicture},
+    {"BMP_FRAME_V", nullptr, Need::kPicture},
+    {"BMP_KEYPAD", nullptr, Need::kPicture},
+    {"BMP_NUMBER", nullptr, Need::kPicture},
+    {"BMP_TITLE", nullptr, Need::kPicture},
+    {"ETC_DUST", nullptr, Need::kPicture},
+    {"ETC_ENDROLL", nullptr, Need::kPicture},
+    {"BMP_BG_DATA", nullptr, Need::kOptional},
+    {"BMP_M", nullptr, Need::kOptional},
+    {"BMP_MEDAL", nullptr, Need::kOptional},
+    {"BMP_READYGO", nullptr, Need::kOptional},
 };
 
 bool IsPresent(const char* name) { return ResourceArchive::IndexOf(name) != ResourceArchive::kNotFound; }
@@ -58,12 +64,12 @@ bool CheckArchiveEntries(const char* archiveName, std::FILE* err) {
     for (const NamedEntry& entry : kNamedEntries) {
         const char* used = entry.fallback != nullptr && !IsPresent(entry.name) ? entry.fallback : entry.name;
         const bool present = IsPresent(used);
-        if (entry.required && (!present || !Reads(used))) {
+        if (entry.need == Need::kPlay && (!present || !Reads(used))) {
             const std::string which = entry.fallback != nullptr ? std::string(entry.name) + " (or " + entry.fallback + ")" : entry.name;
             std::fprintf(err, "%s: the entry %s %s, and the game cannot play without it.\n", archiveName,
                          which.c_str(), present ? "does not read (damaged)" : "is missing");
             playable = false;
-        } else if (!present) {
+        } else if (!present && entry.need == Need::kPicture) {
             missing += missing.empty() ? used : std::string(", ") + used;
         }
     }

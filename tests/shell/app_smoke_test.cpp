@@ -249,7 +249,8 @@ TEST_F(GameBinary, RunsOnAPackedArchiveAndEndsCleanlyOnSigterm) {
         EXPECT_EQ(Slurp(dir / "out.txt"), kNoSaveFileYet);
         // Before it, the one line that names the entries this small archive lacks.
         const std::string err = Slurp(dir / "err.txt");
-        EXPECT_EQ(err.rfind("dravik.dat lacks the entries BMP_BAR, BMP_BG_DATA,", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("dravik.dat lacks the entries BMP_BAR, BMP_FRAME_H,", 0), 0u) << err;
+        EXPECT_EQ(err.find("BMP_BG_DATA"), std::string::npos) << "an optional entry is not named";
         EXPECT_EQ(err.substr(err.find('\n') + 1), "Could not open the save archive dravik.sav in " +
                                                       fs::canonical(dir).string() +
                                                       " (there is none before the first game is saved): starting "
