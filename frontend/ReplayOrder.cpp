@@ -8,6 +8,7 @@
 
 #include "game/engine/Replay.h"
 #include "save/ISaveArchive.h"
+#include "save/ReplayRecord.h"
 #include "save/SingleReplay.h"
 
 namespace Game {
@@ -51,12 +52,11 @@ bool ListsBefore(const ReplayHeader& a, const ReplayHeader& b) {
 }
 
 void SortStoredReplays(ISaveArchive& archive) {
-    CReplay reader;
-    reader.store = &archive;
+    std::vector<uint8_t> record(kReplayBytes);
     std::vector<Slot> slots(size_t(ItemCount(archive)));
     for (size_t n = 0; n < slots.size(); ++n) {
-        slots[n].readable = reader.Load(int(n));
-        slots[n].header = slots[n].readable ? ReadReplayHeader(reader.data) : ReplayHeader{};
+        slots[n].readable = LoadReplay(&archive, int(n), record.data());
+        slots[n].header = slots[n].readable ? ReadReplayHeader(record.data()) : ReplayHeader{};
     }
     for (size_t i = 1; i < slots.size(); ++i) {
         for (size_t j = i; j > 0 && SlotBefore(slots[j], slots[j - 1]); --j) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/engine/Replay.h"
+#include "save/ReplayRecord.h"
 #include "save/ISaveArchive.h"
 #include "tools/replay/LooseRecord.h"
 
@@ -38,13 +39,12 @@ private:
 };
 
 void ImportAndList(const uint8_t* data, size_t size) {
-    static OneItemStore store;
-    if (!store.AppendItem(data, int(size))) __builtin_trap();
+    static OneItemStore archive;
+    if (!archive.AppendItem(data, int(size))) __builtin_trap();
     Game::CReplay reader;
-    reader.store = &store;
-    if (!reader.Load(0) || std::memcmp(reader.data, data, size) != 0) __builtin_trap();
+    if (!Game::LoadReplay(&archive, 0, reader.data) || std::memcmp(reader.data, data, size) != 0) __builtin_trap();
     char line[Game::kReplayLineBytes];
-    reader.ListLine(0, line);
+    Game::ReplayListLine(&archive, 0, line);
     if (std::strlen(line) >= sizeof line) __builtin_trap();
 }
 

@@ -1,15 +1,15 @@
 // The headless playback of a replay: the front end built as the game builds it, the
 // replay started as the demo-file menu starts it, one movie frame per front-end frame.
-#include "movie/ReplayPlayback.h"
+#include "render/ReplayPlayback.h"
 
 #include <SDL.h>
 
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSound.h"
 #include "resources/ResourceArchive.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/ArchiveSounds.h"
 
