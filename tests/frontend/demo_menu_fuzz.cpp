@@ -73,15 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!item.empty()) archive->AppendItem(item.data(), static_cast<int>(item.size()));
     }
 
-    // One front end for the whole run, built once around the archive; every input
-    // starts it from the title and leaves it there (see the end).
-    static FuzzKeys keys;
-    static Game::CMain& main = [] () -> Game::CMain& {
-        auto* m = new Game::CMain();
-        m->saveArchive = archive;
-        m->Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
-        return *m;
-    }();
+    FuzzKeys keys;
+    Game::CMain main;
+    main.saveArchive = archive;
+    main.Init(&keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "fuzz.sav");
     // F6: the stored replays are sorted and the menu lists its first page.
     keys.system[6] = 1;
     main.Update();
@@ -123,19 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main.Update();
     choose(recordsLine);
     for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
-    // Written as the game does at the end (to the disk that swallows it).
+    // Written as the game does at the end (to the disk that swallows it), then
+    // handed back so that main does not delete the archive the next input reuses.
     archive->WriteFile("fuzz.sav");
-    // Back to the start for the next input: the title, both sides waiting, no replay
-    // under the studio's control, no race, the records screen's first line. What the
-    // input made is let go within it, so the fuzzer sees no memory held over.
-    keys = FuzzKeys();
-    for (int side = 0; side < 2; ++side) {
-        main.studio.End(side);
-        main.players[side].Reset();
-    }
-    main.race = Game::RaceState();
-    main.recordsCursor = 0;
-    main.OnEscape();
-    main.Update();
+    main.saveArchive = nullptr;
     return 0;
 }
