@@ -11,6 +11,7 @@
 #include "shell/Config.h"
 #include "shell/FastStretch.h"
 #include "shell/Messages.h"
+#include "shell/ArchiveEntries.h"
 #include "shell/QuitSignals.h"
 #include "shell/WindowIcon.h"
 
@@ -44,6 +45,10 @@ int CApp::Run(const char* argv0, const KeyInputMaker& makeKeys) {
 }
 
 bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status) {
+    // SIGINT and SIGTERM are caught before anything else, so a request to quit that
+    // comes while the files are read still ends the run cleanly; SDL, started later,
+    // keeps its hands off them, and a full event queue cannot drop one.
+    CatchQuitSignals();
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
@@ -59,11 +64,8 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
     // The messages below are for the person at the terminal: in its encoding.
     ConsoleText::SetEncoding(ConsoleText::EncodingOfEnvironment());
 
-    // 3-4: SDL, shut down at exit whichever way the program ends. SIGINT and SIGTERM
-    // are caught first, so SDL keeps its hands off them and a request to quit cannot
-    // be dropped by a full event queue.
+    // 3-4: SDL, shut down at exit whichever way the program ends.
     std::atexit(SDL_Quit);
-    CatchQuitSignals();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, SDL_GetError());
         std::exit(1);
@@ -109,8 +111,10 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
 
     // 9: the resource archive, which every later step reads. Its directory is enough
     // to go on with: each entry is handed out once it is in, and the rest is checked
-    // before the second frame (FinishArchive).
-    if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
+    // before the second frame (FinishArchive). The entries the game cannot play
+    // without must be there and read.
+    if (ResourceArchive::Open(names.archive.c_str()) == nullptr ||
+        !CheckArchiveEntries(names.archive.c_str(), stderr)) {
         ReportArchiveFailure();
         status = 1;
         return false;

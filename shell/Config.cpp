@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace SDL_Stub {
 namespace {
@@ -186,6 +188,15 @@ void CConfig::LoadText(const char* text, size_t length) {
 
 bool CConfig::Load(const char* path) {
     LoadDefaults();
+    // Only a regular file is read: a pipe would keep the game waiting for a writer
+    // before its window opens, and a device such as /dev/zero never ends.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return false;
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "%s is not a regular file: it is not read, and the built-in settings stand.\n", path);
+        return false;
+    }
     // Text mode: the Windows build sees CR LF as LF, like the line reader expects.
     std::FILE* f = std::fopen(path, "r");
     if (f == nullptr) return false;

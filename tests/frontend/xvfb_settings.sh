@@ -90,7 +90,9 @@ wait $pid || status=$?
 # 3: a folder the game cannot write to: as root, the game runs as nobody in a
 # folder of root's; as anyone else, in a folder without write permission.
 cp dravik.ini ini.readonly
-cp "$XAUTHORITY" xauth
+# The server of this run takes any local client; a server with an authority file of
+# its own (xvfb-run's) needs that file readable by the other user.
+if [ -n "${XAUTHORITY:-}" ]; then cp "$XAUTHORITY" xauth; else : > xauth; fi
 chmod 644 xauth dravik.ini
 if [ "$(id -u)" = 0 ]; then
   runas="setpriv --reuid=65534 --regid=65534 --clear-groups"
@@ -121,8 +123,9 @@ INSIDE
 
 cd "$work"
 status=0
-n=$(free_display 5) || { echo "no free X display"; exit 1; }
-timeout 200 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
+start_xvfb 960x720x16 || { echo "no X display could be started"; exit 1; }
+timeout 200 sh ./inside.sh "$artefacts" || status=$?
+stop_xvfb
 for log in game1.log game2.log "$artefacts/game3.log"; do [ -f "$log" ] && { echo "== $log"; cat "$log"; }; done
 [ "$status" -eq 0 ] || { echo "the runs failed ($status)"; exit 1; }
 
