@@ -9,8 +9,9 @@
 
 #include <memory>
 
+#include "frontend/PieceFrames.h"
 #include "frontend/ReplaySeek.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 namespace Game {
 
@@ -35,18 +36,7 @@ struct StudioSession {
     int quarters = 0;           // a part of a game frame carried to the next shown frame
     bool moved = true;          // the side moved (Update, seek, step) and has not been drawn since
     bool shown = false;         // a studio key has been used: the timeline and the hint are on screen
-};
-
-// The display countdowns of a single-play screen, kept while a held side is
-// drawn beside a live one so that its picture stays as it is.
-struct HeldCountdowns {
-    int lastGainTimer = 0;
-    int medalFlash[6] = {};
-    int gradeFlash = 0;
-    int allClearTimer = 0;
-
-    void Keep(const CSinglePlay& side);
-    void Restore(CSinglePlay& side) const;
+    std::vector<int> pieceFrames;  // the frames each piece appears on, for stepping by piece
 };
 
 class CReplayStudio {

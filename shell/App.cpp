@@ -35,15 +35,15 @@ CApp::~CApp() {
     if (offscreen != nullptr) SDL_FreeSurface(offscreen);
 }
 
-int CApp::Run(const char* argv0) {
+int CApp::Run(const char* argv0, const KeyInputMaker& makeKeys) {
     int status = 0;
-    if (!StartUp(argv0, status)) return status;
+    if (!StartUp(argv0, makeKeys, status)) return status;
     FrameLoop();
     ShutDown();
     return 0;
 }
 
-bool CApp::StartUp(const char* argv0, int& status) {
+bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status) {
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
@@ -117,7 +117,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
     timer = std::make_unique<Korvath::Timer>();
 
     // 14-23: drawing objects, key input, Game::CMain.
-    game.Build(offscreen, names, config);
+    game.Build(offscreen, names, config, makeKeys);
 
     // 24: restart the clock so that loading does not count as lateness.
     timer->SetFrameRate(kFrameRate);

@@ -19,11 +19,12 @@ public:
     CApp& operator=(const CApp&) = delete;
 
     // Runs the whole program for the program path argv0; returns the exit status.
-    // (A failed SDL_Init ends the process with status 1 through exit.)
-    int Run(const char* argv0);
+    // (A failed SDL_Init ends the process with status 1 through exit.) makeKeys, when
+    // given, makes the key input in place of the SDL one (a scripted run).
+    int Run(const char* argv0, const KeyInputMaker& makeKeys = {});
 
 private:
-    bool StartUp(const char* argv0, int& status);
+    bool StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status);
     void ShowSplash();
     // The archive failure message (standard output), as start-up step 9 prints it.
     void ReportArchiveFailure();

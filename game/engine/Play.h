@@ -18,11 +18,11 @@ constexpr int kPhaseReady = 0;
 constexpr int kPhaseGo = 1;
 constexpr int kPhaseActive = 2;
 constexpr int kPhaseLocked = 3;
-constexpr int kPhaseLockWait = 4;   // mode 1 only
+constexpr int kPhaseLockWait = 4;   // modes with a lock wait only
 constexpr int kPhaseAre = 5;
 constexpr int kPhaseLineAre = 6;
 constexpr int kPhaseLineClear = 7;
-constexpr int kPhaseFieldWipe = 8;  // mode 3 only
+constexpr int kPhaseFieldWipe = 8;  // modes that wipe the well at the final level
 constexpr int kPhaseGameOver = 9;
 
 // Results of Step.
@@ -89,8 +89,8 @@ public:
     int sonicDropRows;       // rows fallen by sonic drop, 1 at spawn
     int downReleased;        // down released since the last lock (or not demanded)
     int areFrames;           // length of the current delay before the next spawn
-    int garbageCounter;      // mode 2: locks without lines towards the next row
-    int garbageIndex;        // mode 2: next garbage pattern
+    int garbageCounter;      // rising garbage: locks without lines towards the next row
+    int garbageIndex;        // rising garbage: next garbage pattern
     int speedUps;            // level sections passed
     int mode;                // 0..7
     int level;               // 0..999

@@ -49,8 +49,9 @@ public:
     void Reset();
     // One frame; 0 on the frame the GAME OVER screen ends, else 1.
     int Update();
-    // The whole doubles screen (drawing; lives with the front end).
-    void Draw(int x, int y);
+    // The whole doubles screen (drawing; lives with the front end). Changes nothing:
+    // the landing previews are found afresh from the pieces in every drawn frame.
+    void Draw(int x, int y) const;
 
     // PlayCallback
     void AddScore(int points) override;

@@ -11,7 +11,7 @@
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/RunState.h"
 
 namespace Stub {
@@ -50,9 +50,6 @@ constexpr int kModeMenuEntries = 6;
 constexpr int kLevelList[] = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 999};
 constexpr int kLevelListLength = 11;
 static_assert(sizeof(kLevelList) / sizeof(kLevelList[0]) == kLevelListLength, "level list");
-// Entries of the level menu for modes 0..7.
-constexpr int kLevelMenuLength[] = {0, 10, 10, 11, 10, 0, 7, 10};
-static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one per mode");
 int LevelMenuLength(int mode);
 
 class CSinglePlay : public PlayCallback {
@@ -73,8 +70,14 @@ public:
     void ClearRecord();
     // One frame; 0 on the frame the player chooses doubles, else 1.
     int Update();
-    // The single-play screen (drawing; lives with the front end).
-    void Draw(int x, int y);
+    // The single-play screen (drawing; lives with the front end). Changes nothing;
+    // the display countdowns move in TickDisplay.
+    void Draw(int x, int y) const;
+    // Once after each drawn frame: the display countdowns (the score gain, the
+    // medal and grade flashes, ALL CLEAR) step on, and the gains of the Updates
+    // since the last drawn frame join the shown one. A frame that is not drawn (a
+    // held picture) is not ticked. (SinglePlayDraw.cpp)
+    void TickDisplay();
     // Plays back record n of the save archive; false (nothing changed) when
     // it cannot be loaded.
     bool StartReplay(int n);
@@ -106,6 +109,9 @@ public:
     CPlayerInput* input;
     CSoundEffectInterface* sound;
     SingleReplay* loader;  // owned; created by Init
+    // Where this game's record is stored and replays are read (not owned): the save
+    // archive, or the practice file once a replay is taken over.
+    ISaveArchive* replayStore;
     CWell well;
     CPlay play;
     CReplay replay;
@@ -142,8 +148,10 @@ public:
     // not all write to one place every frame.
     RunState* run = &ownRun;
     int score;
-    int lastGain;
+    int lastGain;       // the score gain on screen while lastGainTimer runs
     int lastGainTimer;
+    int newGain;        // points scored since the last drawn frame
+    bool gainedSinceDrawn;
     char playerName[kPlayerNameChars + 1];
     bool practice = false;  // a replay taken over: the game goes to the practice file
     ISaveArchive* saveStore = nullptr;  // where finished games are stored (not owned)

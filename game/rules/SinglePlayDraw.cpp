@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"
@@ -23,8 +23,6 @@ constexpr int kPressStartShownFrames = 192;  // of which the prompt shows this m
 constexpr int kLandingPreviewBelowLevel = 100;
 constexpr int kLockBarPixels = 96;
 constexpr int kDimmedZeros = 256;            // colour bit: leading zeros dimmed
-constexpr int kModeWithGrades = 3;
-constexpr int kModeWithMasterGrades = 4;
 constexpr int kRollTypeEntry = 10;           // level-menu entry that shares the roll letter's row
 
 // Colour rows of the section panel.
@@ -64,9 +62,8 @@ const char* FourLineMarks(int count) {
 // Draw order: end-roll credits under everything, the well and its pieces, the
 // time, the state's texts, then the figures, the HUD of the current style, the
 // ALL CLEAR notice and last the section panel. Reads the state the latest
-// Update left; changes only the display countdowns (lastGainTimer, medal flash,
-// gradeFlash, allClearTimer).
-void CSinglePlay::Draw(int x, int /*y*/) {
+// Update and TickDisplay left.
+void CSinglePlay::Draw(int x, int /*y*/) const {
     if (!graphics) return;
     const int mode = play.mode;
     const int level = play.level;
@@ -82,7 +79,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
 
     graphics->DrawWell(x, kFieldY, well);
     graphics->DrawOutline(x, kFieldY, well);
-    if (level < kLandingPreviewBelowLevel) graphics->DrawPiece(x, kFieldY, play.block.UpdateGhost());
+    if (level < kLandingPreviewBelowLevel) graphics->DrawPiece(x, kFieldY, play.block.Ghost());
     graphics->DrawPiece(x, kFieldY, play.block.current);
     graphics->DrawNextPiece(x, kFieldY, nextPiece);
     graphics->DrawClearEffect(x, kFieldY, well);
@@ -109,7 +106,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
         for (int i = 0; i < entries; ++i) {
             DrawTextF(font3, x + 32, 56 + 12 * i, i == levelCursor ? 1 : 0, "%s", kLevelTexts[i]);
         }
-        if (modeCursor == 3) {
+        if (ModeRulesOf(modeCursor).grades) {
             DrawTextF(font3, x + 32, 176, levelCursor == kRollTypeEntry ? 1 : 0, "    %c", 'A' + rollType);
         }
         break;
@@ -140,7 +137,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     DrawTextF(font1, x + 104, 126, 1, "SCORE");
     DrawTextF(font3, x + 96, 134, hot, "%6d", score);
 
-    const bool showGrade = mode == kModeWithGrades || (mode == kModeWithMasterGrades && grade >= kGradeM);
+    const bool showGrade = ShowsGrade(mode, grade);
     if (spriteMode == 0) {
         if (showGrade) DrawTextF(font3, x + 104, 32, hot, "%s", GradeName(grade));
         graphics->DrawKeyHistory(x + 96, 48, &play.keyHistory[0][0]);
@@ -150,9 +147,11 @@ void CSinglePlay::Draw(int x, int /*y*/) {
                                ? 0
                                : (lockDelay - play.lockCounter) * kLockBarPixels / lockDelay;
         graphics->DrawLockBar(x, 208, length);
-        if (lastGainTimer > 0) {
-            DrawTextF(font3, x + 96, 150, hot, "#%5d", lastGain);
-            lastGainTimer -= 1;
+        // Points scored since the last drawn frame join the gain on screen while it
+        // is still up, else they are shown alone.
+        if (gainedSinceDrawn || lastGainTimer > 0) {
+            const int gain = gainedSinceDrawn ? (lastGainTimer > 0 ? lastGain : 0) + newGain : lastGain;
+            DrawTextF(font3, x + 96, 150, hot, "#%5d", gain);
         }
     } else {
         // Settled medals first, then the flashing ones over them; a flash entry
@@ -164,22 +163,19 @@ void CSinglePlay::Draw(int x, int /*y*/) {
             const int countdown = medalFlash[k] & 0xff;
             if (medalLevel[k] > 0 && countdown > 0) {
                 graphics->DrawMedal(x + 112, 72, k, (medalFlash[k] / 256) % 4, countdown);
-                medalFlash[k] -= 1;
             }
         }
         if (showGrade) graphics->DrawGrade(x + 120, 48, hot != 0, grade, gradeFlash);
-        if (gradeFlash > 0) gradeFlash -= 8;
     }
 
     if (allClearTimer > 0) {
         DrawTextCenteredF(font2, centre, 96, playTime % 2, "ALL");
         DrawTextCenteredF(font2, centre, 120, playTime % 2, "CLEAR");
-        allClearTimer -= 1;
     }
 
     if (showSectionPanel != 1) return;
 
-    if (mode != 0) {
+    if (ModeRulesOf(mode).sectionPanelHalves) {
         int firstHalf = 0;
         int secondHalf = 0;
         for (int i = 0; i < 5; ++i) firstHalf += sectionTime[i];
@@ -214,6 +210,28 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     DrawTextF(font3, x + 160, 208, kPanelFigureColour, "%3d %3d %3d %3d", clearsBySize[0], clearsBySize[1],
               clearsBySize[2], clearsBySize[3]);
     DrawTextF(font3, x + 160, 224, kPanelFigureColour, "%3d", play.activeFrames);
+}
+
+// Each countdown steps once a drawn frame from the value that frame showed; the
+// text style counts the score gain down, the sprite style the medal and grade
+// flashes (the grade's 8 a frame).
+void CSinglePlay::TickDisplay() {
+    if (!graphics) return;  // a side with nothing to draw on shows nothing, so nothing runs down
+    if (gainedSinceDrawn) {
+        lastGain = (lastGainTimer > 0 ? lastGain : 0) + newGain;
+        lastGainTimer = kLastGainFrames;
+        newGain = 0;
+        gainedSinceDrawn = false;
+    }
+    if (spriteMode == 0) {
+        if (lastGainTimer > 0) lastGainTimer -= 1;
+    } else {
+        for (int k = 0; k < 6; ++k) {
+            if (medalLevel[k] > 0 && (medalFlash[k] & 0xff) > 0) medalFlash[k] -= 1;
+        }
+        if (gradeFlash > 0) gradeFlash -= 8;
+    }
+    if (allClearTimer > 0) allClearTimer -= 1;
 }
 
 }  // namespace Game

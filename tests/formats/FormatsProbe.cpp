@@ -19,6 +19,7 @@
 #include "game/engine/Replay.h"
 #include "graphics/Jpeg.h"
 #include "resources/ResourceArchive.h"
+#include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 
 namespace {
@@ -125,10 +126,9 @@ int RecordGame(const char* savePath, const char* scriptPath) {
     store.SetMessages(false);
     store.ReadFile(savePath);
     Game::CReplay replay;
-    replay.store = &store;
     replay.StartStream();
     replay.recording = true;
-    replay.SetHeader(mode, startLevel, startTime, rollType, name.c_str());
+    Game::SetReplayHeader(replay.data, mode, startLevel, startTime, rollType, name.c_str());
     for (int f = 0; f < frames; ++f) {
         int value = 0;
         script >> value;
@@ -141,9 +141,9 @@ int RecordGame(const char* savePath, const char* scriptPath) {
     const int allKeys[Game::kInputCount] = {1, 1, 1, 1, 1, 1, 1};
     replay.Record(allKeys);
     replay.recording = false;
-    replay.SetResults(playTime, finalLevel, rollFrames, score, grade);
-    replay.PackSequence(sequence);
-    replay.Save();
+    Game::SetReplayResults(replay.data, playTime, finalLevel, rollFrames, score, grade);
+    Game::PackReplaySequence(replay.data, sequence);
+    Game::StoreReplay(&store, replay.data);
     std::printf("runs %d\n", replay.runIndex);
     return store.WriteFile(savePath) ? 0 : 1;
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frontend/GameAssembly.h"
+#include "game/engine/IKeyInput.h"
 #include "save/SaveFileIO.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 
 struct SDL_Surface;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "game/engine/Replay.h"
 #include "save/SaveArchive.h"
 #include "save/SaveFileIO.h"
-#include "shell/IKeyInput.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/engine/Play.h"
 #include "game/rules/DoublesPlay.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
@@ -178,12 +178,70 @@ TEST_F(ScreenCallsTest, TextStyleShowsGradeKeysLockBarAndLastGain) {
     side.lastGain = 120;
     side.lastGainTimer = 2;
     side.Draw(8, 32);
+    side.TickDisplay();
     ExpectAt(3, "M", 112, 32, 0);
     ExpectAt(0, "keys", 104, 48, 0);
     ExpectAt(0, "lockbar", 8, 208, (delay - delay / 2) * 96 / delay);
     ExpectAt(3, "#  120", 104, 150, 0);
     EXPECT_EQ(side.lastGainTimer, 1);
     EXPECT_TRUE(Find(0, "medal").empty());
+}
+
+// Which grades a mode's screen shows, and whether its section panel has the halves.
+TEST_F(ScreenCallsTest, EachModeShowsItsGradesAndItsPanelHalves) {
+    struct Case {
+        int mode;
+        bool showsS9, showsM, halves;
+    };
+    const Case cases[] = {
+        {0, false, false, false}, {1, false, false, true}, {2, false, false, true}, {3, true, true, true},
+        {4, false, true, true},   {5, false, false, true}, {6, false, false, true}, {7, false, false, true},
+    };
+    static_assert(sizeof(cases) / sizeof(cases[0]) == Game::kModeCount, "one case per mode");
+    side.spriteMode = 0;
+    side.showSectionPanel = 1;
+    side.sectionTime[0] = 60;
+    for (const Case& c : cases) {
+        side.play.mode = c.mode;
+        for (const int grade : {Game::kGradeS9, Game::kGradeM}) {
+            calls.clear();
+            side.grade = grade;
+            side.Draw(8, 32);
+            EXPECT_EQ(!Find(3, Game::GradeName(grade)).empty(), grade == Game::kGradeM ? c.showsM : c.showsS9)
+                << "mode " << c.mode << " grade " << grade;
+            EXPECT_EQ(!Find(1, "1ST HALF").empty(), c.halves) << "mode " << c.mode;
+        }
+    }
+}
+
+// The text style shows what a score gained: gains of the Updates before one drawn
+// frame add up, and add to the shown gain while its 50 drawn frames run.
+TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
+    side.stateAtUpdate = Game::kSingleStatePlaying;
+    side.spriteMode = 0;
+    auto drawnGain = [this] {
+        calls.clear();
+        side.Draw(8, 32);
+        side.TickDisplay();
+        for (const Call& call : calls) {
+            if (call.source == 3 && call.x == 104 && call.y == 150) return call.what;
+        }
+        return std::string("none");
+    };
+    side.AddScore(40);
+    side.AddScore(60);
+    EXPECT_EQ(side.score, 100);
+    EXPECT_EQ(drawnGain(), "#  100");
+    for (int frame = 2; frame <= 49; ++frame) drawnGain();
+    side.AddScore(5);
+    EXPECT_EQ(drawnGain(), "#  105") << "a gain while the last is up adds to it";
+    for (int frame = 2; frame <= 50; ++frame) ASSERT_EQ(drawnGain(), "#  105") << frame;
+    EXPECT_EQ(drawnGain(), "none") << "50 drawn frames";
+    side.AddScore(7);
+    EXPECT_EQ(drawnGain(), "#    7");
+    side.AddScore(0);
+    EXPECT_EQ(drawnGain(), "#    7") << "a gain of nothing keeps the gain up";
+    EXPECT_EQ(side.lastGainTimer, 49);
 }
 
 TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCountsTheFlashesDown) {
@@ -195,6 +253,7 @@ TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCounts
     side.grade = 7;
     side.gradeFlash = 128;
     side.Draw(8, 32);
+    side.TickDisplay();
     const std::vector<Call> medals = Find(0, "medal");
     ASSERT_EQ(medals.size(), 2u);
     EXPECT_EQ(medals[0].arg, 0 * 10000 + 2 * 1000 + 0);
@@ -271,6 +330,7 @@ TEST_F(ScreenCallsTest, EndRollAndAllClearDrawOnlyWhileTheyRun) {
     side.allClearTimer = 1;
     side.playTime = 7;
     side.Draw(88, 32);
+    side.TickDisplay();
     ExpectAt(9, "roll", 88, 32, 300);
     ASSERT_EQ(calls.front().what, "roll") << "the credits lie under the well";
     ExpectAt(2, "ALL", 136 - 12, 96, 1);

@@ -132,9 +132,9 @@ TEST_F(FrontendStateTest, SoundTestVolumeStopsAtItsEndsAndTheMusicIndexWraps) {
     EXPECT_EQ(h.Mixer().VolumeDivisor(), 8);
     h.Tap(0, kUp);  // music row
     h.Tap(0, kLeft);
-    EXPECT_EQ(h.Main().soundTestMusic, 5);
+    EXPECT_EQ(h.Main().SoundTest().Music(), 5);
     h.Tap(0, kRight);
-    EXPECT_EQ(h.Main().soundTestMusic, 0);
+    EXPECT_EQ(h.Main().SoundTest().Music(), 0);
     h.Tap(0, kA);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
     h.Tap(0, kB);
@@ -150,13 +150,13 @@ TEST_F(FrontendStateTest, DoublesStartsFromTheModeMenuAndReturnsToSinglePlayAfte
     EXPECT_EQ(h.Main().state, Game::kMainDoublesLeadIn);
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
     EXPECT_EQ(h.Main().framesInState, 1);
-    EXPECT_EQ(h.Main().doubles.state, Game::kDoublesStatePlaying);
+    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStatePlaying);
     // Both players hold down: the stacks grow in the shared well until one tops out.
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = true;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().doubles.state == Game::kDoublesStateEndPause; }, 40000));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().Doubles().state == Game::kDoublesStateEndPause; }, 40000));
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = false;
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainSinglePlay; }, 600));
-    EXPECT_EQ(h.Main().doubles.state, Game::kDoublesStateIdle);
+    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStateIdle);
 }
 
 TEST_F(FrontendStateTest, MovieFramesEndAfterTwoSecondsWithoutAPlayer) {
@@ -238,8 +238,8 @@ TEST_F(FrontendStateTest, TwoRunsInOneProcessDoNotSeeEachOther) {
     a.TapSystem(6);
     b.TapSystem(6);
     a.Tap(0, kDown);
-    EXPECT_EQ(a.Main().demoCursor, 1);
-    EXPECT_EQ(b.Main().demoCursor, 0);
+    EXPECT_EQ(a.Main().DemoMenu().Cursor(), 1);
+    EXPECT_EQ(b.Main().DemoMenu().Cursor(), 0);
 }
 
 }  // namespace

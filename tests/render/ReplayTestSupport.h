@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frontend/GameAssembly.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 
 namespace ReplayTest {

@@ -14,13 +14,13 @@
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSink.h"
-#include "movie/ReplayMovie.h"
-#include "movie/ReplayPieces.h"
-#include "movie/ReplayPlayback.h"
+#include "render/ReplayMovie.h"
+#include "render/ReplayPieces.h"
+#include "render/ReplayPlayback.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
-#include "tests/movie/RecordedGameTest.h"
-#include "tests/movie/ReplayTestSupport.h"
+#include "tests/render/RecordedGameTest.h"
+#include "tests/render/ReplayTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 // Player buttons, in this order: up, down, left, right, A, B, C.
 constexpr int kPlayerButtons = 7;
 // System key block: [0] Esc hold count, [1..12] F1..F12 hold counts, [24..37] the
-// replay studio and records keys' hold counts, [39] Ctrl held.
+// replay studio and records keys' hold counts ([20..22] the studio's practice keys),
+// [39] Ctrl held.
 constexpr int kSystemKeys = 40;
 constexpr int kSysKeyEscape = 0;
 constexpr int kSysKeyF1 = 1;  // F(n) is at index n
@@ -23,6 +24,10 @@ constexpr int kSysKeyStudioNextSection = 31;   // Page Down: the start of the ne
 constexpr int kSysKeyStudioSpeed1 = 32;        // 1..5: speed 1/4, 1/2, 1, 2, 4 (entries 32..36)
 constexpr int kStudioSpeeds = 5;
 constexpr int kSysKeyRecords = 37;             // R: the records screen
+// Practice keys of the studio (entries 20..22, also hold counters).
+constexpr int kSysKeyStudioPrevPiece = 20;     // I: to the frame the piece before appeared
+constexpr int kSysKeyStudioNextPiece = 21;     // O: to the frame the next piece appears
+constexpr int kSysKeyStudioTakeOver = 22;      // T: the player takes the replayed game over
 
 class IKeyInput {
 public:

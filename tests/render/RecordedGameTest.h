@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/movie/MovieTestSupport.h"
-#include "tests/movie/ReplayTestSupport.h"
+#include "tests/render/ReplayTestSupport.h"
 
 class RecordedGameTest : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
 // Pictures and sound of a replay made apart, for the movie made in pieces.
-#include "movie/ReplayPieces.h"
+#include "render/ReplayPieces.h"
 
 #include <SDL.h>
 
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSink.h"
-#include "movie/ReplayPlayback.h"
+#include "render/ReplayPlayback.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "frontend/Main.h"
 #include "movie/AviStandIn.h"
-#include "movie/ReplayMovie.h"
+#include "render/ReplayMovie.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
-#include "tests/movie/RecordedGameTest.h"
-#include "tests/movie/ReplayTestSupport.h"
+#include "tests/render/RecordedGameTest.h"
+#include "tests/render/ReplayTestSupport.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The headless playback of a replay: the front end built as the game builds it, the
 // replay started as the demo-file menu starts it, one movie frame per front-end frame.
-#include "movie/ReplayPlayback.h"
+#include "render/ReplayPlayback.h"
 
 #include <SDL.h>
 
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSound.h"
 #include "resources/ResourceArchive.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/ArchiveSounds.h"
 
@@ -20,9 +20,6 @@ constexpr int kRenderRateHz = kMovieSampleRate;
 // A replay ends with its side back at press start; 120 frames later the front end stops
 // counting frames as movie frames. This bounds a record that never ends (an hour).
 constexpr long kMaxMovieFrames = 60L * 60 * 60;
-// Each frame of single play steps both sides once (each step counts the program-wide
-// frame counter) and draws once (which counts it again).
-constexpr int kCounterStepsPerFrame = 3;
 
 // Nobody presses anything: the replay's own input drives the game.
 class IdleKeys : public IKeyInput {
@@ -83,7 +80,6 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
                      savePath);
         return false;
     }
-    counterAtStart = Main().run.frameCounter;
     return true;
 }
 
@@ -99,8 +95,7 @@ long CReplayPlayback::StartAt(long target) {
     // The seek leaves the front end's own counts alone: they are set as playing every
     // frame before this one leaves them (else the next frame would enter single play
     // afresh and start the background over, and the screen would blink out of step).
-    Main().run.frameCounter = counterAtStart + kCounterStepsPerFrame * reached;
-    Main().framesInState = reached;
+    Main().StandAsPlayedTo(reached);
     frame = reached - 1;
     updateFirst = false;
     return reached;

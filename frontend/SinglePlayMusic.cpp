@@ -1,14 +1,14 @@
-// The music that follows the games and the danger warning of single play.
+// The music that follows the single-play games, the names of the music slots,
+// and the danger warning of single play.
 #include "frontend/Main.h"
+
+#include "game/engine/ModeRules.h"
 
 #include "sound/AdpcmMixer.h"
 #include "sound/UpdateSound.h"
 
 namespace Game {
 namespace {
-
-// Music row of each single-play mode 0..7.
-constexpr int kMusicRowOfMode[8] = {0, 1, 1, 2, 3, 0, 1, 3};
 
 // Music slot by row and column: the column is level / 100, column 10 the end roll.
 constexpr int kMusicColumns = 11;
@@ -45,7 +45,7 @@ constexpr int kSideGameOver = 4;
 constexpr int kSidePlaying = 5;
 constexpr int kSideEnding = 6;
 
-int MusicRow(int mode) { return (mode >= 0 && mode < 8) ? kMusicRowOfMode[mode] : 0; }
+int MusicRow(int mode) { return ModeRulesOf(mode).musicRow; }
 
 int MusicSlotAt(int mode, int column) {
     if (column < 0) column = 0;
@@ -64,7 +64,10 @@ const char* CMain::MusicName(int slot) const {
     return kBgmSetNames[set][slot];
 }
 
-void CMain::ChooseSinglePlayMusic() {
+void SinglePlayScreen::ChooseMusic(ScreenContext& context) {
+    const CMain& main = context.main;
+    const CSinglePlay* players = main.players;
+    CBGMInterface& music = context.music;
     int priority[2];
     for (int side = 0; side < 2; ++side) {
         const CSinglePlay& me = players[side];
@@ -94,8 +97,8 @@ void CMain::ChooseSinglePlayMusic() {
         music.RequestFadeFast();
     } else if (phase != kPhaseReady && phase != kPhaseGo && phase != kPhaseLockWait) {
         if (owner.state == kSideEnding) music.RequestFadeSlow();
-        else if (owner.rollFrames < 1) music.SetBgm(MusicName(PlayingSlot(owner)));
-        else music.SetBgm(MusicName(MusicSlotAt(owner.play.mode, kRollColumn)));
+        else if (owner.rollFrames < 1) music.SetBgm(main.MusicName(PlayingSlot(owner)));
+        else music.SetBgm(main.MusicName(MusicSlotAt(owner.play.mode, kRollColumn)));
     }
 
     const int row = MusicRow(owner.play.mode);
@@ -107,39 +110,28 @@ void CMain::ChooseSinglePlayMusic() {
     }
 }
 
-void CMain::ChooseDoublesMusic() {
-    constexpr int kDoublesPlaying = 3;
-    if (doubles.stateAtUpdate != kDoublesPlaying) {
-        music.RequestFadeSlow();
-        return;
-    }
-    const int level = doubles.play1.level > doubles.play2.level ? doubles.play1.level : doubles.play2.level;
-    const int slot = level < 100 ? 0 : level < 200 ? 1 : level < 300 ? 2 : 3;
-    music.SetBgm(MusicName(slot));
-}
-
-void CMain::UpdateDanger() {
+void SinglePlayScreen::UpdateDanger(ScreenContext& context) {
     bool inDanger = false;
-    for (const CSinglePlay& side : players) {
+    for (const CSinglePlay& side : context.main.players) {
         // Only a running game counts; a finished one may leave a full well behind.
         if (side.state != kSidePlaying || side.play.previousPhase == kPhaseGameOver) continue;
         if (side.well.CountTopCells() > kDangerCells) inDanger = true;
     }
     if (danger) {
-        if (!inDanger) StopDanger();
+        if (!inDanger) StopDanger(context);
     } else if (inDanger) {
-        danger = 1;
-        if (mixer) {
-            mixer->Play("SND_SE_DANGER");
-            mixer->SetVolume("SND_SE_DANGER", kDangerVolume);
+        danger = true;
+        if (context.mixer) {
+            context.mixer->Play("SND_SE_DANGER");
+            context.mixer->SetVolume("SND_SE_DANGER", kDangerVolume);
         }
     }
 }
 
-void CMain::StopDanger() {
+void SinglePlayScreen::StopDanger(ScreenContext& context) {
     if (!danger) return;
-    danger = 0;
-    if (mixer) mixer->Stop("SND_SE_DANGER");
+    danger = false;
+    if (context.mixer) context.mixer->Stop("SND_SE_DANGER");
 }
 
 }  // namespace Game

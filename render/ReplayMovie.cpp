@@ -1,17 +1,17 @@
 // The headless replay renderer: one recorded frame per game frame of a playback that
 // draws every frame; or, for a long part of an encoded video, the same pictures made in
-// pieces side by side (movie/ParallelRender.h).
-#include "movie/ReplayMovie.h"
+// pieces side by side (render/ParallelRender.h).
+#include "render/ReplayMovie.h"
 
 #include <SDL.h>
 
 #include <string>
 
 #include "movie/AviStandIn.h"
-#include "movie/FfmpegOutput.h"
+#include "render/FfmpegOutput.h"
 #include "movie/MovieRecorder.h"
-#include "movie/ParallelRender.h"
-#include "movie/ReplayPlayback.h"
+#include "render/ParallelRender.h"
+#include "render/ReplayPlayback.h"
 #include "save/SingleReplay.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // own, and the join. Workers are processes, not threads: the front end keeps
 // program-wide state (the frame counter the screen blinks by, the demo menu's lists),
 // and each playback must own all of it.
-#include "movie/ParallelRender.h"
+#include "render/ParallelRender.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,12 +24,12 @@
 
 #include "frontend/Main.h"
 #include "game/rules/SinglePlay.h"
-#include "movie/FfmpegOutput.h"
+#include "render/FfmpegOutput.h"
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSink.h"
-#include "movie/ReplayMovie.h"
-#include "movie/ReplayPieces.h"
-#include "movie/ReplayPlayback.h"
+#include "render/ReplayMovie.h"
+#include "render/ReplayPieces.h"
+#include "render/ReplayPlayback.h"
 
 namespace {
 

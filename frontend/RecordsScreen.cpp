@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/Main.h"
+#include "game/rules/Grading.h"
 #include "game/rules/ModeNames.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
@@ -11,17 +12,16 @@
 namespace Game {
 namespace {
 
+constexpr int kMenuBackgroundLayout = 0;
+constexpr int kRecordsPicture = 7;  // the demo-file menu's
 constexpr int kFirstLineY = 44;
 constexpr int kLineSpacing = 16;
-constexpr int kModeWithGrades = 3;
-constexpr int kModeWithMasterGrades = 4;
-constexpr int kFirstMasterGrade = 18;
 constexpr int kShownNameChars = 9;
 
-// The grade a mode shows: every grade in mode 3, only M and GM in mode 4.
+// The grade its mode shows.
 const char* ShownGrade(const BestReplay& best) {
     const int grade = best.header.grade;
-    if (best.header.mode == kModeWithGrades || (best.header.mode == kModeWithMasterGrades && grade >= kFirstMasterGrade))
+    if (ShowsGrade(best.header.mode, grade))
         return ReplayGradeName(grade);
     return "";
 }
@@ -35,37 +35,44 @@ void ModeLabel(const ModeNames& names, int mode, char* text, size_t size) {
 
 }  // namespace
 
-void CMain::UpdateRecords() {
-    CPlayerInput& input = inputs[0];
+void RecordsScreen::Enter(ScreenContext& context) {
+    if (!context.background) return;
+    context.background->SetLayout(kMenuBackgroundLayout);
+    context.background->SetPicture(kRecordsPicture);
+}
+
+void RecordsScreen::Update(ScreenContext& context) {
+    CPlayerInput& input = context.inputs[0];
     input.UpdateFromKeys();
-    if (framesInState == 1 && saveArchive) FindBestReplays(*saveArchive, records);
+    if (context.framesInState == 1 && context.archive) FindBestReplays(*context.archive, records);
     if (input.IsPressed(kDirUp)) {
-        recordsCursor = (recordsCursor + kReplayModes - 1) % kReplayModes;
-        soundEffects.Request("SND_SE_SELECT");
+        cursor = (cursor + kReplayModes - 1) % kReplayModes;
+        context.sounds.Request("SND_SE_SELECT");
     }
     if (input.IsPressed(kDirDown)) {
-        recordsCursor = (recordsCursor + 1) % kReplayModes;
-        soundEffects.Request("SND_SE_SELECT");
+        cursor = (cursor + 1) % kReplayModes;
+        context.sounds.Request("SND_SE_SELECT");
     }
     // A plays the line's replay on side 1 and B on side 2, as in the demo-file menu.
     const bool playOn[2] = {input.IsButtonPressed(kButtonA), input.IsButtonPressed(kButtonB)};
-    const int item = records[recordsCursor].item;
+    const int item = records[cursor].item;
     for (int side = 0; side < 2; ++side) {
-        if (playOn[side] && item >= 0) PlayStoredReplay(side, item);
+        if (playOn[side] && item >= 0) context.main.PlayStoredReplay(side, item);
     }
 }
 
 // Columns: mode, grade, final level, time, score, name, date.
-void CMain::DrawRecords() {
-    background->Draw();
-    DrawTextCenteredF(font2, 160, 8, 0, "RECORDS");
+void RecordsScreen::Draw(ScreenContext& context) {
+    IFontDraw* font1 = context.font1;
+    context.background->Draw();
+    DrawTextCenteredF(context.font2, 160, 8, 0, "RECORDS");
     DrawTextF(font1, 0, 30, 4, "MODE      GR LVL TIME      SCORE NAME      DATE");
     for (int mode = 0; mode < kReplayModes; ++mode) {
         const BestReplay& best = records[mode];
         const int y = kFirstLineY + kLineSpacing * mode;
-        const int colour = mode == recordsCursor ? 1 : 0;
+        const int colour = mode == cursor ? 1 : 0;
         char label[16];
-        ModeLabel(run.modeNames, mode, label, sizeof(label));
+        ModeLabel(context.main.run.modeNames, mode, label, sizeof(label));
         if (best.item < 0) {
             DrawTextF(font1, 0, y, colour, "%-9s NO RECORD", label);
             continue;

@@ -3,7 +3,7 @@
 // 44100 Hz). The sound runs at most three frames ahead of the pictures, far less than a
 // pipe holds, so neither pipe can stall the other. The pieces of a long movie and their
 // joining use the same settings.
-#include "movie/FfmpegOutput.h"
+#include "render/FfmpegOutput.h"
 
 #include <fcntl.h>
 #include <poll.h>

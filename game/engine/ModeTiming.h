@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "game/engine/ModeRules.h"
+
 namespace Game {
 
-constexpr int kModeCount = 8;
 constexpr int kMaxLevel = 999;
 constexpr int kSectionCount = 10;
 // Gravity in 1/64 rows per frame: one row, and twenty rows (the piece lands at once).
@@ -16,10 +17,10 @@ constexpr int kGravity20G = 1280;
 constexpr int kUnknownModeDelay = 255;
 constexpr int kUnknownModeLevelStop = 65535;
 
-// The end roll runs until rollTimer reaches kRollEndTimer. Mode 3 counts it by one
-// a frame (a roll of 3690 frames); the other modes and doubles count by two (1845).
+// The end roll runs until rollTimer reaches kRollEndTimer, counted by the mode's
+// roll-timer step a frame: a step of one gives 3690 frames, of two 1845.
 constexpr int kRollEndTimer = 3690;
-constexpr int RollTimerStepFor(int mode) { return mode == 3 ? 1 : 2; }
+constexpr int RollTimerStepFor(int mode) { return ModeRulesOf(mode).rollTimerStep; }
 constexpr int RollFramesFor(int mode) { return kRollEndTimer / RollTimerStepFor(mode); }
 
 // Section of a level: level / 100 with the level kept within 0..999, so 999 is

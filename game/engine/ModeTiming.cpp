@@ -1,12 +1,12 @@
 // Per-mode delay and speed tables of the piece-control cycle, and mode 2's
 // rising-garbage rates and row patterns.
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 namespace {
 
 // Gravity in 1/64 rows per frame, one entry per ten levels.
-// Table A: modes 1, 2, 3, 6, levels 0..499.
+// Table A, levels 0..499.
 constexpr int kGravityA[] = {
     1,   1,   1,   2,   3,   4,   5,   6,   8,   16,   // 0..99
     20,  20,  24,  24,  27,  27,  32,  32,  36,  36,   // 100..199
@@ -16,7 +16,7 @@ constexpr int kGravityA[] = {
 };
 static_assert(sizeof(kGravityA) / sizeof(kGravityA[0]) == 50, "table A covers levels 0..499");
 
-// Table B: modes 0 and 5, levels 0..299.
+// Table B, levels 0..299.
 constexpr int kGravityB[] = {
     1, 1, 1, 2, 2,  3,  3,  4,  4,  5,   // 0..99
     1, 1, 2, 2, 4,  4,  5,  5,  8,  8,   // 100..199
@@ -24,28 +24,19 @@ constexpr int kGravityB[] = {
 };
 static_assert(sizeof(kGravityB) / sizeof(kGravityB[0]) == 30, "table B covers levels 0..299");
 
-// One row of the delay tables: the fixed value of each mode 0..7 (modes 3, 4
-// and 7 take theirs from the per-section rows below; their entry is unused).
+// Fixed delays, in frames, of a mode whose delays do not change by section.
 struct FixedDelays {
-    int das;        // frames
-    int lockDelay;  // frames
-    int are;        // frames
-    int lineAre;    // frames
-    int clearDelay; // frames
+    int das;
+    int lockDelay;
+    int are;
+    int lineAre;
+    int clearDelay;
 };
-constexpr FixedDelays kFixed[kModeCount] = {
-    {15, 31, 27, 26, 42},  // mode 0
-    {15, 31, 27, 26, 42},  // mode 1
-    {15, 31, 27, 26, 42},  // mode 2
-    {0, 0, 0, 0, 0},       // mode 3: per section
-    {0, 0, 0, 0, 0},       // mode 4: per section
-    {15, 31, 27, 26, 0},   // mode 5
-    {7, 18, 13, 7, 6},     // mode 6
-    {0, 0, 0, 0, 0},       // mode 7: per section
-};
-static_assert(sizeof(kFixed) / sizeof(kFixed[0]) == kModeCount, "one row per mode");
+constexpr FixedDelays kStandardDelays = {15, 31, 27, 26, 42};
+constexpr FixedDelays kVanishingClearDelays = {15, 31, 27, 26, 0};
+constexpr FixedDelays kQuickDelays = {7, 18, 13, 7, 6};
 
-// Per-section values of modes 3, 4 and 7, in frames, sections 0..9.
+// Per-section delays, in frames, sections 0..9.
 struct SectionDelays {
     int das[kSectionCount];
     int lockDelay[kSectionCount];
@@ -53,27 +44,51 @@ struct SectionDelays {
     int lineAre[kSectionCount];
     int clearDelay[kSectionCount];
 };
-constexpr SectionDelays kMode3 = {
+constexpr SectionDelays kShorteningFrom500 = {
     {15, 15, 15, 15, 15, 9, 9, 9, 9, 7},
     {31, 31, 31, 31, 31, 31, 31, 31, 31, 18},
     {26, 26, 26, 26, 26, 26, 26, 17, 13, 13},
     {26, 26, 26, 26, 26, 26, 17, 13, 7, 7},
     {40, 40, 40, 40, 40, 25, 16, 12, 6, 6},
 };
-constexpr SectionDelays kMode4 = {
+constexpr SectionDelays kShorteningEverySection = {
     {11, 11, 10, 9, 7, 7, 7, 7, 7, 7},
     {31, 27, 23, 19, 16, 16, 16, 16, 16, 16},
     {17, 13, 13, 7, 6, 5, 5, 5, 5, 5},
     {13, 7, 7, 7, 6, 5, 5, 5, 5, 5},
     {12, 6, 6, 6, 5, 4, 4, 4, 4, 4},
 };
-constexpr SectionDelays kMode7 = {
+constexpr SectionDelays kShortest = {
     {8, 8, 8, 8, 8, 8, 8, 8, 8, 8},
     {16, 16, 16, 16, 16, 15, 15, 14, 14, 14},
     {5, 5, 5, 4, 4, 4, 4, 3, 3, 2},
     {5, 5, 5, 4, 4, 4, 4, 3, 3, 2},
     {4, 4, 4, 3, 3, 3, 3, 2, 2, 2},
 };
+
+// Which gravity table a mode follows.
+enum class GravityCurve { kTableA, kTableB, kAlways20G };
+
+// One row per mode: its gravity, its delays (per section when sections is set,
+// else fixed) and the level below which held down locks every piece (0: never).
+struct ModeTimingRow {
+    GravityCurve gravity;
+    FixedDelays fixed;
+    const SectionDelays* sections;
+    int softLockRearmBelowLevel;
+};
+constexpr FixedDelays kPerSection = {0, 0, 0, 0, 0};
+constexpr ModeTimingRow kTiming[] = {
+    {GravityCurve::kTableB, kStandardDelays, nullptr, 0},                      // mode 0
+    {GravityCurve::kTableA, kStandardDelays, nullptr, 0},                      // mode 1
+    {GravityCurve::kTableA, kStandardDelays, nullptr, 0},                      // mode 2
+    {GravityCurve::kTableA, kPerSection, &kShorteningFrom500, 900},            // mode 3
+    {GravityCurve::kAlways20G, kPerSection, &kShorteningEverySection, 0},      // mode 4
+    {GravityCurve::kTableB, kVanishingClearDelays, nullptr, 0},                // mode 5
+    {GravityCurve::kTableA, kQuickDelays, nullptr, 0},                         // mode 6
+    {GravityCurve::kAlways20G, kPerSection, &kShortest, 0},                    // mode 7
+};
+static_assert(sizeof(kTiming) / sizeof(kTiming[0]) == kModeCount, "one row per mode");
 
 // Locks without lines before a garbage row rises, sections 0..9.
 constexpr int kGarbageInterval[] = {13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
@@ -111,32 +126,22 @@ constexpr int32_t kGarbageRows[][kGarbageRowCells] = {
 static_assert(sizeof(kGarbageRows) / sizeof(kGarbageRows[0]) == kGarbageRowCount,
               "24 garbage patterns");
 
+// The one stop of a mode without a stop at every hundred.
+constexpr int kOneStopLevel = 300;
+
 int ClampLevel(int level) {
     if (level < 0) return 0;
     if (level > kMaxLevel) return kMaxLevel;
     return level;
 }
 
-bool KnownMode(int mode) { return mode >= 0 && mode < kModeCount; }
-
-// The per-section table of modes 3, 4, 7, or null for the fixed-value modes.
-const SectionDelays* SectionTableOf(int mode) {
-    switch (mode) {
-    case 3: return &kMode3;
-    case 4: return &kMode4;
-    case 7: return &kMode7;
-    default: return nullptr;
-    }
-}
-
 // Selects one column of the delay tables.
 template <typename FixedField, typename SectionField>
 int DelayFor(int mode, int level, FixedField fixedField, SectionField sectionField) {
     if (!KnownMode(mode)) return kUnknownModeDelay;
-    if (const SectionDelays* table = SectionTableOf(mode)) {
-        return (table->*sectionField)[SectionOf(level)];
-    }
-    return kFixed[mode].*fixedField;
+    const ModeTimingRow& row = kTiming[mode];
+    if (row.sections) return (row.sections->*sectionField)[SectionOf(level)];
+    return row.fixed.*fixedField;
 }
 
 }  // namespace
@@ -147,20 +152,20 @@ int GravityFor(int mode, int level) {
     level = ClampLevel(level);
     const int i = level / 10;
     const int fraction = ((level % 10) / 4) * 8;  // 0, 8 or 16
-    switch (mode) {
-    case 1: case 2: case 3: case 6:
+    if (!KnownMode(mode)) return 1;
+    switch (kTiming[mode].gravity) {
+    case GravityCurve::kTableA:
         if (level >= 230 && level <= 250) return kGravityA[i] + fraction;
         if (level < 500) return kGravityA[i];
         return kGravity20G;
-    case 0: case 5:
+    case GravityCurve::kTableB:
         if (level < 270) return kGravityB[i];
         if (level < 300) return kGravityB[i] + fraction;
         return kGravity20G;
-    case 4: case 7:
+    case GravityCurve::kAlways20G:
         return kGravity20G;
-    default:
-        return 1;
     }
+    return 1;
 }
 
 int DasFor(int mode, int level) {
@@ -184,22 +189,16 @@ int ClearDelayFor(int mode, int level) {
 }
 
 int SoftLockRearmFor(int mode, int level) {
-    return (mode == 3 && ClampLevel(level) < 900) ? 1 : 0;
+    return (KnownMode(mode) && ClampLevel(level) < kTiming[mode].softLockRearmBelowLevel) ? 1 : 0;
 }
 
 int LevelStopFor(int mode, int level, bool stopAt500) {
     if (stopAt500) return 500;
-    switch (mode) {
-    case 0: case 5:
-        return 300;
-    case 1: case 2: case 3: case 4: case 6: case 7: {
-        level = ClampLevel(level);
-        if (level >= 900) return kMaxLevel;
-        return (level / 100 + 1) * 100;
-    }
-    default:
-        return kUnknownModeLevelStop;
-    }
+    if (!KnownMode(mode)) return kUnknownModeLevelStop;
+    if (!kModeRules[mode].levelStopEachHundred) return kOneStopLevel;
+    level = ClampLevel(level);
+    if (level >= 900) return kMaxLevel;
+    return (level / 100 + 1) * 100;
 }
 
 int GarbageIntervalFor(int section) {

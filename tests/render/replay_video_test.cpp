@@ -18,12 +18,12 @@
 #include "frontend/Main.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
-#include "movie/ParallelRender.h"
-#include "movie/ReplayPieces.h"
-#include "movie/ReplayPlayback.h"
+#include "render/ParallelRender.h"
+#include "render/ReplayPieces.h"
+#include "render/ReplayPlayback.h"
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
-#include "tests/movie/ReplayTestSupport.h"
+#include "tests/render/ReplayTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Test support for the replay renderer.
-#include "tests/movie/ReplayTestSupport.h"
+#include "tests/render/ReplayTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>

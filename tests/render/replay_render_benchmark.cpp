@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "movie/ReplayMovie.h"
+#include "render/ReplayMovie.h"
 #include "tests/movie/MovieTestSupport.h"
-#include "tests/movie/ReplayTestSupport.h"
+#include "tests/render/ReplayTestSupport.h"
 
 namespace {
 

@@ -14,7 +14,6 @@ namespace Game {
 namespace {
 
 constexpr int kBothSidesLayout = 2;
-constexpr int kBothSidesBackgroundLayout = 4;
 constexpr int kSplitDx = 98;  // the split's column on a side's panel, left of the next field
 constexpr int kSplitLabelY = 100;
 constexpr int kSplitY = 108;
@@ -22,23 +21,25 @@ constexpr int kFinalLevel = 999;
 
 }  // namespace
 
-void CMain::WatchRaceStart(int stateBefore) {
-    const CSinglePlay& live = players[0];
-    if (!raceBest) return;
+void SinglePlayScreen::WatchRaceStart(ScreenContext& context, int stateBefore) {
+    const CSinglePlay& live = context.main.players[0];
+    if (!context.main.raceBest) return;
     // The press of A that leaves the mode menu decides, by C held with it.
     if (stateBefore == kSingleStateModeMenu && live.state != kSingleStateModeMenu) {
-        race.armed = inputs[0].IsButtonHeld(kButtonC);
+        race.armed = context.inputs[0].IsButtonHeld(kButtonC);
     }
     if (!race.armed) return;
     if (live.state == kSingleStatePlaying && live.replay.recording && stateBefore != kSingleStatePlaying) {
         race.armed = false;
-        StartRace();
+        StartRace(context);
     } else if (live.state == kSingleStatePressStart) {
         race.armed = false;
     }
 }
 
-void CMain::StartRace() {
+void SinglePlayScreen::StartRace(ScreenContext& context) {
+    CSinglePlay* players = context.main.players;
+    ISaveArchive* saveArchive = context.archive;
     const int mode = players[0].play.mode;
     const int level = players[0].play.level;
     race = RaceState();
@@ -64,20 +65,18 @@ void CMain::StartRace() {
     race.noticeFrames = 0;
     race.running = true;
     race.section = SectionOf(level);
-    layout = kBothSidesLayout;
-    players[0].showSectionPanel = 0;
-    if (background) background->SetLayout(kBothSidesBackgroundLayout);
+    context.main.ChangeLayout(kBothSidesLayout);
 }
 
-bool CMain::RaceHoldsSide(int side) const {
-    return side == 1 && race.running && players[1].state == kSingleStatePressStart;
+bool SinglePlayScreen::RaceHoldsSide(const CMain& main, int side) const {
+    return side == 1 && race.running && main.players[1].state == kSingleStatePressStart;
 }
 
-void CMain::UpdateRace() {
+void SinglePlayScreen::UpdateRace(ScreenContext& context) {
     if (race.noticeFrames > 0) --race.noticeFrames;
     if (race.splitFrames > 0) --race.splitFrames;
     if (!race.running) return;
-    const CSinglePlay& live = players[0];
+    const CSinglePlay& live = context.main.players[0];
     if (live.state == kSingleStatePressStart) {
         race.running = false;
         return;
@@ -108,11 +107,12 @@ void CMain::UpdateRace() {
 
 // The notice in the band above the fields; the split on each side's panel as
 // a signed time, each side's own time against the other's.
-void CMain::DrawRace() {
+void SinglePlayScreen::DrawRace(ScreenContext& context) const {
+    IFontDraw* font1 = context.font1;
     if (race.noticeFrames > 0 && race.notice) DrawTextCenteredF(font1, 160, 0, 1, "%s", race.notice);
     if (race.splitFrames <= 0) return;
     for (int side = 0; side < 2; ++side) {
-        const int x = SideX(side);
+        const int x = context.main.SideX(side);
         if (x < 0) continue;
         const int difference = side == 0 ? race.split : -race.split;
         DrawTextF(font1, x + kSplitDx, kSplitLabelY, 1, "SPLIT");
