@@ -808,7 +808,7 @@ inline int RoundSixteenth(int v)
 
 // A block with only its DC coefficient: both passes see one non-zero input per
 // line, so all 64 samples are the same value.
-void InverseDctDcOnly(int dc, int* samples, int outStride)
+DRAVIK_JPEG_INLINE void InverseDctDcOnly(int dc, int* samples, int outStride)
 {
     const int v = RoundSixteenth((((dc * 4 * 362) / 512) * 362) / 512);
     for (int row = 0; row < 8; ++row) {
@@ -1796,7 +1796,8 @@ struct TransformCarry {
 // repeat the block before it): blocks with a DC coefficient only are filled
 // at once, the others dequantised in place and listed; then the listed blocks
 // are transformed, two at a time where the processor has the lanes for it.
-void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+DRAVIK_JPEG_INLINE void TransformSegmentBlocks(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus,
+                                               TransformCarry& carry)
 {
     int* target[kJpegSegmentBlocks];
     int targetStride[kJpegSegmentBlocks];
@@ -1853,6 +1854,31 @@ void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int
         const int a = full[k];
         InverseDctBlock(d.coefficients[a], target[a], targetStride[a]);
     }
+}
+
+void TransformSegmentPlain(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+{
+    TransformSegmentBlocks(d, planeOf, mcus, carry);
+}
+
+#if defined(DRAVIK_JPEG_X86)
+// The same with AVX2 at hand: a block of one value is filled in eight stores.
+__attribute__((target("avx2"))) void TransformSegmentAvx2(JpegDecoder& d, const int planeOf[kJpegMaxComponents],
+                                                           int mcus, TransformCarry& carry)
+{
+    TransformSegmentBlocks(d, planeOf, mcus, carry);
+}
+#endif
+
+void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (UsesAvx2()) {
+        TransformSegmentAvx2(d, planeOf, mcus, carry);
+        return;
+    }
+#endif
+    TransformSegmentPlain(d, planeOf, mcus, carry);
 }
 
 // The scan as a pipeline of row segments: the entropy decoder fills a
