@@ -333,6 +333,8 @@ const uint8_t* InstallDirectory(const uint8_t* bytes) {
     return g_state.dataStart;
 }
 
+void ReleaseInstalledStream();
+
 // Makes the decoded image the process-wide archive.
 const uint8_t* Install(Bytes& decoded) {
     Bytes* image = new (std::nothrow) Bytes();
@@ -341,6 +343,7 @@ const uint8_t* Install(Bytes& decoded) {
     // The image lives until the process ends; a second Open (tests, the fuzzer) lets the
     // first one go, which the game never does.
     delete g_state.image;
+    ReleaseInstalledStream();
     g_state.image = image;
     g_state.streaming = nullptr;
     return InstallDirectory(image->data());
@@ -445,9 +448,9 @@ FileDecode ReadAndDecode(const char* path, InflateProgress* progress = nullptr) 
 }
 
 // A read and decode started by Prefetch, inflating into its own image while the game
-// starts on the entries already there. Never freed: a program that ends before the
-// image is whole (a failed start) must not destroy a running thread, and once Open
-// has installed it, every handed-out pointer points into its image.
+// starts on the entries already there. Not freed while its thread may run (a
+// program that ends before the image is whole must not destroy a running thread),
+// and once Open has installed it, every handed-out pointer points into its image.
 struct Prefetched {
     std::string path;
     std::thread thread;
@@ -456,6 +459,25 @@ struct Prefetched {
 };
 Prefetched* g_prefetched = nullptr;   // started, not yet taken by Open
 Prefetched* g_streaming = nullptr;    // taken by Open before it was whole
+Prefetched* g_installed = nullptr;    // the one whose image is the opened archive
+
+// A second Open (tests, the fuzzer) lets the archive opened before it go, a
+// streamed one too, once its thread is done; the game opens once.
+void ReleaseInstalledStream() {
+    Prefetched* p = g_installed;
+    if (p == nullptr) return;
+    {
+        std::unique_lock<std::mutex> lock(p->progress.mutex);
+        p->progress.goOn = true;
+        p->progress.changed.notify_all();
+        p->progress.changed.wait(lock, [&] { return p->progress.finished; });
+    }
+    if (p->thread.joinable()) p->thread.join();
+    delete p;
+    g_installed = nullptr;
+    g_streaming = nullptr;
+    g_state.streaming = nullptr;
+}
 
 void RunPrefetch(Prefetched* p) {
     FileDecode decoded = ReadAndDecode(p->path.c_str(), &p->progress);
@@ -528,8 +550,10 @@ const uint8_t* Open(const char* path) {
                 // The directory is in: the game starts on it while the rest inflates.
                 delete g_state.image;
                 g_state.image = nullptr;
+                ReleaseInstalledStream();
                 g_state.streaming = &p->progress;
                 g_streaming = p;
+                g_installed = p;
                 return InstallDirectory(p->progress.image);
             }
             lock.unlock();
