@@ -582,12 +582,12 @@ bool FinishLoading() {
     const DecodeStatus status = FinishedStatus(*p);
     g_streaming = nullptr;
     g_state.streaming = nullptr;
+    p->thread.join();   // its work is over either way
     if (status == DecodeStatus::kInflateFailed) std::fputs("uncompress failed.\n", stderr);
     if (status != DecodeStatus::kOk) {
         g_state.entryCount = 0;   // nothing of a damaged image is handed out any more
         return false;
     }
-    p->thread.join();
     return true;
 }
 
