@@ -111,7 +111,9 @@ void SaveArchive::Clear() {
     used = 0;
     dirty = 0;
     std::memset(entries, 0, sizeof(entries));
-    std::memset(pool.get(), 0, capacity);
+    // Bytes past the furthest the pool was ever written are still calloc's zeros.
+    std::memset(pool.get(), 0, size_t(poolTouched));
+    poolTouched = 0;
 }
 
 bool SaveArchive::AppendItem(const void* data, int length) {
@@ -126,6 +128,7 @@ bool SaveArchive::AppendItem(const void* data, int length) {
     entries[count] = SaveEntry{uint32_t(used), uint32_t(length), uint32_t(stored)};
     ++count;
     used += int(stored);
+    poolTouched = std::max(poolTouched, used);
     dirty = 1;
     return true;
 }
@@ -262,6 +265,7 @@ bool SaveArchive::ReadFile(const char* path) {
         if (fileCount <= uint32_t(maxEntries) && fileUsed <= uint32_t(capacity) &&
             tableStored <= kMaxTableStreamBytes) {
             std::vector<uint8_t> table(tableStored);
+            poolTouched = std::max(poolTouched, int(fileUsed));
             if (io->Read(file, table.data(), tableStored) == tableStored &&
                 io->Read(file, pool.get(), fileUsed) == fileUsed) {
                 const uLong want = uLong(fileCount) * sizeof(SaveEntry);
