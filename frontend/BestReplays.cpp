@@ -31,7 +31,7 @@ void FindBestReplays(ISaveArchive& archive, BestReplay best[kReplayModes]) {
     for (int n = 0; n < kArchiveItems; ++n) {
         if (!LoadReplay(&archive, n, reader.data)) continue;
         const ReplayHeader header = ReadReplayHeader(reader.data);
-        if (header.mode < 0 || header.mode >= kReplayModes) continue;
+        if (!KnownMode(header.mode)) continue;
         if (header.startLevel < 0 || header.startLevel > kMaxStartLevel) continue;
         BestReplay& slot = best[header.mode];
         if (slot.item >= 0 && !RanksBefore(header, slot.header)) continue;

@@ -47,15 +47,16 @@ int ScreenContext::HeldKey(int key) const {
 
 CMain::CMain()
     : background(nullptr), sprites(nullptr), endRoll(nullptr), mixer(nullptr), keyInput(nullptr),
-      font1(nullptr), font2(nullptr), font3(nullptr), saveArchive(nullptr), state(kMainTitle),
-      nextState(kMainTitle), previousState(kMainTitle), framesInState(0), layout(0), volumeLevel(kLoudestVolume),
-      secondMusicSet(0), saveNoticeFrames(0) {
+      font1(nullptr), font2(nullptr), font3(nullptr), saveArchive(nullptr), secondMusicSet(0), layout(0),
+      volumeLevel(kLoudestVolume), saveNoticeFrames(0) {
     saveName[0] = '\0';
     // The screens by the front-end state that shows them. A new screen is a class
-    // of its own (an IScreen, declared in Screens.h, with its Update and Draw and
-    // the state it keeps), a member of CMain, a state number (kMain..., below
+    // of its own (an IScreen declared in Screens.h, with its Enter, Update and Draw
+    // and the state it keeps, in a file of its own listed in CMakeLists.txt), a
+    // member of CMain, a state number of its own (kMain... in Main.h, below
     // kMainScreenSlots) registered here, and the key that opens it: a row of
-    // kScreenKeys when a second press goes back to the screen before.
+    // kScreenKeys when a second press goes back to the screen before (with a named
+    // key in FunctionKeys.h).
     screens[kMainTitle] = &title;
     screens[kMainSinglePlay] = &singlePlay;
     screens[kMainDoublesLeadIn] = &doublesLeadIn;
@@ -186,7 +187,7 @@ void CMain::Draw() {
 void CMain::WriteSaveArchive() {
     // A failed write leaves the archive dirty with every record in it, so the next
     // save (F11, F12, the end of the run) tries again with all of them.
-    if (saveArchive && !saveArchive->WriteFile(saveName)) saveNoticeFrames = kSaveNoticeFrames;
+    if (saveArchive && !saveArchive->WriteFile(saveName)) ShowSaveFailed();
 }
 
 void CMain::ChangeVolume(int step) {
@@ -219,8 +220,8 @@ void CMain::UpdateFunctionKeys() {
         WriteSaveArchive();
     }
     // The layout stays as it is on the screens that do not show the sides.
-    const bool menu = state == kMainSoundTest || state == kMainDemoMenu || state == kMainRecords;
-    if (context.PressedKey(kKeyLayout) && !menu) ChangeLayout(layout + 1);
+    const IScreen* screen = ScreenOf(state);
+    if (context.PressedKey(kKeyLayout) && (!screen || screen->ShowsSides())) ChangeLayout(layout + 1);
 }
 
 }  // namespace Game

@@ -4,8 +4,6 @@
 // save archive.
 #pragma once
 
-#include <memory>
-
 #include "frontend/FunctionKeys.h"
 #include "frontend/PracticeRoom.h"
 #include "frontend/ReplayStudio.h"
@@ -91,11 +89,17 @@ public:
     // play afresh nor blinks out of step.
     void StandAsPlayedTo(int frames);
 
+    // The front-end state (the screen on show) and its frames, 1 in its first.
+    int State() const { return state; }
+    int FramesInState() const { return framesInState; }
     // For the screens: the change to another screen at the next frame.
     void GoTo(int screen) { nextState = screen; }
     // Screen layout 0 side 1 centred, 1 side 1 with the section panel, 2 both
     // sides; the background follows it.
+    int Layout() const { return layout; }
     void ChangeLayout(int newLayout);
+    // 1 loudest .. 8 quietest; a step past either end stops there.
+    int Volume() const { return volumeLevel; }
     void ChangeVolume(int step);
     // The volume as a row of asterisks after label.
     void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
@@ -103,6 +107,8 @@ public:
     const char* MusicName(int slot) const;
     // Plays stored item n on side as the menus do, under the studio's control.
     bool PlayStoredReplay(int side, int item);
+    // A file of the run could not be written: the notice is shown for four seconds.
+    void ShowSaveFailed() { saveNoticeFrames = kSaveNoticeFrames; }
     // Puts the stored replays in the demo list's order.
     void SortReplays();
     void ChooseSinglePlayPicture();
@@ -130,23 +136,24 @@ public:
     CSoundEffectInterface soundEffects;
     CBGMInterface music;
     ISaveArchive* saveArchive;
-    int state;
-    int nextState;
-    int previousState;
-    int framesInState;    // 1 in the first frame of a state
-    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
-    int volumeLevel;      // 1 loudest .. 8 quietest
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
-    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
-    char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
     CPracticeRoom practice;  // replays taken over in the studio, and their file
-    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
 
 private:
+    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
+    int volumeLevel;      // 1 loudest .. 8 quietest
+    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
+    char saveName[256];
+    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
+    int state = kMainTitle;
+    int nextState = kMainTitle;
+    int previousState = kMainTitle;
+    int framesInState = 0;
+
     ScreenContext Context();
     IScreen* ScreenOf(int number) const;
     void UpdateFunctionKeys();

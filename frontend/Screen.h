@@ -53,6 +53,9 @@ public:
     virtual void Update(ScreenContext& context) = 0;
     // Called only when there is a background to draw on.
     virtual void Draw(ScreenContext& context) = 0;
+    // Whether the play fields are on this screen: only there does the layout key
+    // change the screen layout.
+    virtual bool ShowsSides() const { return true; }
 };
 
 }  // namespace Game

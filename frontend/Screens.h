@@ -114,6 +114,7 @@ public:
     void Enter(ScreenContext& context) override;
     void Update(ScreenContext& context) override;
     void Draw(ScreenContext& context) override;
+    bool ShowsSides() const override { return false; }
     int Music() const { return music; }
     int Row() const { return row; }
     // Esc: the next visit starts from the first music.
@@ -131,6 +132,7 @@ public:
     void Enter(ScreenContext& context) override;
     void Update(ScreenContext& context) override;
     void Draw(ScreenContext& context) override;
+    bool ShowsSides() const override { return false; }
     int Page() const { return page; }
     int Cursor() const { return cursor; }
     const char* Line(int i) const { return lines[i]; }
@@ -152,6 +154,7 @@ public:
     void Enter(ScreenContext& context) override;
     void Update(ScreenContext& context) override;
     void Draw(ScreenContext& context) override;
+    bool ShowsSides() const override { return false; }
     int Cursor() const { return cursor; }
     const BestReplay& Record(int mode) const { return records[mode]; }
 

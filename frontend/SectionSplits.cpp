@@ -46,7 +46,7 @@ std::vector<GameSplits> ReadModeSplits(ISaveArchive& archive, int mode) {
 SectionBests ReadSectionBests(ISaveArchive& archive, int mode) {
     BestReplay best[kReplayModes];
     FindBestReplays(archive, best);
-    const int bestItem = mode >= 0 && mode < kReplayModes ? best[mode].item : -1;
+    const int bestItem = KnownMode(mode) ? best[mode].item : -1;
     return JudgeSectionBests(ReadModeSplits(archive, mode), bestItem);
 }
 

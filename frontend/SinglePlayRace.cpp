@@ -44,7 +44,7 @@ void SinglePlayScreen::StartRace(ScreenContext& context) {
     const int level = players[0].play.level;
     race = RaceState();
     race.noticeFrames = kRaceNoticeFrames;
-    if (!saveArchive || mode < 0 || mode >= kReplayModes) return;
+    if (!saveArchive || !KnownMode(mode)) return;
     BestReplay best[kReplayModes];
     FindBestReplays(*saveArchive, best);
     const int item = best[mode].item;

@@ -32,7 +32,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
             main.studio.CountUpdate(side);
         }
     }
-    if (!main.practice.StoreFinished()) main.saveNoticeFrames = kSaveNoticeFrames;
+    if (!main.practice.StoreFinished()) main.ShowSaveFailed();
     WatchRaceStart(context, sideOneBefore);
     UpdateRace(context);
     idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;
@@ -46,7 +46,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
 // display countdowns stay where they are.
 bool SinglePlayScreen::PictureHeld(const ScreenContext& context) const {
     const CMain& main = context.main;
-    if (context.framesInState <= 1 || main.layout != drawnLayout) return false;
+    if (context.framesInState <= 1 || main.Layout() != drawnLayout) return false;
     bool held = false;
     for (int side = 0; side < 2; ++side) {
         if (main.SideX(side) < 0) continue;
@@ -59,7 +59,7 @@ bool SinglePlayScreen::PictureHeld(const ScreenContext& context) const {
 void SinglePlayScreen::DrawFrame(ScreenContext& context, bool inSinglePlay) {
     CMain& main = context.main;
     if (inSinglePlay && PictureHeld(context)) return;
-    drawnLayout = main.layout;
+    drawnLayout = main.Layout();
     ++main.run.frameCounter;
     main.ChooseSinglePlayPicture();
     context.background->Draw();

@@ -52,6 +52,8 @@ public:
     bool Close(std::string& why);
     // Ends ffmpeg at once (another piece has failed); Close still waits for it.
     void Stop();
+    // The ffmpeg process while it runs (-1 before Open), to be ended with the program.
+    pid_t Process() const { return child; }
 
 private:
     bool Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale, int enlargedHere,

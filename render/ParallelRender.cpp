@@ -1,24 +1,25 @@
-// The pieces of a long movie: a folder of temporary files, one ffmpeg and one forked
-// worker per piece (as many at once as there are jobs), the sound pass in a worker of its
-// own, and the join. Workers are processes, not threads: the front end keeps
-// program-wide state (the frame counter the screen blinks by, the demo menu's lists),
-// and each playback must own all of it.
+// The pieces of a long movie: a folder of temporary files, one ffmpeg and one worker
+// thread per piece (as many at once as there are jobs), the sound pass on a thread of its
+// own, and the join. Each worker builds a playback of its own, a whole run of the front
+// end with its own counters, random stream and mixer, so the threads share nothing but
+// the opened resource archive, which they only read.
 #include "render/ParallelRender.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,22 +37,27 @@ namespace {
 constexpr int kMaxJobs = 64;
 constexpr int kMaxPieces = kMaxJobs * kPiecesPerJob;
 constexpr int kMaxTempFiles = kMaxPieces + 2;  // the pieces, the sound, the list
-constexpr int kWaitStepMicroseconds = 20000;
+constexpr auto kWaitStep = std::chrono::milliseconds(20);
 
-// What a worker tells the renderer, in memory both share: the frames it has made (the
-// pictures of a piece, or the frames of the sound pass) and why it failed.
+// What a worker tells the renderer: the frames it has made so far (the pictures of a
+// piece, or the frames of the sound pass), and once done whether it made them all and
+// why not. why is the worker's until done is set.
 struct PieceSlot {
-    std::atomic<long> frames;
-    char why[256];
+    std::atomic<long> frames{0};
+    std::atomic<bool> done{false};
+    bool made = false;
+    std::string why;
 };
 
 // The temporary folder and every name in it, kept where a signal handler can reach them
-// without allocating: a render stopped by Ctrl-C or a kill leaves nothing behind.
+// without allocating: a render stopped by Ctrl-C or a kill leaves nothing behind. One
+// render in pieces runs at a time in a process (the tool's); the encoders' processes
+// are ended with it.
 char gFolder[PATH_MAX];
 char gFiles[kMaxTempFiles][PATH_MAX];
 int gFileCount = 0;
-pid_t gPids[2 * kMaxPieces + 1];
-int gPidCount = 0;
+std::atomic<pid_t> gPids[kMaxPieces + 1];
+std::atomic<int> gPidCount{0};
 struct sigaction gKeptActions[3];
 constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -61,7 +67,11 @@ void RemoveTempFiles() {
 }
 
 extern "C" void EndOnSignal(int signal) {
-    for (int i = 0; i < gPidCount; ++i) ::kill(gPids[i], SIGKILL);
+    const int pids = gPidCount.load();
+    for (int i = 0; i < pids; ++i) {
+        const pid_t pid = gPids[i].load();
+        if (pid > 0) ::kill(pid, SIGKILL);
+    }
     RemoveTempFiles();
     // Whoever handled the signal before the render handles it next (the tool drops its
     // unfinished movie), when this handler returns.
@@ -99,13 +109,20 @@ public:
         return path;
     }
     // A process to end with the render when a signal ends it.
-    void Watch(pid_t pid) { gPids[gPidCount++] = pid; }
+    void Watch(pid_t pid) {
+        if (pid <= 0) return;
+        const int at = gPidCount.load();
+        if (at >= int(sizeof gPids / sizeof gPids[0])) return;
+        gPids[at].store(pid);
+        gPidCount.store(at + 1);
+    }
     ~TempFolder() {
         if (!made) return;
         RemoveTempFiles();
         for (int i = 0; i < 3; ++i) ::sigaction(kEndingSignals[i], &gKeptActions[i], nullptr);
         gFolder[0] = '\0';
-        gFileCount = gPidCount = 0;
+        gFileCount = 0;
+        gPidCount.store(0);
     }
 
 private:
@@ -114,42 +131,62 @@ private:
 
 // What a worker says when it fails: its message without the program's name.
 std::string WorkerWhy(const PieceSlot& slot) {
-    std::string why(slot.why, strnlen(slot.why, sizeof slot.why));
+    std::string why = slot.why;
     if (why.compare(0, 15, "dravik-replay: ") == 0) why.erase(0, 15);
     while (!why.empty() && why.back() == '\n') why.pop_back();
     return why;
 }
 
-// A worker's whole life: the renderer's playback, as yet unplayed, from the piece's
-// first frame, every picture into its encoder's pipe. Never returns.
-[[noreturn]] void RunPictureWorker(CReplayPlayback& playback, long from, long to, CFfmpegOutput& encoder,
-                                   PieceSlot& slot) {
-    for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
+// A playback of its own for a worker, or null with why in slot.
+std::unique_ptr<CReplayPlayback> BuildPlayback(const char* savePath, int replayIndex, PieceSlot& slot) {
+    auto playback = std::make_unique<CReplayPlayback>();
+    char* said = nullptr;
+    size_t saidBytes = 0;
+    std::FILE* err = ::open_memstream(&said, &saidBytes);
+    const bool built = err && playback->Build(savePath, replayIndex, err);
+    if (err) std::fclose(err);
+    if (said) slot.why = said;
+    std::free(said);
+    if (!built) return nullptr;
+    return playback;
+}
+
+// A worker's whole life: a playback of its own from the piece's first frame, every
+// picture into its encoder's pipe, until stop is set.
+void RunPictureWorker(const char* savePath, int replayIndex, long from, long to, CFfmpegOutput& encoder,
+                      PieceSlot& slot, const std::atomic<bool>& stop) {
     long written = 0;
-    const long taken = PlayPictures(playback, from, to, [&](const uint8_t* picture) {
-        if (!encoder.WritePicture(picture)) return false;
-        slot.frames.store(++written);
-        return true;
-    });
+    long taken = -1;
+    std::unique_ptr<CReplayPlayback> playback = BuildPlayback(savePath, replayIndex, slot);
+    if (playback) {
+        taken = PlayPictures(*playback, from, to, [&](const uint8_t* picture) {
+            if (stop.load() || !encoder.WritePicture(picture)) return false;
+            slot.frames.store(++written);
+            return true;
+        });
+        if (taken < 0 && written == 0 && playback->Frame() < from && !stop.load())
+            slot.why = "the replay cannot be played to frame " + std::to_string(from);
+        else if (taken >= 0 && to >= 0 && taken != to - from)
+            slot.why = "the movie ends at frame " + std::to_string(from + taken) + ", before frame " + std::to_string(to);
+    }
     encoder.ClosePipes();
-    if (taken < 0 && written == 0 && playback.Frame() < from)
-        std::snprintf(slot.why, sizeof slot.why, "the replay cannot be played to frame %ld", from);
-    else if (taken >= 0 && to >= 0 && taken != to - from)
-        std::snprintf(slot.why, sizeof slot.why, "the movie ends at frame %ld, before frame %ld", from + taken, to);
-    ::_exit(taken >= 0 && (to < 0 || taken == to - from) ? 0 : 1);
+    slot.made = taken >= 0 && (to < 0 || taken == to - from);
+    slot.done.store(true);
 }
 
 // The sound pass's life: the whole part's sound, in order, into its encoder's pipe.
-// Never returns.
-[[noreturn]] void RunSoundWorker(CReplayPlayback& playback, long from, long to, CFfmpegOutput& encoder,
-                                 PieceSlot& slot) {
-    for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
+void RunSoundWorker(const char* savePath, int replayIndex, long from, long to, CFfmpegOutput& encoder,
+                    PieceSlot& slot, const std::atomic<bool>& stop) {
     long frames = 0;
-    const bool made = PlaySound(playback, from, to, encoder, frames);
+    bool made = false;
+    if (std::unique_ptr<CReplayPlayback> playback = BuildPlayback(savePath, replayIndex, slot)) {
+        made = PlaySound(*playback, from, to, encoder, frames, [&] { return !stop.load(); });
+        if (!made && slot.why.empty() && !stop.load()) slot.why = "the sound could not be written";
+    }
     encoder.ClosePipes();
-    if (!made) std::snprintf(slot.why, sizeof slot.why, "the sound could not be written");
     slot.frames.store(frames);
-    ::_exit(made ? 0 : 1);
+    slot.made = made;
+    slot.done.store(true);
 }
 
 }  // namespace
@@ -161,8 +198,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::min(options.jobs > 0 ? options.jobs : cores, kMaxJobs);
     if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || jobs < 2) return kNotInPieces;
-    // Built once and never played here: every worker is forked from it as it stands, so
-    // each starts from the same front end, program-wide counters and all.
+    // Built here only to find the record's end; every worker builds one of its own.
     CReplayPlayback playback;
     if (!playback.Build(savePath, replayIndex, err)) return 2;
     const long lastStart = playback.RecordEnd();
@@ -205,11 +241,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     const std::string soundPath = folder.File(std::string("sound") + SoundEnding(kind));
     const std::string listPath = folder.File("pieces.txt");
 
-    const size_t slotBytes = sizeof(PieceSlot) * (pieces + 1);
-    void* shared = ::mmap(nullptr, slotBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return fail(std::string("no shared memory: ") + std::strerror(errno));
-    auto* slots = static_cast<PieceSlot*>(shared);  // the pieces', then the sound pass's
-    for (size_t k = 0; k <= pieces; ++k) new (&slots[k]) PieceSlot{{0}, {}};
+    std::vector<PieceSlot> slots(pieces + 1);  // the pieces', then the sound pass's
     PieceSlot& soundSlot = slots[pieces];
 
     // Each encoder gets an equal share of the cores; the last pieces more, up to all of
@@ -222,34 +254,39 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     std::vector<CFfmpegOutput> encoders(pieces);
     // The sound is encoded while the pictures are, by an encoder of its own.
     CFfmpegOutput soundEncoder;
-    std::vector<pid_t> workers(pieces + 1, -1);  // the pieces', then the sound pass's
+    std::vector<std::thread> workers(pieces + 1);  // the pieces', then the sound pass's
     std::vector<bool> finished(pieces + 1, false);
+    // Set when one worker fails: the others stop at their next frame.
+    std::atomic<bool> stop{false};
     std::fflush(err);
-    auto fork = [&](size_t k) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (k == pieces) RunSoundWorker(playback, options.fromFrame, options.toFrame, soundEncoder, soundSlot);
-            const long to = k + 1 < pieces ? starts[k + 1] : options.toFrame;
-            RunPictureWorker(playback, starts[k], to, encoders[k], slots[k]);
-        }
-        if (pid < 0) {
-            why = std::string("cannot start a worker: ") + std::strerror(errno);
+    auto start = [&](size_t k) {
+        try {
+            if (k == pieces) {
+                workers[k] = std::thread(RunSoundWorker, savePath, replayIndex, options.fromFrame, options.toFrame,
+                                         std::ref(soundEncoder), std::ref(soundSlot), std::cref(stop));
+            } else {
+                const long to = k + 1 < pieces ? starts[k + 1] : options.toFrame;
+                workers[k] = std::thread(RunPictureWorker, savePath, replayIndex, starts[k], to, std::ref(encoders[k]),
+                                         std::ref(slots[k]), std::cref(stop));
+            }
+        } catch (const std::system_error& e) {
+            why = std::string("cannot start a worker: ") + e.what();
             return false;
         }
-        workers[k] = pid;
-        folder.Watch(pid);
         return true;
     };
-    // A piece's encoder, then its worker, which alone holds the pipe to it.
+    // A piece's encoder, then its worker, which alone writes to it and closes its pipe.
     auto startPiece = [&](size_t k) {
         if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threadsFor(k), why)) return false;
-        const bool forked = fork(k);
-        encoders[k].ClosePipes();
-        return forked;
+        folder.Watch(encoders[k].Process());
+        return start(k);
     };
 
-    bool failed = !soundEncoder.OpenSound(soundPath, kind, why) || !fork(pieces);
-    soundEncoder.ClosePipes();
+    bool failed = !soundEncoder.OpenSound(soundPath, kind, why);
+    if (!failed) {
+        folder.Watch(soundEncoder.Process());
+        failed = !start(pieces);
+    }
     size_t next = 0, running = 0;
     long done = 0;
     while (!failed) {
@@ -259,27 +296,27 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
         }
         bool reaped = false;
         for (size_t k = 0; k <= pieces; ++k) {
-            int status = 0;
-            if (workers[k] < 0 || finished[k] || ::waitpid(workers[k], &status, WNOHANG) <= 0) continue;
+            if (!workers[k].joinable() || finished[k] || !slots[k].done.load()) continue;
+            workers[k].join();
             finished[k] = reaped = true;
             if (k < pieces) --running;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+            if (!slots[k].made) failed = true;
         }
         long sum = 0;
         for (size_t k = 0; k < pieces; ++k) sum += slots[k].frames.load();
         if (sum != done && options.progress) options.progress(sum);
         done = sum;
         if (std::all_of(finished.begin(), finished.end(), [](bool f) { return f; })) break;
-        if (!reaped) ::usleep(kWaitStepMicroseconds);
+        if (!reaped) std::this_thread::sleep_for(kWaitStep);
     }
     // One failure ends every other worker and encoder at once.
-    for (size_t k = 0; k <= pieces; ++k) {
-        if (workers[k] < 0 || finished[k]) continue;
-        ::kill(workers[k], SIGKILL);
-        (k < pieces ? encoders[k] : soundEncoder).Stop();
-        while (::waitpid(workers[k], nullptr, 0) < 0 && errno == EINTR) {
-        }
+    if (failed) {
+        stop.store(true);
+        soundEncoder.Stop();
+        for (CFfmpegOutput& encoder : encoders) encoder.Stop();
     }
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.join();
     // What went wrong is told by the first encoder that left a message, else by the first
     // worker that did (a worker's failed write follows from its encoder's failure).
     std::string encoderWhy, workerWhy;
@@ -297,7 +334,6 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
         made[k].frames = slots[k].frames.load();
     }
     const long frames = soundSlot.frames.load();
-    ::munmap(shared, slotBytes);
     if (failed || !encodersFine) {
         if (why.empty()) why = !encoderWhy.empty() ? encoderWhy : !workerWhy.empty() ? workerWhy : "ffmpeg failed";
         return fail(why);

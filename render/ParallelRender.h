@@ -1,7 +1,7 @@
 // The replay renderer with every core: a long part cut into pieces, each piece's
-// pictures made by a worker process of its own that starts at the piece's first frame
-// (the re-simulation gets there exactly) and feeds an encoder of its own; meanwhile the
-// sound of the whole part is made once, in order, without drawing; then one last ffmpeg
+// pictures made on a worker thread by a playback of its own that starts at the piece's
+// first frame (the re-simulation gets there exactly) and feeds an encoder of its own; the
+// sound of the whole part is made meanwhile once, in order, without drawing; one last ffmpeg
 // run joins the pieces without encoding them again and encodes the sound with them.
 #pragma once
 

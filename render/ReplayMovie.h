@@ -24,8 +24,8 @@ struct ReplayMovieOptions {
     int scale = 1;  // whole-pixel enlargement of MP4, MKV and WebM outputs
     long fromFrame = 0;
     long toFrame = -1;
-    // Processes that make an encoded video's pictures side by side (0: one per core; 1:
-    // all in order in this process, as an AVI always is).
+    // Worker threads that make an encoded video's pictures side by side (0: one per core;
+    // 1: all in order on the calling thread, as an AVI always is).
     int jobs = 0;
     // An AVI in the extended layout (AVI 2.0), for a movie that may pass
     // kPlainAviLimitBytes; a shorter one is written plain, as the game records it.

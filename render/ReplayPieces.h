@@ -12,7 +12,7 @@
 class CReplayPlayback;
 class IMovieSink;
 
-// A piece shorter than this is not worth a process and an encoder of its own (5 s).
+// A piece shorter than this is not worth a worker and an encoder of its own (5 s).
 constexpr long kMinPieceFrames = 300;
 
 // Where the pieces of frames from .. to (to: an estimate of the end when the part runs

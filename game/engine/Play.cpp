@@ -114,6 +114,12 @@ int CPlay::Counter(int index) const {
 
 int CPlay::LevelStop() const { return LevelStopFor(mode, level, stopAt500); }
 
+void CPlay::HoldAtLevel500() {
+    stopAt500 = true;
+    level = previousLevel = levelStop = LevelStop();
+    clearState = kClearReachedStop;
+}
+
 void CPlay::Sound(const char* name) { callback->PlaySound(name); }
 
 void CPlay::ChangePhase(int newPhase) {

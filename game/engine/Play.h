@@ -68,6 +68,10 @@ public:
     void SetGame(int startLevel, int mode, int startAtRoll, int spawnX);
     // One frame: kStepNothing, kStepToppedOut or kStepFinalLevel.
     int Step();
+    // The rules cut the game off at level 500: the level stands there, the level
+    // stop holds at 500 from now on, and the stop counts as reached, so the game
+    // goes on to its end roll.
+    void HoldAtLevel500();
 
     // Doubles: both cycles of one well take the landing sounds in one turn, this
     // cycle's landings advancing the other's counter.

@@ -184,11 +184,8 @@ void CSinglePlay::ModeFourMarks() {
             gradeFlash = kGradeFlashStart;
         } else if (grade == 0 && playTime >= kModeFourCutOffFrames) {
             // Too slow: the game ends with an end roll at level 500.
-            play.stopAt500 = true;
-            play.level = kModeFourCutOffLevel;
-            play.previousLevel = kModeFourCutOffLevel;
-            play.levelStop = kModeFourCutOffLevel;
-            play.clearState = kClearReachedStop;
+            static_assert(kModeFourCutOffLevel == 500, "the cycle holds a game cut off at 500");
+            play.HoldAtLevel500();
             if (!CycleWillSoundGm()) Sound("SND_SE_GM");
         }
     }

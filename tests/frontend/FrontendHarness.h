@@ -48,9 +48,8 @@ public:
     // (and registers nothing, as the game before its second frame).
     enum class Archive { kOpenGenerated, kAlreadyOpen };
 
-    // A fresh run with an empty save archive in a file of its own; the random
-    // generator and the program-wide counters start from fixed values so every
-    // run is the same.
+    // A fresh run with an empty save archive in a file of its own; its random
+    // stream and counters start from fixed values so every run is the same.
     explicit Harness(const std::string& saveFileStem, Archive archive = Archive::kOpenGenerated);
     ~Harness();
 

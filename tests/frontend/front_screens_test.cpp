@@ -95,15 +95,15 @@ TEST_F(FrontScreensTest, TheVolumeBarShowsNineMinusTheLevelAndMaxOnlyAtTheLoudes
         {8, "VOLUME * ", "VOLUME     * "},
     };
     for (const auto& c : cases) {
-        h.Main().volumeLevel = c.level;
+        h.Main().ChangeVolume(c.level - h.Main().Volume());
         DrawInto(h);
         EXPECT_EQ(font1.At(0, 224).text, c.title);
         EXPECT_EQ(font1.At(0, 224).colour, 0);
     }
     h.TapSystem(7);
-    ASSERT_EQ(h.Main().state, Game::kMainSoundTest);
+    ASSERT_EQ(h.Main().State(), Game::kMainSoundTest);
     for (const auto& c : cases) {
-        h.Main().volumeLevel = c.level;
+        h.Main().ChangeVolume(c.level - h.Main().Volume());
         DrawInto(h);
         EXPECT_EQ(font1.At(16, 40).text, c.soundTest);
     }
@@ -112,7 +112,7 @@ TEST_F(FrontScreensTest, TheVolumeBarShowsNineMinusTheLevelAndMaxOnlyAtTheLoudes
 TEST_F(FrontScreensTest, TheSoundTestMarksItsRowAndBlinksThePlayTimeEveryFrame) {
     Harness h("screens-soundtest");
     h.TapSystem(7);
-    ASSERT_EQ(h.Main().state, Game::kMainSoundTest);
+    ASSERT_EQ(h.Main().State(), Game::kMainSoundTest);
     for (int row = 0; row < 2; ++row) {
         if (h.Main().SoundTest().Row() != row) h.Tap(0, kUp);  // up moves to the other row
         ASSERT_EQ(h.Main().SoundTest().Row(), row);
@@ -125,7 +125,7 @@ TEST_F(FrontScreensTest, TheSoundTestMarksItsRowAndBlinksThePlayTimeEveryFrame) 
     }
     for (int frame = 0; frame < 2; ++frame) {
         h.Frame();
-        const int frames = h.Main().framesInState;
+        const int frames = h.Main().FramesInState();
         DrawInto(h);
         const Text time = font1.At(160, 56);
         EXPECT_EQ(time.text, "  0.00 SEC");
@@ -136,7 +136,7 @@ TEST_F(FrontScreensTest, TheSoundTestMarksItsRowAndBlinksThePlayTimeEveryFrame) 
 TEST_F(FrontScreensTest, TheDemoMenuHighlightsTheCursorLineAndTheDeleteHintWhileCtrlIsHeld) {
     Harness h("screens-demo");
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
     h.Tap(0, kDown);
     h.Tap(0, kDown);
     DrawInto(h);

@@ -219,13 +219,13 @@ TEST_F(FrontendMusicTest, TheDangerAlarmStopsWhenSinglePlayIsLeftAndReturnsWithI
         h.Frame();
         ASSERT_TRUE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
         h.TapSystem(key);
-        ASSERT_NE(h.Main().state, Game::kMainSinglePlay) << "key " << key;
+        ASSERT_NE(h.Main().State(), Game::kMainSinglePlay) << "key " << key;
         EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
         EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), false) << "key " << key;
         if (key == 7) {
             // Back in the game, whose well is still full: the alarm sounds again.
             h.TapSystem(7);
-            ASSERT_EQ(h.Main().state, Game::kMainSinglePlay);
+            ASSERT_EQ(h.Main().State(), Game::kMainSinglePlay);
             EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
         }
     }
@@ -237,7 +237,7 @@ TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {
     h.Tap(0, kA);
     for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
     h.Tap(0, kA);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     h.Frames(2);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
     h.Main().Doubles().play2.level = 210;

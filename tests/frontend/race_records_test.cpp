@@ -86,7 +86,7 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
             continue;
         }
         EXPECT_TRUE(main.players[1].replay.playing);
-        EXPECT_EQ(main.layout, 2) << "both sides are shown";
+        EXPECT_EQ(main.Layout(), 2) << "both sides are shown";
 
         std::vector<int> splitSections;
         records[0] = PlayLiveGame(h, [&] {
@@ -226,7 +226,7 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
 
     // The screen: R opens it, its lines are the bests, A plays the chosen line.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
     EXPECT_STREQ(main.Records().Record(0).name, "BEST0");
     EXPECT_EQ(main.Records().Record(2).item, -1);
     KeepScreenshot(h.Surface(), "records");
@@ -235,19 +235,19 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     h.Tap(0, kDown);
     ASSERT_EQ(main.Records().Cursor(), 3);
     h.Tap(0, kA);
-    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    EXPECT_EQ(main.State(), Game::kMainSinglePlay);
     ASSERT_TRUE(main.players[0].replay.playing);
     EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].replay.data) + 40, "BEST3");
     EXPECT_TRUE(main.studio.IsActive(0)) << "under the studio's control like a replay from the demo-file menu";
 
     // An empty mode's line plays nothing; R leaves the screen again.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
     h.Tap(0, kUp);
     h.Tap(0, kA);
-    EXPECT_EQ(main.state, Game::kMainRecords);
+    EXPECT_EQ(main.State(), Game::kMainRecords);
     h.TapSystem(kSysKeyRecords);
-    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    EXPECT_EQ(main.State(), Game::kMainSinglePlay);
 }
 
 // The levels gained are the difference of two fields of a stored header, which an

@@ -95,7 +95,7 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
 
     // The menu lists the mode-0 game first although it was stored second.
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
     const std::string line0 = h.Main().DemoMenu().Line(0);
     const std::string line1 = h.Main().DemoMenu().Line(1);
     EXPECT_NE(line0.find("ALICE"), std::string::npos) << line0;
@@ -106,7 +106,7 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
 
     // A on line 0 plays it back on side 1 at once, with no keys from the player.
     h.Tap(0, kA);
-    ASSERT_EQ(h.Main().state, Game::kMainSinglePlay);
+    ASSERT_EQ(h.Main().State(), Game::kMainSinglePlay);
     ASSERT_TRUE(h.Main().players[0].replay.playing);
     const GameResult replayed = PlayUntilGameOver(h, false);
     EXPECT_EQ(replayed.score, recorded.score);
@@ -116,7 +116,7 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
 
     // Ctrl+F12 on line 0 deletes it, re-sorts, and writes the archive at once.
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
     ASSERT_EQ(h.Main().DemoMenu().Cursor(), 0);
     h.Keys().systemDown[kSysKeyCtrl] = true;
     h.TapSystem(12);
@@ -194,12 +194,12 @@ TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {
     const std::vector<uint8_t> foreign = ForeignReplay();
     ASSERT_TRUE(h.Main().saveArchive->AppendItem(foreign.data(), static_cast<int>(foreign.size())));
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
     // Starting side 1 does not swallow the B of the same frame.
     h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = true;
     h.Frame();
     h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = false;
-    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
     EXPECT_TRUE(h.Main().players[0].replay.playing);
     EXPECT_TRUE(h.Main().players[1].replay.playing);
 }
@@ -226,7 +226,7 @@ TEST(FrontendReplayTest, AHeldKeyStepsOnceThenAfterTwentyFramesEveryThirdFrame) 
     for (const Case& c : cases) {
         Harness h("replay-repeat");
         h.TapSystem(6);  // the menu's first frame has passed
-        ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+        ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
         h.Frames(c.waitFrames);
         ASSERT_EQ((h.Main().DemoMenu().*c.moved)(), 0);
         h.Keys().buttonDown[0][c.button] = true;
@@ -245,7 +245,7 @@ TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
     h.TapSystem(6);
     h.Tap(0, kDown);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    EXPECT_EQ(h.Main().State(), Game::kMainDemoMenu);
     EXPECT_EQ(h.Main().DemoMenu().Cursor(), 1);
     // Left from page 0 wraps to page 49, replays 980 to 999.
     h.Tap(0, kLeft);

@@ -22,6 +22,8 @@ void HeldKeys::Update() {
 }
 
 std::string GeneratedArchivePath() {
+    // A build without content of its own (the race check's) is handed another's.
+    if (const char* archive = std::getenv("DRAVIK_ARCHIVE")) return archive;
     const char* build = std::getenv("DRAVIK_BUILD_DIR");
     return std::string(build ? build : ".") + "/run/dravik.dat";
 }

@@ -34,8 +34,8 @@ private:
     int system[kSystemKeys] = {};
 };
 
-// The generated archive (DRAVIK_BUILD_DIR/run/dravik.dat), opened once per process under
-// the name the game keys it for; false when it is not built.
+// The generated archive (DRAVIK_ARCHIVE, else DRAVIK_BUILD_DIR/run/dravik.dat), opened
+// once per process under the name the game keys it for; false when it is not built.
 bool OpenGeneratedArchive();
 std::string GeneratedArchivePath();
 

@@ -45,7 +45,7 @@ TEST_F(ReplayMovie, RendersEveryMovieFrameWithItsSoundAndEqualsTheMenuPlayback) 
     menu.Frame();
     menu.keys->down[kButtonA] = false;
     Game::CMain& main = *menu.assembly->Main();
-    ASSERT_EQ(main.state, Game::kMainSinglePlay) << "the menu did not start the replay";
+    ASSERT_EQ(main.State(), Game::kMainSinglePlay) << "the menu did not start the replay";
     // The frame on which the menu starts the replay is the movie's first; the first
     // frame of single play then sets the screen layout afresh, and from there the
     // replay's picture is the game's, pixel for pixel. (Later ones are not compared: the
