@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string>
@@ -212,7 +213,8 @@ bool ReadMore(InflateProgress& progress, SliceBoard& board, size_t needed) {
 }
 
 bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipherBytes, Bytes& image,
-                   SliceBoard& board, const CBlowfish& cipher, InflateProgress* progress) {
+                   SliceBoard& board, const CBlowfish& cipher, InflateProgress* progress,
+                   const std::function<void()>& startHelpers) {
     z_stream stream;
     std::memset(&stream, 0, sizeof(stream));
     if (inflateInit(&stream) != Z_OK) return false;
@@ -225,9 +227,13 @@ bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipher
     do {
         if (stream.avail_in == 0 && fed < compressedBytes) {
             const size_t slice = fed / kSliceBytes;
-            if (slice >= board.readSlices.load(std::memory_order_acquire) && !ReadMore(*progress, board, slice)) {
-                inflateEnd(&stream);
-                return false;
+            if (slice >= board.readSlices.load(std::memory_order_acquire)) {
+                const bool read = ReadMore(*progress, board, slice);
+                startHelpers();
+                if (!read) {
+                    inflateEnd(&stream);
+                    return false;
+                }
             }
             while (!board.done[slice].load(std::memory_order_acquire)) {
                 // Help while the slice is untaken, else wait for its helper.
@@ -290,17 +296,25 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
         board.readSlices.store((progress->readBytes - kHeaderBytes) / kSliceBytes, std::memory_order_relaxed);
     }
     std::vector<std::thread> helpers;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const size_t wanted = std::min<size_t>(board.done.size() > 1 ? board.done.size() - 1 : 0,
-                                           std::min(kMaxHelperThreads, cores > 1 ? cores - 1 : 0u));
-    try {
-        for (size_t i = 0; i < wanted; ++i) {
-            helpers.emplace_back(DecipherSlices, std::cref(cipher), rest, restBytes, std::ref(board), progress);
+    bool helpersStarted = false;
+    const std::function<void()> startHelpers = [&] {
+        if (helpersStarted) return;
+        helpersStarted = true;
+        const unsigned cores = std::thread::hardware_concurrency();
+        const size_t wanted = std::min<size_t>(board.done.size() > 1 ? board.done.size() - 1 : 0,
+                                               std::min(kMaxHelperThreads, cores > 1 ? cores - 1 : 0u));
+        try {
+            for (size_t i = 0; i < wanted; ++i) {
+                helpers.emplace_back(DecipherSlices, std::cref(cipher), rest, restBytes, std::ref(board), progress);
+            }
+        } catch (const std::system_error&) {
+            // Fewer helpers (or none): this thread deciphers what is left itself.
         }
-    } catch (const std::system_error&) {
-        // Fewer helpers (or none): this thread deciphers what is left itself.
-    }
-    const bool inflated = InflateSlices(rest, compressedBytes, restBytes, image, board, cipher, progress);
+    };
+    // A streamed file starts its helpers when the rest of it is read: the
+    // directory comes first, without waiting for new threads.
+    if (board.readSlices.load(std::memory_order_relaxed) >= board.done.size()) startHelpers();
+    const bool inflated = InflateSlices(rest, compressedBytes, restBytes, image, board, cipher, progress, startHelpers);
     // Helpers stop once every slice is taken; make sure none is left untaken.
     board.next.store(board.done.size(), std::memory_order_relaxed);
     if (progress != nullptr) {
