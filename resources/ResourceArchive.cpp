@@ -97,6 +97,11 @@ void ReadEntry(const uint8_t* record, ArchiveEntry& entry) {
 constexpr size_t kSliceBytes = 64 * 1024;
 // A streamed file is read this many slices at a time, ahead of the inflate.
 constexpr size_t kReadAheadSlices = 8;
+// A streamed file's first slices are deciphered and inflated by the reading
+// thread alone, without waiting for helpers to be made: they hold the directory
+// and the first entries, which the title needs at once (and a small archive
+// needs no helpers at all).
+constexpr size_t kSlicesBeforeHelpers = 4;
 constexpr unsigned kMaxHelperThreads = 4;
 
 // How far an inflate has got, for readers that start on the image before it is
@@ -227,14 +232,11 @@ bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipher
     do {
         if (stream.avail_in == 0 && fed < compressedBytes) {
             const size_t slice = fed / kSliceBytes;
-            if (slice >= board.readSlices.load(std::memory_order_acquire)) {
-                const bool read = ReadMore(*progress, board, slice);
-                startHelpers();
-                if (!read) {
-                    inflateEnd(&stream);
-                    return false;
-                }
+            if (slice >= board.readSlices.load(std::memory_order_acquire) && !ReadMore(*progress, board, slice)) {
+                inflateEnd(&stream);
+                return false;
             }
+            if (slice >= kSlicesBeforeHelpers) startHelpers();
             while (!board.done[slice].load(std::memory_order_acquire)) {
                 // Help while the slice is untaken, else wait for its helper.
                 if (DecipherNextSlice(cipher, streamBytes, decipherBytes, board)) continue;
@@ -311,8 +313,7 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
             // Fewer helpers (or none): this thread deciphers what is left itself.
         }
     };
-    // A streamed file starts its helpers when the rest of it is read: the
-    // directory comes first, without waiting for new threads.
+    // A streamed file starts its helpers a few slices in (InflateSlices).
     if (board.readSlices.load(std::memory_order_relaxed) >= board.done.size()) startHelpers();
     const bool inflated = InflateSlices(rest, compressedBytes, restBytes, image, board, cipher, progress, startHelpers);
     // Helpers stop once every slice is taken; make sure none is left untaken.
