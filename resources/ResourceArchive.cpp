@@ -348,8 +348,6 @@ const uint8_t* InstallDirectory(const uint8_t* bytes) {
     return g_state.dataStart;
 }
 
-void ReleaseInstalledStream();
-
 // Makes the decoded image the process-wide archive.
 const uint8_t* Install(Bytes& decoded) {
     Bytes* image = new (std::nothrow) Bytes();
@@ -358,7 +356,6 @@ const uint8_t* Install(Bytes& decoded) {
     // The image lives until the process ends; a second Open (tests, the fuzzer) lets the
     // first one go, which the game never does.
     delete g_state.image;
-    ReleaseInstalledStream();
     g_state.image = image;
     g_state.streaming = nullptr;
     return InstallDirectory(image->data());
@@ -463,36 +460,21 @@ FileDecode ReadAndDecode(const char* path, InflateProgress* progress = nullptr) 
 }
 
 // A read and decode started by Prefetch, inflating into its own image while the game
-// starts on the entries already there. Not freed while its thread may run (a
-// program that ends before the image is whole must not destroy a running thread),
-// and once Open has installed it, every handed-out pointer points into its image.
+// starts on the entries already there. Never freed: a program that ends before the
+// image is whole (a failed start) must not destroy a running thread, and once Open
+// has installed it, every handed-out pointer points into its image.
 struct Prefetched {
     std::string path;
     std::thread thread;
     InflateProgress progress;
     FileDecode result;   // written by the thread; read once progress says finished
+    Prefetched* loadedBefore = nullptr;  // the image streamed in before this one, if any
 };
 Prefetched* g_prefetched = nullptr;   // started, not yet taken by Open
 Prefetched* g_streaming = nullptr;    // taken by Open before it was whole
-Prefetched* g_installed = nullptr;    // the one whose image is the opened archive
-
-// A second Open (tests, the fuzzer) lets the archive opened before it go, a
-// streamed one too, once its thread is done; the game opens once.
-void ReleaseInstalledStream() {
-    Prefetched* p = g_installed;
-    if (p == nullptr) return;
-    {
-        std::unique_lock<std::mutex> lock(p->progress.mutex);
-        p->progress.goOn = true;
-        p->progress.changed.notify_all();
-        p->progress.changed.wait(lock, [&] { return p->progress.finished; });
-    }
-    if (p->thread.joinable()) p->thread.join();
-    delete p;
-    g_installed = nullptr;
-    g_streaming = nullptr;
-    g_state.streaming = nullptr;
-}
+// The streamed images once whole, newest first: kept until the process ends,
+// since what was read from an archive may still point into it.
+Prefetched* g_loaded = nullptr;
 
 void RunPrefetch(Prefetched* p) {
     FileDecode decoded = ReadAndDecode(p->path.c_str(), &p->progress);
@@ -529,6 +511,19 @@ DecodeStatus FinishedStatus(Prefetched& p) {
     return p.result.read ? p.result.status : DecodeStatus::kMalformed;
 }
 
+// Waits for the image being streamed in, joins its thread and keeps it for the
+// rest of the run (what was read from it may still point into it); its status.
+DecodeStatus KeepStreamed() {
+    Prefetched* p = g_streaming;
+    const DecodeStatus status = FinishedStatus(*p);
+    g_streaming = nullptr;
+    g_state.streaming = nullptr;
+    p->thread.join();
+    p->loadedBefore = g_loaded;
+    g_loaded = p;
+    return status;
+}
+
 }  // namespace
 
 void Prefetch(const char* path) {
@@ -554,6 +549,8 @@ bool WaitForOpen(int timeoutMs) {
 }
 
 const uint8_t* Open(const char* path) {
+    // An archive opened again while the last one still streams in: that one ends first.
+    if (g_streaming != nullptr) KeepStreamed();
     if (Prefetched* p = g_prefetched) {
         g_prefetched = nullptr;
         if (p->path == path) {
@@ -565,10 +562,8 @@ const uint8_t* Open(const char* path) {
                 // The directory is in: the game starts on it while the rest inflates.
                 delete g_state.image;
                 g_state.image = nullptr;
-                ReleaseInstalledStream();
                 g_state.streaming = &p->progress;
                 g_streaming = p;
-                g_installed = p;
                 return InstallDirectory(p->progress.image);
             }
             lock.unlock();
@@ -592,12 +587,8 @@ const uint8_t* Open(const char* path) {
 }
 
 bool FinishLoading() {
-    Prefetched* p = g_streaming;
-    if (p == nullptr) return true;
-    const DecodeStatus status = FinishedStatus(*p);
-    g_streaming = nullptr;
-    g_state.streaming = nullptr;
-    p->thread.join();   // its work is over either way
+    if (g_streaming == nullptr) return true;
+    const DecodeStatus status = KeepStreamed();
     if (status == DecodeStatus::kInflateFailed) std::fputs("uncompress failed.\n", stderr);
     if (status != DecodeStatus::kOk) {
         g_state.entryCount = 0;   // nothing of a damaged image is handed out any more
