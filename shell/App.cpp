@@ -81,6 +81,12 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
     // The window takes its icon when it is made, so the icon comes first.
     SetWindowIcon(names.icon.c_str());
 
+    // The archive is read and decoded on a helper thread from here on, while the
+    // window opens; step 9 takes the result (and reports it) as Open always does.
+    // Not before SDL_Init: while a second thread lives, SDL takes a third longer
+    // to start (measured), more than the archive's directory takes to come in.
+    ResourceArchive::Prefetch(names.archive.c_str());
+
     // 5-6: the screen and the off-screen picture everything is drawn into.
     const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
     screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
@@ -96,12 +102,6 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
         status = 0;
         return false;
     }
-
-    // The archive is read and decoded on a helper thread from here on; step 9 takes
-    // the result (and reports it) as Open always does. Not earlier: while a second
-    // thread lives, SDL takes a third longer to start (measured), more than the
-    // head of the archive takes to read and inflate.
-    ResourceArchive::Prefetch(names.archive.c_str());
 
     // 7-8: the splash while the rest loads, when it keeps the title waiting; the
     // caption (the stem, so "dravik"). A window manager shows the icon caption too,
