@@ -76,7 +76,6 @@ public:
         void operator()(uint8_t* p) const { std::free(p); }
     };
     std::unique_ptr<uint8_t[], FreeBytes> pool;  // capacity bytes, allocated once
-    int poolTouched = 0;  // the pool's bytes from here on were never written
     int used;
     int count;
     uint8_t dirty;
