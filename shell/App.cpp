@@ -9,7 +9,6 @@
 
 #include "resources/ResourceArchive.h"
 #include "shell/Config.h"
-#include "shell/FastStretch.h"
 #include "shell/Messages.h"
 #include "shell/QuitSignals.h"
 
@@ -21,7 +20,7 @@ constexpr bool kWindowsBuild = true;
 constexpr bool kWindowsBuild = false;
 #endif
 
-constexpr int kBitsPerPixel = 16;
+constexpr int kPictureBitsPerPixel = 16;
 constexpr int kFrameRate = 60;
 
 }  // namespace
@@ -47,13 +46,12 @@ bool CApp::StartUp(const char* argv0, int& status) {
     ResourceArchive::Prefetch(names.archive.c_str());
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
     config.Load(names.config.c_str());
-    width = config.GetInt("width");
-    height = config.GetInt("height");
-    screenType = config.GetInt("type");
-    offset = config.GetInt("offset");
+    screenSettings.width = config.GetInt("width");
+    screenSettings.height = config.GetInt("height");
+    screenSettings.type = config.GetInt("type");
+    screenSettings.offset = config.GetInt("offset");
     sampleRateHz = config.GetInt("samplerate");
     soundBufferSamples = config.GetInt("sound_buffer");
-    geometry = ComputePictureGeometry(width, height, offset);
 
     // The messages below are for the person at the terminal: in its encoding.
     ConsoleText::SetEncoding(ConsoleText::EncodingOfEnvironment());
@@ -69,15 +67,11 @@ bool CApp::StartUp(const char* argv0, int& status) {
     }
 
     // 5-6: the screen and the off-screen picture everything is drawn into.
-    const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
-    screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
-    if (screen == nullptr) {
-        ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, width, height, kBitsPerPixel,
-                                  screenType == 1 ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
+    if (!OpenScreen()) {
         status = 0;
         return false;
     }
-    offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kBitsPerPixel, 0, 0, 0, 0);
+    offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kPictureBitsPerPixel, 0, 0, 0, 0);
     if (offscreen == nullptr) {
         ConsoleText::PrintMessage(ShellMessages::kOffscreenFailedMessage, stderr, SDL_GetError());
         status = 0;
@@ -114,6 +108,14 @@ bool CApp::StartUp(const char* argv0, int& status) {
     return true;
 }
 
+bool CApp::OpenScreen() {
+    if (screen.Open(screenSettings, ReadDisplayInfo())) return true;
+    ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, screen.ModeWidth(), screen.ModeHeight(),
+                              screen.ModeBitsPerPixel(), screenSettings.type != 0 ? "FULLSCREEN" : "WINDOW",
+                              SDL_GetError(), names.config.c_str());
+    return false;
+}
+
 void CApp::ShowSplash() {
     // Any failure here only means no splash. It is shown where the game's picture
     // will be, so the picture does not jump when the game starts.
@@ -121,7 +123,7 @@ void CApp::ShowSplash() {
     if (splash == nullptr) return;
     SDL_Rect at = {0, 0, 0, 0};
     SDL_UpperBlit(splash, nullptr, offscreen, &at);
-    Present(false);
+    screen.Present(offscreen, false);
     SDL_FreeSurface(splash);
 }
 
@@ -160,7 +162,7 @@ void CApp::FrameLoop() {
         if (closeRequested || QuitSignalled()) running = false;
         if (system[kSysKeyF1 + 8] == 1) overlay = !overlay;  // F9
         // F5 / F4: the movie keys of a build with the recorder; without one they do nothing.
-        game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screenType);
+        game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screen.IsWindow() ? 0 : 1);
 
         game.Update();
 
@@ -176,7 +178,7 @@ void CApp::FrameLoop() {
         if (overlay && !timer->IsSkipFrame()) DrawFrameRateLine();
         const bool movieFrame = recording && game.IsMovieFrame();
         if (recording) game.AfterFrameDrawn(offscreen, movieFrame);
-        if (!skip) Present(true);
+        if (!skip) screen.Present(offscreen, true);
         // A recorded game runs as fast as it can: the movie keeps its own 60 frames a second.
         if (!movieFrame) timer->WaitNextFrame();
     } while (running);
@@ -188,32 +190,6 @@ void CApp::DrawFrameRateLine() {
     FormatFrameRateLine(line, sizeof(line), drawnFrames.CountDrawn(rate), rate, timer->GetMeasuredRate(),
                         timer->GetIdlePercent());
     game.DrawFrameRateLine(line);
-}
-
-void CApp::Present(bool reportErrors) {
-    if (geometry.plainBlit) {
-        SDL_Rect at = {0, 0, 0, 0};
-        if (SDL_UpperBlit(offscreen, nullptr, screen, &at) < 0 && reportErrors) {
-            std::fprintf(stderr, ShellMessages::kBlitFailed, SDL_GetError());
-        }
-    } else {
-        SDL_Rect from = {0, 0, Uint16(kPictureWidth), Uint16(kPictureHeight)};
-        SDL_Rect to = {Sint16(geometry.x), Sint16(geometry.y), Uint16(geometry.w), Uint16(geometry.h)};
-        if (FastStretch(offscreen, &from, screen, &to) < 0 && reportErrors) {
-            std::fprintf(stderr, ShellMessages::kStretchFailed, SDL_GetError());
-        }
-        // The bands around the picture are black on every present; a double-buffered
-        // screen has two sets of them.
-        ScreenBand bands[4];
-        const int count = ScreenBandsAround(geometry, width, height, bands);
-        for (int i = 0; i < count; ++i) {
-            SDL_Rect band = {Sint16(bands[i].x), Sint16(bands[i].y), Uint16(bands[i].w), Uint16(bands[i].h)};
-            SDL_FillRect(screen, &band, 0);
-        }
-    }
-    SDL_UpdateRect(screen, 0, 0, Uint32(width), Uint32(height));
-    // A double-buffered full screen shows nothing until the buffers are swapped.
-    if (screen->flags & SDL_DOUBLEBUF) SDL_Flip(screen);
 }
 
 void CApp::ShutDown() {

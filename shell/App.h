@@ -9,6 +9,7 @@
 #include "shell/FileNames.h"
 #include "shell/FrameStats.h"
 #include "shell/GameHost.h"
+#include "shell/Screen.h"
 #include "shell/Timer.h"
 
 class CApp {
@@ -24,24 +25,19 @@ public:
 
 private:
     bool StartUp(const char* argv0, int& status);
+    // Start-up step 5: the display read before the first video mode, then the screen.
+    bool OpenScreen();
     void ShowSplash();
     void FrameLoop();
-    // Copies or stretches the picture to the screen and blacks the bands around it;
-    // reportErrors prints a failed copy (the splash ignores failures).
-    void Present(bool reportErrors);
     void DrawFrameRateLine();
     void ShutDown();
 
     DataFileNames names;
-    int width = 320;
-    int height = 240;
-    int screenType = 0;
-    int offset = 0;
+    ScreenSettings screenSettings;
     int sampleRateHz = 22050;
     int soundBufferSamples = 256;
-    PictureGeometry geometry = {};
 
-    SDL_Surface* screen = nullptr;
+    CScreen screen;
     SDL_Surface* offscreen = nullptr;
     std::unique_ptr<Korvath::Timer> timer;
     CGameHost game;

@@ -34,3 +34,33 @@ free_display() {
   done
   return 1
 }
+
+# start_x WxH [DEPTH]: an X server with a screen of that size (24-bit unless DEPTH is
+# given), in DISPLAY; its process id in xvfb_pid. The caller defines fail.
+start_x() {
+  attempt=0
+  while [ $attempt -lt 5 ]; do
+    n=$(free_display $attempt) || fail "no free display"
+    Xvfb ":$n" -noreset -nolisten tcp -screen 0 "${1}x${2:-24}" > xvfb.log 2>&1 &
+    xvfb_pid=$!
+    waited=0
+    while [ $waited -lt 100 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        DISPLAY=":$n"
+        export DISPLAY
+        return 0
+      fi
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+    attempt=$((attempt + 1))
+  done
+  fail "Xvfb did not start"
+}
+
+stop_x() {
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+}
