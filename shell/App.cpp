@@ -130,36 +130,30 @@ void CApp::ShowSplash() {
 // One pass per frame:
 //   reads   the SDL events, the key state (through the key input), the quit signals,
 //           the timer's skip flag
-//   writes  the running and overlay flags, the drawn-frame ring, the mouse cursor
-//   order   pump events, keys, mouse idle, every queued event, Esc, window close and
-//           quit signals, F9, movie keys, Update/UpdateSound, Draw (unless late),
-//           frame-rate line, movie capture, present, wait.
+//   writes  the running and overlay flags, the drawn-frame ring, the mouse cursor,
+//           the screen mode (Alt+Enter)
+//   order   pump events, mouse idle, every queued event, keys, Esc, window close and
+//           quit signals, Alt+Enter, F9, movie keys, Update/UpdateSound, Draw (unless
+//           late), frame-rate line, movie capture, present, wait.
 // Game logic runs every pass; only drawing and presenting are skipped when late, so the
 // game's speed never depends on the drawing speed. The keys and joysticks are read
-// from SDL's state, which the pump brings up to date; of the queued events only mouse
-// motion and the window's close request matter, and the queue is emptied every pass,
-// so a close request is seen in the pass after it arrives however many motions came
-// before it.
+// from SDL's state, which the pump brings up to date, together with the presses among
+// the queued events: a key tapped and let go between two frames still counts as held
+// in the next one. The queue is emptied every pass, so a close request is seen in the
+// pass after it arrives however many motions came before it.
 void CApp::FrameLoop() {
     IKeyInput* keys = game.Keys();
     do {
         SDL_PumpEvents();
+        if (mouse.Tick() == CMouseIdle::Action::kHide) SDL_ShowCursor(SDL_DISABLE);
+        const DrainedEvents drained = DrainEvents();
         keys->Update();
         const int* system = keys->GetSystemKeys();
 
-        if (mouse.Tick() == CMouseIdle::Action::kHide) SDL_ShowCursor(SDL_DISABLE);
-        bool closeRequested = false;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
-            if (event.type == SDL_MOUSEMOTION &&
-                mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
-                SDL_ShowCursor(SDL_ENABLE);
-            }
-            if (event.type == SDL_QUIT) closeRequested = true;
-        }
-
         if (system[kSysKeyEscape] == 1 && game.OnEscape()) running = false;
         // The window's close button, SIGINT and SIGTERM end the run cleanly.
-        if (closeRequested || QuitSignalled()) running = false;
+        if (drained.closeRequested || QuitSignalled()) running = false;
+        if (drained.switchScreen) SwitchScreen();
         if (system[kSysKeyF1 + 8] == 1) overlay = !overlay;  // F9
         // F5 / F4: the movie keys of a build with the recorder; without one they do nothing.
         game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screen.IsWindow() ? 0 : 1);
@@ -182,6 +176,43 @@ void CApp::FrameLoop() {
         // A recorded game runs as fast as it can: the movie keeps its own 60 frames a second.
         if (!movieFrame) timer->WaitNextFrame();
     } while (running);
+}
+
+CApp::DrainedEvents CApp::DrainEvents() {
+    DrainedEvents drained;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+        switch (event.type) {
+            case SDL_MOUSEMOTION:
+                if (mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
+                    SDL_ShowCursor(SDL_ENABLE);
+                }
+                break;
+            case SDL_KEYDOWN:
+                game.NoteKeyPress(event.key.keysym.sym);
+                if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+                    drained.switchScreen = true;
+                }
+                break;
+            case SDL_JOYBUTTONDOWN:
+                game.NoteJoystickButtonPress(event.jbutton.which, event.jbutton.button);
+                break;
+            case SDL_QUIT:
+                drained.closeRequested = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return drained;
+}
+
+void CApp::SwitchScreen() {
+    // Only the screen changes: the picture, the game and the sound go on as they were.
+    if (!screen.ToggleFullScreen()) {
+        ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, screen.ModeWidth(),
+                                  screen.ModeHeight(), screen.ModeBitsPerPixel(),
+                                  screen.IsWindow() ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
+    }
 }
 
 void CApp::DrawFrameRateLine() {

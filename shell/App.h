@@ -29,6 +29,15 @@ private:
     bool OpenScreen();
     void ShowSplash();
     void FrameLoop();
+    // Empties the event queue: mouse motion, key and joystick button presses (noted
+    // for the key input), Alt+Enter and the window's close request.
+    struct DrainedEvents {
+        bool closeRequested = false;
+        bool switchScreen = false;
+    };
+    DrainedEvents DrainEvents();
+    // Alt+Enter: window to desktop-sized full screen and back.
+    void SwitchScreen();
     void DrawFrameRateLine();
     void ShutDown();
 

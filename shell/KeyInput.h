@@ -38,6 +38,8 @@ constexpr int kStickAxisY = 1;
 constexpr int kJoystickPlayers = 2;
 // The configuration clamps the joystick button numbers to 0..15.
 constexpr int kMaxJoystickButton = 15;
+// SDL 1.2's key symbols run below this (SDLK_LAST).
+constexpr int kKeySymbols = 323;
 // Hats read per joystick; a pad's d-pad is its first hat, and no pad has more than a few.
 constexpr int kMaxJoystickHats = 4;
 
@@ -64,6 +66,13 @@ public:
     // SDL reports. Call once after SDL_Init, before the first Update.
     int Init();
 
+    // A key or joystick button that went down since the last Update (from the events
+    // the frame loop drains): it counts as held in the next Update even when it is up
+    // again by then, so a tap shorter than a frame is never lost. Hold counts stay a
+    // count of Updates.
+    void NoteKeyPress(int keySymbol);
+    void NoteJoystickButtonPress(int joystick, int button);
+
     void Update() override;
     const int* GetPlayerState(int player) override;
     const int* GetSystemKeys() override;
@@ -77,6 +86,11 @@ private:
     int joystickButtons[2][3] = {};        // joystick buttons acting as A, B, C
     int playerState[2][kPlayerButtons] = {};
     int systemKeys[kSystemKeys] = {};
+    // Presses noted since the last Update: one flag per SDL key symbol, one bit per
+    // joystick button of each player's joystick.
+    uint8_t keysPressed[kKeySymbols] = {};
+    uint32_t buttonsPressed[kJoystickPlayers] = {};
+    uint8_t keysThisFrame[kKeySymbols] = {};  // the key state with the noted presses
 };
 
 }  // namespace SDL_Stub

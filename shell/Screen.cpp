@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "shell/FastStretch.h"
 #include "shell/Messages.h"
@@ -36,9 +37,27 @@ bool CScreen::Open(const ScreenSettings& s, const DisplayInfo& d) {
 }
 
 bool CScreen::ToggleFullScreen() {
-    if (fullScreen) return SetMode(settings.width, settings.height, false);
-    if (display.width > 0 && display.height > 0) return SetMode(display.width, display.height, true);
-    return SetMode(settings.width, settings.height, true);
+    const int oldWidth = modeWidth, oldHeight = modeHeight;
+    const bool oldFull = fullScreen;
+    bool switched;
+    if (fullScreen) {
+        switched = SetMode(settings.width, settings.height, false);
+    } else if (display.width > 0 && display.height > 0) {
+        switched = SetMode(display.width, display.height, true);
+    } else {
+        switched = SetMode(settings.width, settings.height, true);
+    }
+    if (switched) return true;
+    // SDL has let go of the old screen: take the mode back, or present nothing. The
+    // mode asked for and SDL's reason stay for the caller's message.
+    const std::string reason = SDL_GetError();
+    const int askedWidth = modeWidth, askedHeight = modeHeight, askedBits = modeBitsPerPixel;
+    if (!SetMode(oldWidth, oldHeight, oldFull)) screen = nullptr;
+    modeWidth = askedWidth;
+    modeHeight = askedHeight;
+    modeBitsPerPixel = askedBits;
+    SDL_SetError("%s", reason.c_str());
+    return false;
 }
 
 bool CScreen::SetMode(int width, int height, bool full) {

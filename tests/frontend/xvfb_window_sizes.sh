@@ -126,7 +126,36 @@ done <<'CASES'
 640x512 width=640\nheight=512\n 0 16 640 480 2
 1280x720 width=1280\nheight=720\n 160 0 960 720 -
 1920x1080 width=1920\nheight=1080\ntype=1\n 320 60 1280 960 4
+1920x1080 width=960\nheight=720\ntype=2\n 320 60 1280 960 4
 CASES
+
+# Alt+Enter: the 960 x 720 window becomes the desktop-sized full screen with the sharp
+# picture of a 1920 x 1080 screen, and back; the same game goes on all the while.
+start_x 1920x1080
+start_game "width=960\nheight=720\n"
+settled_shot window-before.png 960x720+0+0
+convert window-before.png -crop 960x720+0+0 +repage window-picture.png
+xdotool mousemove 480 360  # the keys go to the window under the pointer
+xdotool key alt+Return
+settled_shot switched-full.png 1280x960+320+60
+cp switched-full.png "$artefacts/"
+black_bands switched-full.png 1920x1080 320 60 1280 960
+convert switched-full.png -crop 1280x960+320+60 +repage full-picture.png
+differ=$(compare -metric AE full-picture.png reference1280.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "Alt+Enter: $differ pixels of the full screen differ from the 320 x 240 picture stretched"
+xdotool key alt+Return
+sleep 1
+settled_shot window-after.png 960x720+0+0
+convert window-after.png -crop 960x720+0+0 +repage window-picture-after.png
+differ=$(compare -metric AE window-picture.png window-picture-after.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "back in the window after Alt+Enter: $differ pixels differ from before"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended across Alt+Enter"
+no_copy_errors
+if grep -q "ビデオモード\|video mode" game.err; then head -3 game.err; fail "a screen switch failed"; fi
+stop_game
+stop_x
+cp switched-full.png window-after.png "$artefacts/"
+echo "ok Alt+Enter: window, desktop-sized full screen 1280x960 at 320,60, window again; the game went on"
 
 # Quitting behind a burst of queued events. A game is played to its end first (down
 # held: the stack tops out), so the save archive has a record to write on the way out.
