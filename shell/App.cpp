@@ -51,6 +51,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
     screenSettings.height = config.GetInt("height");
     screenSettings.type = config.GetInt("type");
     screenSettings.offset = config.GetInt("offset");
+    screenSettings.vsync = config.GetInt("vsync") == 1;
     sampleRateHz = config.GetInt("samplerate");
     soundBufferSamples = config.GetInt("sound_buffer");
 
@@ -109,6 +110,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
 
     // 24: restart the clock so that loading does not count as lateness.
     timer->SetFrameRate(kFrameRate);
+    timer->SetPacedByDisplay(screen.PacingHz() != 0);
     return true;
 }
 
@@ -217,6 +219,7 @@ void CApp::SwitchScreen() {
                                   screen.ModeHeight(), screen.ModeBitsPerPixel(),
                                   screen.IsWindow() ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
     }
+    if (timer) timer->SetPacedByDisplay(screen.PacingHz() != 0);
 }
 
 void CApp::DrawFrameRateLine() {

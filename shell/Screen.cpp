@@ -68,6 +68,8 @@ bool CScreen::SetMode(int width, int height, bool full) {
     modeWidth = width;
     modeHeight = height;
     modeBitsPerPixel = ownFormat ? depth : kSixteenBits;
+    glActive = false;
+    if (settings.vsync && !glGivenUp && SetGlMode(width, height, full)) return true;
     SDL_Surface* opened = SDL_SetVideoMode(width, height, modeBitsPerPixel, full ? kFullScreenFlags : 0);
     if (opened == nullptr) return false;
     screen = opened;
@@ -77,6 +79,27 @@ bool CScreen::SetMode(int width, int height, bool full) {
     lookupReady = false;
     if (converted) map = MakeStretchMap(kPictureWidth, kPictureHeight, geometry.w, geometry.h);
     return true;
+}
+
+bool CScreen::SetGlMode(int width, int height, bool full) {
+    CGlPresent::RequestAttributes();
+    SDL_Surface* opened = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | (full ? SDL_FULLSCREEN : 0));
+    std::string whyNot;
+    if (opened == nullptr) {
+        whyNot = SDL_GetError();
+    } else {
+        const PictureGeometry g = ComputePictureGeometry(opened->w, opened->h, settings.offset);
+        if (gl.Start(g, opened->w, opened->h, whyNot)) {
+            screen = opened;
+            fullScreen = full;
+            geometry = g;
+            glActive = true;
+            return true;
+        }
+    }
+    glGivenUp = true;
+    std::fprintf(stderr, ShellMessages::kVsyncUnavailable, whyNot.c_str());
+    return false;
 }
 
 bool BuildDisplayLookup(const SDL_PixelFormat* from, const SDL_PixelFormat* to, std::vector<uint32_t>& lookup) {
@@ -121,6 +144,10 @@ bool BuildDisplayLookup(const SDL_PixelFormat* from, const SDL_PixelFormat* to, 
 
 void CScreen::Present(SDL_Surface* offscreen, bool reportErrors) {
     if (screen == nullptr) return;
+    if (glActive) {
+        gl.Present(offscreen);
+        return;
+    }
     if (converted) {
         PresentConverted(offscreen, reportErrors);
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/FrameStats.h"
+#include "shell/GlPresent.h"
 #include "shell/PictureConvert.h"
 
 // The display as it is before the game sets a video mode.
@@ -37,6 +38,8 @@ struct ScreenSettings {
     // False keeps the 16-bit screen on every display (the way a 16-bit display shows
     // the picture; the tests compare both ways).
     bool displayFormat = true;
+    // vsync=1: present through OpenGL with the swap waiting for the vertical blank.
+    bool vsync = false;
 };
 
 class CScreen {
@@ -56,6 +59,9 @@ public:
     void Present(SDL_Surface* offscreen, bool reportErrors);
 
     bool IsWindow() const { return !fullScreen; }
+    // 60 or 120 while the OpenGL swap waits for a display of that refresh (the swap
+    // then paces the game), else 0.
+    int PacingHz() const { return glActive ? gl.PacingHz() : 0; }
     // The mode asked for last, for the failure message.
     int ModeWidth() const { return modeWidth; }
     int ModeHeight() const { return modeHeight; }
@@ -64,6 +70,9 @@ public:
 
 private:
     bool SetMode(int width, int height, bool full);
+    // The OpenGL screen for vsync=1; false (after saying why, once) when it cannot be
+    // had, and the software screen is set instead.
+    bool SetGlMode(int width, int height, bool full);
     void PresentConverted(SDL_Surface* offscreen, bool reportErrors);
     void PresentSixteenBits(SDL_Surface* offscreen, bool reportErrors);
     void FillBands();
@@ -78,4 +87,7 @@ private:
     std::vector<uint32_t> lookup;
     bool lookupReady = false;
     StretchMap map;
+    CGlPresent gl;
+    bool glActive = false;
+    bool glGivenUp = false;  // OpenGL or swap control missing: software from then on
 };

@@ -157,6 +157,26 @@ stop_x
 cp switched-full.png window-after.png "$artefacts/"
 echo "ok Alt+Enter: window, desktop-sized full screen 1280x960 at 320,60, window again; the game went on"
 
+# vsync=1 on an X server whose OpenGL has no swap control (Xvfb's software renderer),
+# or with no OpenGL library at all: one line says so and the game plays on the software
+# present, showing the same picture.
+for gl_driver in "" /nonexistent/libGL.so.1; do
+  start_x 1920x1080
+  if [ -n "$gl_driver" ]; then SDL_VIDEO_GL_DRIVER=$gl_driver; export SDL_VIDEO_GL_DRIVER; fi
+  start_game "width=960\nheight=720\nvsync=1\n"
+  unset SDL_VIDEO_GL_DRIVER
+  settled_shot vsync.png 960x720+0+0
+  convert vsync.png -crop 960x720+0+0 +repage vsync-picture.png
+  differ=$(compare -metric AE window-picture.png vsync-picture.png null: 2>&1 || true)
+  [ "$differ" = "0" ] || fail "vsync=1 without swap control: $differ pixels differ from the software present"
+  no_copy_errors
+  stop_game
+  stop_x
+  said=$(grep -c "^vsync=1: .*presented without vertical sync" game.err || true)
+  [ "$said" = 1 ] || { cat game.err; fail "vsync=1 without swap control said so $said times, not once"; }
+  echo "ok vsync=1 ${gl_driver:+with no OpenGL library }falls back: $(grep '^vsync=1' game.err)"
+done
+
 # Quitting behind a burst of queued events. A game is played to its end first (down
 # held: the stack tops out), so the save archive has a record to write on the way out.
 start_x 640x480

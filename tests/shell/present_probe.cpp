@@ -2,7 +2,8 @@
 // again, so a script can photograph it: "display" takes the display's own format (the
 // game's present), "sixteen" keeps the 16-bit screen that SDL converts (the present
 // every display had before). The picture holds every RGB565 value.
-// Usage: present_probe WIDTH HEIGHT TYPE display|sixteen SECONDS
+// "vsync" asks for the OpenGL present of vsync=1.
+// Usage: present_probe WIDTH HEIGHT TYPE display|sixteen|vsync SECONDS
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,14 +14,15 @@
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: present_probe WIDTH HEIGHT TYPE display|sixteen SECONDS\n");
+        std::fprintf(stderr, "usage: present_probe WIDTH HEIGHT TYPE display|sixteen|vsync SECONDS\n");
         return 2;
     }
     ScreenSettings settings;
     settings.width = std::atoi(argv[1]);
     settings.height = std::atoi(argv[2]);
     settings.type = std::atoi(argv[3]);
-    settings.displayFormat = std::strcmp(argv[4], "display") == 0;
+    settings.displayFormat = std::strcmp(argv[4], "sixteen") != 0;
+    settings.vsync = std::strcmp(argv[4], "vsync") == 0;
     const int seconds = std::atoi(argv[5]);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
         // of a stretch's column map across the rows.
         for (int x = 0; x < kPictureWidth; ++x) row[x] = uint16_t((y * kPictureWidth + x) * 7);
     }
-    std::printf("%d %dx%d\n", screen.Surface()->format->BitsPerPixel, screen.Surface()->w, screen.Surface()->h);
+    std::printf("%d %dx%d %s\n", screen.Surface()->format->BitsPerPixel, screen.Surface()->w, screen.Surface()->h,
+                (screen.Surface()->flags & SDL_OPENGL) ? "opengl" : "software");
     std::fflush(stdout);
     bool quit = false;
     for (int i = 0; i < seconds * 20 && !quit; ++i) {
