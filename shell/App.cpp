@@ -63,10 +63,7 @@ bool CApp::StartUp(const char* argv0, int& status) {
     // be dropped by a full event queue.
     std::atexit(SDL_Quit);
     CatchQuitSignals();
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, SDL_GetError());
-        std::exit(1);
-    }
+    InitSdl();
 
     // The window takes its icon when it is made, so the icon comes first.
     SetWindowIcon(names.icon.c_str());
@@ -112,6 +109,17 @@ bool CApp::StartUp(const char* argv0, int& status) {
     timer->SetFrameRate(kFrameRate);
     timer->SetPacedByDisplay(screen.PacingHz() != 0);
     return true;
+}
+
+void CApp::InitSdl() {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0) return;
+    // SDL 1.2 over SDL 2 refuses the whole start when only the sound cannot start (an
+    // SDL_AUDIODRIVER that names no driver); the classic library goes on. Go on without
+    // sound then too: opening the audio device fails later with its own two lines.
+    const std::string why = SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0) return;
+    ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, why.c_str());
+    std::exit(1);
 }
 
 bool CApp::OpenScreen() {

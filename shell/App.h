@@ -25,6 +25,9 @@ public:
 
 private:
     bool StartUp(const char* argv0, int& status);
+    // Start-up step 4: SDL with video, audio and joysticks (without audio when only the
+    // audio cannot start); exits with status 1 when SDL cannot start.
+    void InitSdl();
     // Start-up step 5: the display read before the first video mode, then the screen.
     bool OpenScreen();
     void ShowSplash();

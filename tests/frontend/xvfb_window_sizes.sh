@@ -56,6 +56,22 @@ stop_game() {
   [ "$status" -eq 0 ] || fail "dravik ended with status $status"
 }
 
+# window_at: the position of the game's window on the screen in wx and wy (a window
+# manager-less X server leaves it where SDL put it: the corner, or the centre).
+window_at() {
+  window=
+  tries=0
+  while [ -z "$window" ] && [ $tries -lt 100 ]; do
+    window=$(xdotool search --name '^dravik$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] || sleep 0.1
+    tries=$((tries + 1))
+  done
+  [ -n "$window" ] || fail "no window captioned dravik"
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+  wx=$X
+  wy=$Y
+}
+
 colours() { convert "$1" -format "%k" info:; }
 
 # settled_shot OUT.png CROP: waits until the picture area shows many colours and two
@@ -133,10 +149,21 @@ CASES
 # picture of a 1920 x 1080 screen, and back; the same game goes on all the while.
 start_x 1920x1080
 start_game "width=960\nheight=720\n"
-settled_shot window-before.png 960x720+0+0
-convert window-before.png -crop 960x720+0+0 +repage window-picture.png
-xdotool mousemove 480 360  # the keys go to the window under the pointer
+window_at
+# With no window manager to place a full screen, SDL 2 leaves the window where it was:
+# put it in the corner, where a full screen starts.
+xdotool windowmove "$window" 0 0
+sleep 0.5
+window_at
+settled_shot window-before.png "960x720+$wx+$wy"
+convert window-before.png -crop "960x720+$wx+$wy" +repage window-picture.png
+xdotool mousemove $((wx + 480)) $((wy + 360))  # the keys go to the window under the pointer
 xdotool key alt+Return
+sleep 1
+# SDL 2 centres the resized window, and with no window manager to make it the full
+# screen it stays there: do the window manager's part.
+window_at
+if [ "$wx$wy" != 00 ]; then xdotool windowmove "$window" 0 0; fi
 settled_shot switched-full.png 1280x960+320+60
 cp switched-full.png "$artefacts/"
 black_bands switched-full.png 1920x1080 320 60 1280 960
@@ -145,8 +172,9 @@ differ=$(compare -metric AE full-picture.png reference1280.png null: 2>&1 || tru
 [ "$differ" = "0" ] || fail "Alt+Enter: $differ pixels of the full screen differ from the 320 x 240 picture stretched"
 xdotool key alt+Return
 sleep 1
-settled_shot window-after.png 960x720+0+0
-convert window-after.png -crop 960x720+0+0 +repage window-picture-after.png
+window_at
+settled_shot window-after.png "960x720+$wx+$wy"
+convert window-after.png -crop "960x720+$wx+$wy" +repage window-picture-after.png
 differ=$(compare -metric AE window-picture.png window-picture-after.png null: 2>&1 || true)
 [ "$differ" = "0" ] || fail "back in the window after Alt+Enter: $differ pixels differ from before"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended across Alt+Enter"
@@ -154,7 +182,7 @@ no_copy_errors
 if grep -q "ビデオモード\|video mode" game.err; then head -3 game.err; fail "a screen switch failed"; fi
 stop_game
 stop_x
-cp switched-full.png window-after.png "$artefacts/"
+cp window-after.png "$artefacts/"
 echo "ok Alt+Enter: window, desktop-sized full screen 1280x960 at 320,60, window again; the game went on"
 
 # vsync=1 on an X server whose OpenGL has no swap control (Xvfb's software renderer),
@@ -165,8 +193,9 @@ for gl_driver in "" /nonexistent/libGL.so.1; do
   if [ -n "$gl_driver" ]; then SDL_VIDEO_GL_DRIVER=$gl_driver; export SDL_VIDEO_GL_DRIVER; fi
   start_game "width=960\nheight=720\nvsync=1\n"
   unset SDL_VIDEO_GL_DRIVER
-  settled_shot vsync.png 960x720+0+0
-  convert vsync.png -crop 960x720+0+0 +repage vsync-picture.png
+  window_at
+  settled_shot vsync.png "960x720+$wx+$wy"
+  convert vsync.png -crop "960x720+$wx+$wy" +repage vsync-picture.png
   differ=$(compare -metric AE window-picture.png vsync-picture.png null: 2>&1 || true)
   [ "$differ" = "0" ] || fail "vsync=1 without swap control: $differ pixels differ from the software present"
   no_copy_errors
