@@ -4,8 +4,8 @@
 #            program that fills and shows a window of the display's format 60 times a
 #            second (both measured from /proc over the same length of time);
 #   latency  key press (XTEST) to the first presented frame that shows it: down on the
-#            mode menu, a few hundred presses at random phases, the menu's pixels read
-#            by the preloaded probe at every present;
+#            mode menu, a few hundred presses at random phases, the highlighted line
+#            read from the screen by the preloaded probe at every present;
 #   pacing   the standard deviation of the intervals between presents on the idle
 #            mode menu, and the presents that came without a sleep before them.
 # Prints "NAME VALUE" lines. GAME_RUN_DIR holds dravik, dravik.dat and dravik.bmp.
@@ -47,10 +47,10 @@ cpu_per_frame() {
   hz=$(getconf CLK_TCK)
   awk -v c="$((c1 - c0))" -v p="$((p1 - p0))" -v hz="$hz" 'BEGIN { printf "%.1f\n", (p > 0 ? c * 1e6 / hz / p : 0) }'
 }
-# game_start LOG [REGION]: the game with the probe preloaded.
+# game_start LOG [MENU]: the game with the probe preloaded.
 game_start() {
   rm -f dravik.sav dravik.nv
-  DRAVIK_PROBE_LOG="$1" DRAVIK_PROBE_REGION="${2:-}" LD_PRELOAD="$shim" ./dravik > game.out 2> game.err &
+  DRAVIK_PROBE_LOG="$1" DRAVIK_PROBE_MENU="${2:-}" LD_PRELOAD="$shim" ./dravik > game.out 2> game.err &
   game_pid=$!
   sleep 2
   xdotool mousemove 480 360
@@ -82,9 +82,9 @@ sleep 2
 echo "cpu_bare_us $(cpu_per_frame "$bare_pid" bare.log 10)"
 kill -TERM "$bare_pid"; wait "$bare_pid" 2>/dev/null || true
 
-# 2 and 3. The mode menu: its entries (picture 100..180 x 70..150, three times that on
-# the screen) change only when the cursor moves.
-game_start menu.log "300 210 240 240"
+# 2 and 3. The mode menu: its six lines (picture x 108..168, y 76 + 12 k, 8 rows high,
+# three times that on the screen); the probe says which one is highlighted.
+game_start menu.log "324 228 180 24 36 6"
 tap m; tap m
 sleep 10   # idle: the pacing sample
 wc -l < menu.log > idle.count
@@ -94,7 +94,7 @@ game_stop
 python3 - menu.log idle.count presses.txt <<'PY'
 import statistics, sys
 log = [l.split() for l in open(sys.argv[1])]
-presents = [(int(t), c, int(s)) for t, c, s in log]
+presents = [(int(l[0]), l[1], int(l[2]), int(l[3])) for l in log]
 idle_end = int(open(sys.argv[2]).read())
 idle = presents[max(1, idle_end - 540):idle_end]  # the last 9 s before the presses
 intervals = [(b[0] - a[0]) / 1e6 for a, b in zip(idle, idle[1:])]
@@ -102,6 +102,9 @@ print("pacing_stddev_ms %.3f" % statistics.pstdev(intervals))
 print("pacing_mean_ms %.3f" % statistics.mean(intervals))
 print("pacing_unslept %d" % sum(1 for p in idle[1:] if p[2] == 0))
 print("pacing_frames %d" % len(intervals))
+print("wake_to_present_median_us %d" % statistics.median(p[3] for p in idle))
+# Moves of the highlight with no key pressed: a press's move would be confused with them.
+print("latency_idle_changes %d" % sum(1 for a, b in zip(idle, idle[1:]) if a[1] != b[1]))
 latencies = []
 missed = 0
 j = 0

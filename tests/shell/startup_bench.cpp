@@ -60,7 +60,7 @@ void BM_StartUpBareSdl(benchmark::State& state)
     const std::string run = BuildDir() + "/run";
     const std::string bare = BuildDir() + "/tests/shell/bare_sdl_start";
     for (auto _ : state) {
-        if (!RunUntilUpdate(run, {bare, "320", "240", "22050", "256"}, 1)) {
+        if (!RunUntilUpdate(run, {bare, "960", "720", "22050", "256"}, 1)) {
             state.SkipWithError("the bare SDL program failed");
             return;
         }
