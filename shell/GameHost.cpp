@@ -55,7 +55,8 @@ void CGameHost::LoadRandomState(const char* path) {
     random.Load(path);  // a missing file gives the default seed
 }
 
-void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config) {
+void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
+                      const KeyInputMaker& makeKeys) {
     Game::GameSettings settings;
     settings.bgBrightness = config.GetInt("bg_brightness");
     settings.playerNames[0] = TextSetting(config, "player1_name");
@@ -70,7 +71,9 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.random = random;
 
     assembly = std::make_unique<Game::CGameAssembly>();
-    assembly->Build(offscreen, settings, &audio->Mixer(), [this, &config]() {
+    assembly->Build(offscreen, settings, &audio->Mixer(), [this, &config, &makeKeys]() {
+        // A scripted run's own key input takes no presses from the events.
+        if (makeKeys) return makeKeys();
         auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
         input->Init();
         keyInput = input.get();

@@ -36,8 +36,16 @@ shot() {
     sleep 0.1
     tries=$((tries + 1))
   done
-  sleep 0.5
-  import -window root "$5"
+  # The picture is on the screen once a photograph shows all its colours (SDL 2 draws
+  # its first pictures a little later than the classic library).
+  tries=0
+  while :; do
+    sleep 0.3
+    import -window root "$5"
+    [ "$(convert "$5" -format "%k" info:)" -ge 65536 ] && break
+    tries=$((tries + 1))
+    [ $tries -lt 30 ] || break
+  done
   kill "$probe_pid"
   wait "$probe_pid" 2>/dev/null || true
   probe_pid=
