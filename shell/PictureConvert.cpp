@@ -13,6 +13,13 @@ StretchMap MakeStretchMap(int sourceWidth, int sourceHeight, int targetWidth, in
     map.targetHeight = targetHeight;
     StretchSourceIndices(sourceWidth, targetWidth, map.columns);
     StretchSourceIndices(sourceHeight, targetHeight, map.rows);
+    for (int x = 0; x < targetWidth; ++x) {
+        if (x > 0 && map.columns[size_t(x)] == map.columns[size_t(x) - 1]) {
+            ++map.columnRuns.back().length;
+        } else {
+            map.columnRuns.push_back({map.columns[size_t(x)], 1});
+        }
+    }
     return map;
 }
 
@@ -25,36 +32,29 @@ bool LittleEndian() {
     return first == 1;
 }
 
-// One target row of kBytes-wide pixels. Runs of target columns that read the same
-// source pixel (all of them, at a whole-number factor) take one look-up.
+// One target row of kBytes-wide pixels, a look-up per run of columns.
 template <int kBytes>
-void ConvertRow(const uint16_t* in, const int* columns, int width, const uint32_t* lookup, uint8_t* out) {
-    int x = 0;
-    while (x < width) {
-        const int column = columns[x];
-        const uint32_t pixel = lookup[in[column]];
-        do {
+void ConvertRow(const uint16_t* in, const StretchMap& map, const uint32_t* lookup, uint8_t* out) {
+    for (const StretchMap::Run& run : map.columnRuns) {
+        const uint32_t pixel = lookup[in[run.sourceColumn]];
+        for (int k = 0; k < run.length; ++k, out += kBytes) {
             if constexpr (kBytes == 4) {
-                std::memcpy(out + 4 * x, &pixel, 4);
+                std::memcpy(out, &pixel, 4);
             } else if constexpr (kBytes == 2) {
                 const uint16_t p16 = uint16_t(pixel);
-                std::memcpy(out + 2 * x, &p16, 2);
-            } else {
+                std::memcpy(out, &p16, 2);
+            } else if (LittleEndian()) {
                 // Three bytes as SDL lays them: low byte first on a little-endian
                 // machine, high byte first on a big-endian one.
-                uint8_t* at = out + 3 * x;
-                if (LittleEndian()) {
-                    at[0] = uint8_t(pixel);
-                    at[1] = uint8_t(pixel >> 8);
-                    at[2] = uint8_t(pixel >> 16);
-                } else {
-                    at[0] = uint8_t(pixel >> 16);
-                    at[1] = uint8_t(pixel >> 8);
-                    at[2] = uint8_t(pixel);
-                }
+                out[0] = uint8_t(pixel);
+                out[1] = uint8_t(pixel >> 8);
+                out[2] = uint8_t(pixel >> 16);
+            } else {
+                out[0] = uint8_t(pixel >> 16);
+                out[1] = uint8_t(pixel >> 8);
+                out[2] = uint8_t(pixel);
             }
-            ++x;
-        } while (x < width && columns[x] == column);
+        }
     }
 }
 
@@ -73,9 +73,9 @@ void ConvertStretch(const uint16_t* source, int sourcePitchBytes, const StretchM
         const uint16_t* in =
             reinterpret_cast<const uint16_t*>(sourceBytes + size_t(map.rows[size_t(y)]) * size_t(sourcePitchBytes));
         switch (bytesPerPixel) {
-            case 4: ConvertRow<4>(in, map.columns.data(), map.targetWidth, lookup, out); break;
-            case 3: ConvertRow<3>(in, map.columns.data(), map.targetWidth, lookup, out); break;
-            default: ConvertRow<2>(in, map.columns.data(), map.targetWidth, lookup, out); break;
+            case 4: ConvertRow<4>(in, map, lookup, out); break;
+            case 3: ConvertRow<3>(in, map, lookup, out); break;
+            default: ConvertRow<2>(in, map, lookup, out); break;
         }
     }
 }

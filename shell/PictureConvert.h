@@ -13,6 +13,13 @@ struct StretchMap {
     int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
     std::vector<int> columns;  // source column of each target column
     std::vector<int> rows;     // source row of each target row
+    // The columns as runs: source column and how many target columns in a row show it
+    // (3 or 4 at a factor of 3), so a row takes one look-up per source pixel.
+    struct Run {
+        int sourceColumn;
+        int length;
+    };
+    std::vector<Run> columnRuns;
 };
 StretchMap MakeStretchMap(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 

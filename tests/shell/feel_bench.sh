@@ -37,15 +37,23 @@ export SDL_AUDIODRIVER=dummy
 start_x 960x720 24
 tap_rest=0.2
 
-# cpu_ticks PID: user + system CPU time of the process, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# cpu_per_frame PID LOG SECONDS: prints microseconds of CPU per present over SECONDS.
+# cpu_ns PID [main]: CPU time of all the process's threads (or of its main thread
+# only), in nanoseconds, from the scheduler's own accounts.
+cpu_ns() {
+  if [ "${2:-}" = main ]; then
+    awk '{ print $1 }' "/proc/$1/task/$1/schedstat"
+  else
+    cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'
+  fi
+}
+# cpu_per_frame NAME PID LOG SECONDS: prints "NAME_us" (all threads) and "NAME_main_us"
+# (the main thread), microseconds of CPU per present over SECONDS.
 cpu_per_frame() {
-  c0=$(cpu_ticks "$1"); p0=$(wc -l < "$2")
-  sleep "$3"
-  c1=$(cpu_ticks "$1"); p1=$(wc -l < "$2")
-  hz=$(getconf CLK_TCK)
-  awk -v c="$((c1 - c0))" -v p="$((p1 - p0))" -v hz="$hz" 'BEGIN { printf "%.1f\n", (p > 0 ? c * 1e6 / hz / p : 0) }'
+  c0=$(cpu_ns "$2"); m0=$(cpu_ns "$2" main); p0=$(wc -l < "$3")
+  sleep "$4"
+  c1=$(cpu_ns "$2"); m1=$(cpu_ns "$2" main); p1=$(wc -l < "$3")
+  awk -v n="$1" -v c="$((c1 - c0))" -v m="$((m1 - m0))" -v p="$((p1 - p0))" \
+    'BEGIN { printf "%s_us %.1f\n%s_main_us %.1f\n", n, (p > 0 ? c / 1e3 / p : 0), n, (p > 0 ? m / 1e3 / p : 0) }'
 }
 # game_start LOG [MENU]: the game with the probe preloaded.
 game_start() {
@@ -73,13 +81,13 @@ sleep 11
 tap F6
 tap m
 sleep 1
-echo "cpu_game_us $(cpu_per_frame "$game_pid" cpu.log 10)"
+cpu_per_frame cpu_game "$game_pid" cpu.log 10
 game_stop
 
 DRAVIK_PROBE_LOG=bare.log LD_PRELOAD="$shim" "$bare" 960 720 14 &
 bare_pid=$!
 sleep 2
-echo "cpu_bare_us $(cpu_per_frame "$bare_pid" bare.log 10)"
+cpu_per_frame cpu_bare "$bare_pid" bare.log 10
 kill -TERM "$bare_pid"; wait "$bare_pid" 2>/dev/null || true
 
 # 2 and 3. The mode menu: its six lines (picture x 108..168, y 76 + 12 k, 8 rows high,
