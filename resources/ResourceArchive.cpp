@@ -453,9 +453,13 @@ struct Prefetched {
     std::thread thread;
     InflateProgress progress;
     FileDecode result;   // written by the thread; read once progress says finished
+    Prefetched* loadedBefore = nullptr;  // the image streamed in before this one, if any
 };
 Prefetched* g_prefetched = nullptr;   // started, not yet taken by Open
 Prefetched* g_streaming = nullptr;    // taken by Open before it was whole
+// The streamed images once whole, newest first: kept until the process ends,
+// since what was read from an archive may still point into it.
+Prefetched* g_loaded = nullptr;
 
 void RunPrefetch(Prefetched* p) {
     FileDecode decoded = ReadAndDecode(p->path.c_str(), &p->progress);
@@ -492,6 +496,19 @@ DecodeStatus FinishedStatus(Prefetched& p) {
     return p.result.read ? p.result.status : DecodeStatus::kMalformed;
 }
 
+// Waits for the image being streamed in, joins its thread and keeps it for the
+// rest of the run (what was read from it may still point into it); its status.
+DecodeStatus KeepStreamed() {
+    Prefetched* p = g_streaming;
+    const DecodeStatus status = FinishedStatus(*p);
+    g_streaming = nullptr;
+    g_state.streaming = nullptr;
+    p->thread.join();
+    p->loadedBefore = g_loaded;
+    g_loaded = p;
+    return status;
+}
+
 }  // namespace
 
 void Prefetch(const char* path) {
@@ -517,6 +534,8 @@ bool WaitForOpen(int timeoutMs) {
 }
 
 const uint8_t* Open(const char* path) {
+    // An archive opened again while the last one still streams in: that one ends first.
+    if (g_streaming != nullptr) KeepStreamed();
     if (Prefetched* p = g_prefetched) {
         g_prefetched = nullptr;
         if (p->path == path) {
@@ -553,17 +572,13 @@ const uint8_t* Open(const char* path) {
 }
 
 bool FinishLoading() {
-    Prefetched* p = g_streaming;
-    if (p == nullptr) return true;
-    const DecodeStatus status = FinishedStatus(*p);
-    g_streaming = nullptr;
-    g_state.streaming = nullptr;
+    if (g_streaming == nullptr) return true;
+    const DecodeStatus status = KeepStreamed();
     if (status == DecodeStatus::kInflateFailed) std::fputs("uncompress failed.\n", stderr);
     if (status != DecodeStatus::kOk) {
         g_state.entryCount = 0;   // nothing of a damaged image is handed out any more
         return false;
     }
-    p->thread.join();
     return true;
 }
 

@@ -120,21 +120,9 @@ fi
 # use (DRAVIK_XVFB_DISPLAYS keeps it to a range of the caller's).
 # shellcheck source=../tests/frontend/xvfb_display.sh
 . "$root/tests/frontend/xvfb_display.sh"
-display=$(free_display 0 || true)
-if [ -z "$display" ]; then
-  fail "no free X display number for Xvfb"
-  summary
-  exit 1
-fi
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$artifacts/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.2
-done
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-  fail "Xvfb did not start on $DISPLAY; log: $artifacts/xvfb.log"
+xvfb_log=$artifacts/xvfb.log
+if ! start_xvfb 1024x768x24; then
+  fail "Xvfb did not start; log: $artifacts/xvfb.log"
   summary
   exit 1
 fi

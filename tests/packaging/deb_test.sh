@@ -70,23 +70,7 @@ mkdir -p "$elsewhere"
 
 here=$here/../frontend
 . "$here/xvfb_display.sh"
-for attempt in 0 1 2 3 4; do
-  n=$(free_display "$attempt") || break
-  Xvfb ":$n" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
-    DISPLAY=":$n"
-    export DISPLAY
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { echo "no X display could be started" >&2; exit 1; }
+start_xvfb 1024x768x24 || { echo "no X display could be started" >&2; exit 1; }
 
 # start: runs the launcher from the folder without an archive; the window's id.
 start() {
