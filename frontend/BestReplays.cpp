@@ -16,15 +16,6 @@ constexpr int kMaxStartLevel = 999;
 
 }  // namespace
 
-bool RanksBefore(const ReplayHeader& a, const ReplayHeader& b) {
-    if (a.grade != b.grade) return a.grade > b.grade;
-    // 64-bit as in the demo-file menu's sort: the final level is outside data.
-    const int64_t gainedA = int64_t(a.finalLevel) - a.startLevel;
-    const int64_t gainedB = int64_t(b.finalLevel) - b.startLevel;
-    if (gainedA != gainedB) return gainedA > gainedB;
-    return a.playTime < b.playTime;
-}
-
 void FindBestReplays(ISaveArchive& archive, BestReplay best[kReplayModes]) {
     for (int m = 0; m < kReplayModes; ++m) best[m] = BestReplay();
     CReplay reader;
@@ -34,7 +25,7 @@ void FindBestReplays(ISaveArchive& archive, BestReplay best[kReplayModes]) {
         if (!KnownMode(header.mode)) continue;
         if (header.startLevel < 0 || header.startLevel > kMaxStartLevel) continue;
         BestReplay& slot = best[header.mode];
-        if (slot.item >= 0 && !RanksBefore(header, slot.header)) continue;
+        if (slot.item >= 0 && !ListsBefore(header, slot.header)) continue;
         slot.item = n;
         slot.header = header;
         const ReplayStamp stamp = ReadReplayStamp(reader.data);

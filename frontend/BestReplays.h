@@ -1,9 +1,9 @@
 // The best stored replay of each mode: the record the demo-file menu lists
-// first among its mode (highest grade, then most levels gained, then the
-// shortest time; on a tie the one stored first). The race and the records
-// screen both ask for it.
+// first among its mode, by the one order of ReplayOrder.h. The race and the
+// records screen both ask for it.
 #pragma once
 
+#include "frontend/ReplayOrder.h"
 #include "game/engine/ModeRules.h"
 #include "save/SingleReplay.h"
 
@@ -22,9 +22,6 @@ struct BestReplay {
     int month = 0;
     int day = 0;
 };
-
-// Whether record a ranks before record b of the same mode.
-bool RanksBefore(const ReplayHeader& a, const ReplayHeader& b);
 
 // The best replay of every mode 0..7 among the archive's items. Items that are
 // not replay records, or that name a mode or start level no game has, are

@@ -75,8 +75,9 @@ CMain::~CMain() {
         ScreenContext context = Context();
         settings.Leave(context);
     }
+    DisarmSaveAtExit();
     if (saveArchive) {
-        WriteSaveArchive();
+        WriteLastSave();
         delete saveArchive;
     }
 }
@@ -99,6 +100,7 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     if (!saveArchive) {
         saveArchive = new SaveArchive();
         saveArchive->ReadFile(saveName);
+        ArmSaveAtExit();
     }
 
     for (int player = 0; player < 2; ++player) {
@@ -219,7 +221,7 @@ void CMain::Draw() {
 
 void CMain::WriteSaveArchive() {
     // A failed write leaves the archive dirty with every record in it, so the next
-    // save (F11, F12, the end of the run) tries again with all of them.
+    // save (a game's end, F11, F12, the end of the run) tries again with all of them.
     if (saveArchive && !saveArchive->WriteFile(saveName)) ShowSaveFailed();
 }
 

@@ -90,6 +90,14 @@ public:
     int SinglePlayBackgroundLayout() const;
     // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
     int SideX(int side) const;
+    // The run's last write of the save archive (its end, or an exit that cuts it
+    // short); a failure says which replays are not kept.
+    void WriteLastSave();
+    // Whether the side's last update ended its game (and so may have stored a record).
+    static bool JustEndedGame(const CSinglePlay& side);
+    // A game has just ended: a record it stored goes to the disk at once (an archive
+    // that did not change writes nothing).
+    void SaveEndedGame() { WriteSaveArchive(); }
     // A replay was started on a side from outside the menus (StartSideReplay):
     // single play begins at once, not at the next frame.
     void EnterSinglePlayNow();
@@ -191,6 +199,12 @@ private:
     // Writes the save archive; when that fails, the records stay in memory for the
     // next write and the player is told on screen.
     void WriteSaveArchive();
+
+    // MainSavePoints.cpp
+    // From now on an exit() writes this run's archive first; disarmed when the run ends.
+    void ArmSaveAtExit();
+    void DisarmSaveAtExit();
+
     void DrawSaveNotice() const;
     void DrawGameWaits(ScreenContext& context) const;
 

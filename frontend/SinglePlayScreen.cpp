@@ -22,6 +22,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
     }
     CSinglePlay* players = main.players;
     const int sideOneBefore = players[0].state;
+    bool gameEnded = false;
     for (int side = 0; side < 2; ++side) {
         // Player 2 cannot join while side 1 races a replay on side 2.
         if (RaceHoldsSide(main, side)) continue;
@@ -34,9 +35,11 @@ void SinglePlayScreen::Update(ScreenContext& context) {
                 main.GoTo(kMainDoublesLeadIn);
                 context.sounds.Request("SND_SE_DECISION");
             }
+            gameEnded = gameEnded || CMain::JustEndedGame(players[side]);
             main.studio.CountUpdate(side);
         }
     }
+    if (gameEnded) main.SaveEndedGame();
     if (!main.practice.StoreFinished()) main.ShowSaveFailed();
     WatchRaceStart(context, sideOneBefore);
     UpdateRace(context);

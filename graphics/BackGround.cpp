@@ -312,6 +312,8 @@ void CBackGround::SetupFromArchive(SDL_Surface* frameSurface, int bgBrightnessSe
     uint32_t sizeBytes = 0;
     const uint8_t* blob = entryLookup != nullptr ? entryLookup("BMP_BG_DATA", &sizeBytes) : nullptr;
     sheet = blob != nullptr ? LoadArchiveBitmapChecked(blob, sizeBytes) : nullptr;
+    if (blob != nullptr && sheet == nullptr)
+        std::fprintf(stderr, "The archive entry BMP_BG_DATA does not read (damaged): it is left out.\n");
 #endif
     Init(sheet);
     ownsSheet = sheet != nullptr;

@@ -808,7 +808,7 @@ inline int RoundSixteenth(int v)
 
 // A block with only its DC coefficient: both passes see one non-zero input per
 // line, so all 64 samples are the same value.
-void InverseDctDcOnly(int dc, int* samples, int outStride)
+DRAVIK_JPEG_INLINE void InverseDctDcOnly(int dc, int* samples, int outStride)
 {
     const int v = RoundSixteenth((((dc * 4 * 362) / 512) * 362) / 512);
     for (int row = 0; row < 8; ++row) {
@@ -1423,32 +1423,19 @@ DRAVIK_AVX2 inline void StorePixels16(uint8_t* row, int c, __m256i r, __m256i g,
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 40), _mm256_extracti128_si256(rest, 1));
 }
 
-// PackedChannelAvx2 in 16-bit lanes; exact while 2 Y + packed fits 16 bits.
+// PackedChannelAvx2 in 16-bit lanes, for terms below 16384 in magnitude and
+// luma of any size: doubleY is 2 Y held to 16 bits, and 2 Y + packed is held
+// to 16 bits too. Holding changes nothing that is not clamped anyway: when
+// |2 Y| or |2 Y + packed| passes 32767, the true (2 Y + packed) / 2 lies beyond
+// +-8192 and so does the held one, on the same side, and both clamp alike.
 DRAVIK_AVX2 inline __m256i NarrowChannel(__m256i doubleY, const int* terms)
 {
     const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms));
     const __m256i packed = _mm256_packs_epi32(t, t);   // per lane: 4 terms twice
-    const __m256i n = _mm256_add_epi16(doubleY, _mm256_unpacklo_epi16(packed, packed));
+    const __m256i n = _mm256_adds_epi16(doubleY, _mm256_unpacklo_epi16(packed, packed));
     const __m256i q = _mm256_srai_epi16(_mm256_add_epi16(n, _mm256_srli_epi16(n, 15)), 1);
     const __m256i v = _mm256_add_epi16(q, _mm256_set1_epi16(128));
     return _mm256_max_epi16(_mm256_min_epi16(v, _mm256_set1_epi16(255)), _mm256_setzero_si256());
-}
-
-// Largest |Y| of a row's first `columns` samples, sixteen at a time (the rest: 0).
-DRAVIK_AVX2 inline int LargestLuma16(const int* yRow, int columns)
-{
-    __m256i big = _mm256_setzero_si256();
-    for (int c = 0; c + 16 <= columns; c += 16) {
-        big = _mm256_max_epi32(big, _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c))));
-        big = _mm256_max_epi32(big, _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8))));
-    }
-    alignas(32) int lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), big);
-    int largest = 0;
-    for (int lane : lanes) {
-        largest = lane > largest ? lane : largest;
-    }
-    return largest;
 }
 
 template <bool k565>
@@ -1456,15 +1443,14 @@ DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, c
                                           int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
                                           bool narrow, int c = 0)
 {
-    // Samples of real pictures stay far inside 16 bits: with |Y| < 8192 and
-    // terms below 16384 in magnitude (narrow), 2 Y + packed fits, and sixteen
+    // With terms below 16384 in magnitude (narrow: every real picture), sixteen
     // pixels go in one step of 16-bit lanes.
     if (narrow) {
         for (; c + 16 <= columns; c += 16) {
             const __m256i pair = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)),
                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8)));
             const __m256i y16 = _mm256_permute4x64_epi64(pair, 0xD8);
-            const __m256i doubleY = _mm256_add_epi16(y16, y16);
+            const __m256i doubleY = _mm256_adds_epi16(y16, y16);
             const int k = chromaRow + c / 2;
             StorePixels16<k565>(dst, c, NarrowChannel(doubleY, terms.red + k), NarrowChannel(doubleY, terms.green + k),
                                 NarrowChannel(doubleY, terms.blue + k));
@@ -1523,14 +1509,15 @@ DRAVIK_AVX512 void ConvertRowSameLayoutAvx512(const int* yRow, const int* cbRow,
     ConvertRowSameLayoutAvx2<k565>(yRow + c, cbRow + c, crRow + c, dst + c * (k565 ? 2 : 3), columns - c);
 }
 
-// NarrowChannel for 32 pixels from their sixteen terms (each doubled).
+// NarrowChannel for 32 pixels from their sixteen terms (each doubled), with
+// the same holding to 16 bits.
 DRAVIK_AVX512 inline __m512i NarrowChannel512(__m512i doubleY, const int* terms)
 {
     const __m512i pairs = _mm512_set_epi16(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8,
                                            7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
     const __m256i t = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(terms));
     const __m512i doubled = _mm512_permutexvar_epi16(pairs, _mm512_castsi256_si512(t));
-    const __m512i n = _mm512_add_epi16(doubleY, doubled);
+    const __m512i n = _mm512_adds_epi16(doubleY, doubled);
     const __m512i q = _mm512_srai_epi16(_mm512_add_epi16(n, _mm512_srli_epi16(n, 15)), 1);
     const __m512i v = _mm512_add_epi16(q, _mm512_set1_epi16(128));
     return _mm512_max_epi16(_mm512_min_epi16(v, _mm512_set1_epi16(255)), _mm512_setzero_si512());
@@ -1548,7 +1535,7 @@ DRAVIK_AVX512 void ConvertRowHalfChromaAvx512(const int* yRow, const int* yColum
             const __m256i low = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(yRow + c));
             const __m256i high = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(yRow + c + 16));
             const __m512i y16 = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
-            const __m512i doubleY = _mm512_add_epi16(y16, y16);
+            const __m512i doubleY = _mm512_adds_epi16(y16, y16);
             const int k = chromaRow + c / 2;
             const __m512i r = NarrowChannel512(doubleY, terms.red + k);
             const __m512i g = NarrowChannel512(doubleY, terms.green + k);
@@ -1635,7 +1622,7 @@ void ConvertSegment(JpegDecoder& d, const JpegPixels& out, int x0, int y0, int r
             const int chromaRow = d.planeRowOffset[1][r];
 #if defined(DRAVIK_JPEG_AVX2)
             if (halfWidth) {
-                const bool narrow = largestTerm < 16384 && LargestLuma16(yRow, columns) < 8192;
+                const bool narrow = largestTerm < 16384;
                 if (UsesAvx512()) {
                     ConvertRowHalfChromaAvx512<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns, narrow);
                 } else {
@@ -1796,7 +1783,8 @@ struct TransformCarry {
 // repeat the block before it): blocks with a DC coefficient only are filled
 // at once, the others dequantised in place and listed; then the listed blocks
 // are transformed, two at a time where the processor has the lanes for it.
-void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+DRAVIK_JPEG_INLINE void TransformSegmentBlocks(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus,
+                                               TransformCarry& carry)
 {
     int* target[kJpegSegmentBlocks];
     int targetStride[kJpegSegmentBlocks];
@@ -1853,6 +1841,31 @@ void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int
         const int a = full[k];
         InverseDctBlock(d.coefficients[a], target[a], targetStride[a]);
     }
+}
+
+void TransformSegmentPlain(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+{
+    TransformSegmentBlocks(d, planeOf, mcus, carry);
+}
+
+#if defined(DRAVIK_JPEG_X86)
+// The same with AVX2 at hand: a block of one value is filled in eight stores.
+__attribute__((target("avx2"))) void TransformSegmentAvx2(JpegDecoder& d, const int planeOf[kJpegMaxComponents],
+                                                           int mcus, TransformCarry& carry)
+{
+    TransformSegmentBlocks(d, planeOf, mcus, carry);
+}
+#endif
+
+void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (UsesAvx2()) {
+        TransformSegmentAvx2(d, planeOf, mcus, carry);
+        return;
+    }
+#endif
+    TransformSegmentPlain(d, planeOf, mcus, carry);
 }
 
 // The scan as a pipeline of row segments: the entropy decoder fills a

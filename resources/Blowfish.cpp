@@ -94,7 +94,31 @@ void CBlowfish::EncipherLittleEndian(uint8_t* data, size_t length) const {
 }
 
 void CBlowfish::DecipherLittleEndian(uint8_t* data, size_t length) const {
-    for (size_t at = 0; at + 8 <= length; at += 8) {
+    // ECB: the blocks are independent, so four go through the rounds side by side
+    // and the processor overlaps their table lookups (each block alone is one long
+    // chain of dependent lookups).
+    constexpr int kWays = 4;
+    size_t at = 0;
+    for (; at + 8 * kWays <= length; at += 8 * kWays) {
+        uint32_t l[kWays], r[kWays];
+        for (int w = 0; w < kWays; ++w) {
+            l[w] = LoadLE(data + at + 8 * w);
+            r[w] = LoadLE(data + at + 8 * w + 4);
+        }
+        for (int i = 17; i > 1; i -= 2) {
+            for (int w = 0; w < kWays; ++w) {
+                l[w] ^= p[i];
+                r[w] ^= Round(l[w]);
+                r[w] ^= p[i - 1];
+                l[w] ^= Round(r[w]);
+            }
+        }
+        for (int w = 0; w < kWays; ++w) {
+            StoreLE(data + at + 8 * w, r[w] ^ p[0]);
+            StoreLE(data + at + 8 * w + 4, l[w] ^ p[1]);
+        }
+    }
+    for (; at + 8 <= length; at += 8) {
         uint32_t left = LoadLE(data + at), right = LoadLE(data + at + 4);
         DecipherBlock(left, right);
         StoreLE(data + at, left);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string>
@@ -96,6 +97,11 @@ void ReadEntry(const uint8_t* record, ArchiveEntry& entry) {
 constexpr size_t kSliceBytes = 64 * 1024;
 // A streamed file is read this many slices at a time, ahead of the inflate.
 constexpr size_t kReadAheadSlices = 8;
+// A streamed file's first slices are deciphered and inflated by the reading
+// thread alone, without waiting for helpers to be made: they hold the directory
+// and the first entries, which the title needs at once (and a small archive
+// needs no helpers at all).
+constexpr size_t kSlicesBeforeHelpers = 4;
 constexpr unsigned kMaxHelperThreads = 4;
 
 // How far an inflate has got, for readers that start on the image before it is
@@ -212,7 +218,8 @@ bool ReadMore(InflateProgress& progress, SliceBoard& board, size_t needed) {
 }
 
 bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipherBytes, Bytes& image,
-                   SliceBoard& board, const CBlowfish& cipher, InflateProgress* progress) {
+                   SliceBoard& board, const CBlowfish& cipher, InflateProgress* progress,
+                   const std::function<void()>& startHelpers) {
     z_stream stream;
     std::memset(&stream, 0, sizeof(stream));
     if (inflateInit(&stream) != Z_OK) return false;
@@ -229,6 +236,7 @@ bool InflateSlices(uint8_t* streamBytes, size_t compressedBytes, size_t decipher
                 inflateEnd(&stream);
                 return false;
             }
+            if (slice >= kSlicesBeforeHelpers) startHelpers();
             while (!board.done[slice].load(std::memory_order_acquire)) {
                 // Help while the slice is untaken, else wait for its helper.
                 if (DecipherNextSlice(cipher, streamBytes, decipherBytes, board)) continue;
@@ -290,17 +298,24 @@ DecodeStatus DecipherAndInflate(uint8_t* file, size_t fileBytes, const char* key
         board.readSlices.store((progress->readBytes - kHeaderBytes) / kSliceBytes, std::memory_order_relaxed);
     }
     std::vector<std::thread> helpers;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const size_t wanted = std::min<size_t>(board.done.size() > 1 ? board.done.size() - 1 : 0,
-                                           std::min(kMaxHelperThreads, cores > 1 ? cores - 1 : 0u));
-    try {
-        for (size_t i = 0; i < wanted; ++i) {
-            helpers.emplace_back(DecipherSlices, std::cref(cipher), rest, restBytes, std::ref(board), progress);
+    bool helpersStarted = false;
+    const std::function<void()> startHelpers = [&] {
+        if (helpersStarted) return;
+        helpersStarted = true;
+        const unsigned cores = std::thread::hardware_concurrency();
+        const size_t wanted = std::min<size_t>(board.done.size() > 1 ? board.done.size() - 1 : 0,
+                                               std::min(kMaxHelperThreads, cores > 1 ? cores - 1 : 0u));
+        try {
+            for (size_t i = 0; i < wanted; ++i) {
+                helpers.emplace_back(DecipherSlices, std::cref(cipher), rest, restBytes, std::ref(board), progress);
+            }
+        } catch (const std::system_error&) {
+            // Fewer helpers (or none): this thread deciphers what is left itself.
         }
-    } catch (const std::system_error&) {
-        // Fewer helpers (or none): this thread deciphers what is left itself.
-    }
-    const bool inflated = InflateSlices(rest, compressedBytes, restBytes, image, board, cipher, progress);
+    };
+    // A streamed file starts its helpers a few slices in (InflateSlices).
+    if (board.readSlices.load(std::memory_order_relaxed) >= board.done.size()) startHelpers();
+    const bool inflated = InflateSlices(rest, compressedBytes, restBytes, image, board, cipher, progress, startHelpers);
     // Helpers stop once every slice is taken; make sure none is left untaken.
     board.next.store(board.done.size(), std::memory_order_relaxed);
     if (progress != nullptr) {

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,17 @@ const ConsoleText::Message kSaveWriteOpenMessage = {
     DRAVIK_SAVE_SJIS_WRITE_OPEN "\n", "ファイル書き込みオープンに失敗\n",
     "Could not write the save archive %s in %s: check that the folder is writable and has "
     "free space. The replays stay in memory; the next save (F11, F12 or quitting) tries again.\n"};
+// The same failure at the run's last save, when nothing will try again.
+const ConsoleText::Message kSaveLastWriteLosesMessage = {
+    DRAVIK_SAVE_SJIS_WRITE_OPEN "\n", "ファイル書き込みオープンに失敗\n",
+    "Could not write the save archive %s in %s: check that the folder is writable and has "
+    "free space. The game is ending, so the %d replays stored since the last save are not kept; "
+    "the file on disk holds what it held before.\n"};
+const ConsoleText::Message kSaveLastWriteChangesMessage = {
+    DRAVIK_SAVE_SJIS_WRITE_OPEN "\n", "ファイル書き込みオープンに失敗\n",
+    "Could not write the save archive %s in %s: check that the folder is writable and has "
+    "free space. The game is ending, so the changes since the last save (deleted or reordered "
+    "replays) are not kept; the file on disk holds what it held before.\n"};
 const ConsoleText::Message kSaveWriteCompressMessage = {
     DRAVIK_SAVE_SJIS_WRITE_COMPRESS "\n", "ファイル書き込み圧縮失敗\n",
     "Could not compress the save archive %s in %s: nothing was written. The replays stay in "
@@ -52,8 +64,12 @@ const ConsoleText::Message kSaveReadOpenMessage = {
     "saved): starting with no replays; the next save writes a new one.\n"};
 const ConsoleText::Message kSaveReadInflateMessage = {
     DRAVIK_SAVE_SJIS_READ_INFLATE "\n", "ファイル読み込み展開失敗\n",
-    "The save archive %s in %s is damaged and was not read: starting with no replays; the "
-    "damaged file is kept aside (as .bad) before the next save replaces it.\n"};
+    "The save archive %s in %s is damaged and no replay in it could be recovered: starting "
+    "with no replays; the damaged file is kept aside (as .bad) before the next save replaces it.\n"};
+const ConsoleText::Message kSaveReadSalvagedMessage = {
+    DRAVIK_SAVE_SJIS_READ_INFLATE "\n", "ファイル読み込み展開失敗\n",
+    "The save archive %s in %s is damaged: the %d replays it still holds whole were recovered "
+    "and are listed; the damaged file is kept aside (as .bad) before the next save replaces it.\n"};
 }  // namespace
 
 namespace {
@@ -93,13 +109,13 @@ SaveArchive::SaveArchive()
 
 SaveArchive::~SaveArchive() {}
 
-void SaveArchive::Message(const ConsoleText::Message& message, const char* path) const {
+void SaveArchive::Message(const ConsoleText::Message& message, const char* path, int number) const {
     if (!printMessages) return;
     const std::string name = path ? path : "";
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(name, error);
     const std::string folder = error ? std::string("the current folder") : full.parent_path().string();
-    ConsoleText::PrintMessage(message, stdout, name.c_str(), folder.c_str());
+    ConsoleText::PrintMessage(message, stdout, name.c_str(), folder.c_str(), number);
 }
 
 void SaveArchive::SetFileIO(ISaveFileIO* newIo) {
@@ -110,9 +126,14 @@ void SaveArchive::Clear() {
     count = 0;
     used = 0;
     dirty = 0;
+    savedCount = 0;
     std::memset(entries, 0, sizeof(entries));
-    std::memset(pool.get(), 0, capacity);
+    // Beyond what was ever written the pool is still zero from its allocation.
+    std::memset(pool.get(), 0, poolTouched);
+    poolTouched = 0;
 }
+
+void SaveArchive::TouchPool(size_t end) { poolTouched = std::max(poolTouched, end); }
 
 bool SaveArchive::AppendItem(const void* data, int length) {
     if (count >= maxEntries || length < 0 || (!data && length > 0)) return false;
@@ -123,6 +144,7 @@ bool SaveArchive::AppendItem(const void* data, int length) {
         return false;
     if (uLongf(used) + stored > uLongf(capacity)) return false;
     std::memcpy(pool.get() + used, scratch.data(), stored);
+    TouchPool(size_t(used) + stored);
     entries[count] = SaveEntry{uint32_t(used), uint32_t(length), uint32_t(stored)};
     ++count;
     used += int(stored);
@@ -169,22 +191,41 @@ bool SaveArchive::GetItem(int index, void* buffer, int& length) {
     return true;
 }
 
+// The damaged file gets a second name first; the save file itself is only ever
+// replaced by the rename of a complete new one, so whatever fails, one of the two
+// names still holds the damaged file's records.
 bool SaveArchive::KeepDamagedFileAside(const char* path) {
     if (!io->Exists(path)) return true;
     for (int n = 0; n < 10000; ++n) {
         std::string aside = std::string(path) + ".bad";
         if (n > 0) aside += std::to_string(n);
         if (io->Exists(aside.c_str())) continue;
-        if (!io->Rename(path, aside.c_str())) return false;
+        if (!io->KeepCopy(path, aside.c_str())) return false;
         keptAside = aside;
         return true;
     }
     return false;
 }
 
+std::string SaveArchive::WriteErrorText() const {
+    return writeError ? std::strerror(writeError) : "the write did not complete";
+}
+
+void SaveArchive::WriteFailed(const char* path) {
+    writeError = errno;
+    if (!lastSave) {
+        Message(kSaveWriteOpenMessage, path);
+        return;
+    }
+    const int lost = count - savedCount;
+    if (lost > 0) Message(kSaveLastWriteLosesMessage, path, lost);
+    else Message(kSaveLastWriteChangesMessage, path);
+}
+
 bool SaveArchive::WriteFile(const char* path) {
     if (!dirty) return true;
     if (!path) return false;
+    errno = 0;
     const uLong tableBytes = uLong(count) * sizeof(SaveEntry);
     std::vector<uint8_t> table(compressBound(tableBytes));
     uLongf tableStored = table.size();
@@ -194,17 +235,19 @@ bool SaveArchive::WriteFile(const char* path) {
         Message(kSaveWriteCompressMessage, path);
         return false;
     }
+    // A save file that is a symbolic link stays one: its target is the file replaced.
+    const std::string target = io->WriteTarget(path);
     if (!damagedPath.empty() && damagedPath == path) {
-        if (!KeepDamagedFileAside(path)) {
-            Message(kSaveWriteOpenMessage, path);
+        if (!KeepDamagedFileAside(target.c_str())) {
+            WriteFailed(path);
             return false;
         }
         damagedPath.clear();
     }
-    const std::string temp = std::string(path) + ".tmp";
+    const std::string temp = target + ".tmp";
     void* file = io->Open(temp.c_str(), "wb");
     if (!file) {
-        Message(kSaveWriteOpenMessage, path);
+        WriteFailed(path);
         return false;
     }
     uint8_t header[kSaveHeaderBytes];
@@ -217,16 +260,19 @@ bool SaveArchive::WriteFile(const char* path) {
     ok = ok && io->Flush(file);
     ok = io->Close(file) && ok;
     // Only a complete, flushed file replaces the old one.
-    if (!ok || !io->Rename(temp.c_str(), path)) {
+    if (!ok || !io->Rename(temp.c_str(), target.c_str())) {
+        const int error = errno;
         io->Remove(temp.c_str());
-        Message(kSaveWriteOpenMessage, path);
+        errno = error;
+        WriteFailed(path);
         return false;
     }
     // The new file is whole and in place; the folder sync makes the rename survive a
     // power cut. Should it fail, the disk still holds one whole file, the old or the
     // new, so the save stands.
-    io->SyncFolder(path);
+    io->SyncFolder(target.c_str());
     dirty = 0;
+    savedCount = count;
     return true;
 }
 
@@ -245,56 +291,109 @@ bool SaveArchive::EntriesFitPool() const {
     return next == uint64_t(used);
 }
 
-bool SaveArchive::ReadFile(const char* path) {
-    void* file = path ? io->Open(path, "rb") : nullptr;
-    if (!file) {
-        Message(kSaveReadOpenMessage, path);
-        Clear();
-        damagedPath.clear();
-        return false;
-    }
-    bool ok = false;
-    uint8_t header[kSaveHeaderBytes];
-    if (io->Read(file, header, sizeof(header)) == sizeof(header)) {
-        const uint32_t fileCount = LoadU32(header);
-        const uint32_t fileUsed = LoadU32(header + 4);
-        const uint32_t tableStored = LoadU32(header + 8);
-        if (fileCount <= uint32_t(maxEntries) && fileUsed <= uint32_t(capacity) &&
-            tableStored <= kMaxTableStreamBytes) {
-            std::vector<uint8_t> table(tableStored);
-            if (io->Read(file, table.data(), tableStored) == tableStored &&
-                io->Read(file, pool.get(), fileUsed) == fileUsed) {
-                const uLong want = uLong(fileCount) * sizeof(SaveEntry);
-                uLongf got = want;
-                if (uncompress(reinterpret_cast<Bytef*>(entries), &got, table.data(),
-                               tableStored) == Z_OK &&
-                    got == want) {
-                    count = int(fileCount);
-                    used = int(fileUsed);
-                    ok = EntriesFitPool();
-                }
-            }
+// Every item is one whole zlib stream of exactly its stored bytes that inflates to
+// exactly its plain size. A checksum-valid table over a pool whose bytes moved (one
+// inserted, lost or repeated) passes the tiling check; this is what catches it.
+bool SaveArchive::ItemsInflate() const {
+    std::vector<uint8_t> piece(65536);
+    for (int i = 0; i < count; ++i) {
+        const SaveEntry& e = entries[i];
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) return false;
+        z.next_in = pool.get() + e.offset;
+        z.avail_in = e.storedSize;
+        uint64_t produced = 0;
+        int result = Z_OK;
+        while (result == Z_OK && produced <= e.plainSize) {
+            z.next_out = piece.data();
+            z.avail_out = uInt(piece.size());
+            result = inflate(&z, Z_NO_FLUSH);
+            produced += piece.size() - z.avail_out;
         }
+        const bool whole = result == Z_STREAM_END && z.avail_in == 0 && produced == e.plainSize;
+        inflateEnd(&z);
+        if (!whole) return false;
     }
+    return true;
+}
+
+// A sound save file from its first byte to its last: the header within the limits, the
+// table and the pool complete with nothing after them, the entries tiling the pool and
+// every item whole.
+bool SaveArchive::ReadWholeFile(void* file) {
+    uint8_t header[kSaveHeaderBytes];
+    if (io->Read(file, header, sizeof(header)) != sizeof(header)) return false;
+    const uint32_t fileCount = LoadU32(header);
+    const uint32_t fileUsed = LoadU32(header + 4);
+    const uint32_t tableStored = LoadU32(header + 8);
+    if (fileCount > uint32_t(maxEntries) || fileUsed > uint32_t(capacity) || tableStored > kMaxTableStreamBytes)
+        return false;
+    std::vector<uint8_t> table(tableStored);
+    if (io->Read(file, table.data(), tableStored) != tableStored) return false;
+    TouchPool(fileUsed);
+    uint8_t after;
+    if (io->Read(file, pool.get(), fileUsed) != fileUsed || io->Read(file, &after, 1) != 0) return false;
+    const uLong want = uLong(fileCount) * sizeof(SaveEntry);
+    uLongf got = want;
+    if (uncompress(reinterpret_cast<Bytef*>(entries), &got, table.data(), tableStored) != Z_OK || got != want)
+        return false;
+    count = int(fileCount);
+    used = int(fileUsed);
+    return EntriesFitPool() && (!checkItems || ItemsInflate());
+}
+
+// A save file missing beside a complete temporary file: a save was cut off between
+// writing the new file and renaming it into place. The new file is taken and put in
+// its place.
+bool SaveArchive::TakeInterruptedSave(const char* path) {
+    const std::string temp = std::string(path) + ".tmp";
+    void* file = io->Exists(temp.c_str()) ? io->Open(temp.c_str(), "rb") : nullptr;
+    if (!file) return false;
+    const bool whole = ReadWholeFile(file);
     io->Close(file);
-    if (!ok) {
-        // The file itself stays on disk untouched until the first write, which first
-        // moves it aside. What it still holds whole is taken into the archive, marked
-        // changed, so that the next write keeps those records.
-        Message(kSaveReadInflateMessage, path);
+    if (!whole) {
         Clear();
-        damagedPath = path;
-        TakeSalvagedRecords(path);
         return false;
     }
     dirty = 0;
+    savedCount = count;
+    if (!io->Rename(temp.c_str(), path)) dirty = 1;  // the next save writes it in place
+    if (printMessages)
+        std::fprintf(stderr, "The save archive %s was missing beside the complete %s of a save that was cut off: its %d "
+                     "replays are read from there.\n", path, temp.c_str(), count);
+    return true;
+}
+
+bool SaveArchive::ReadFile(const char* path) {
+    void* file = path ? io->Open(path, "rb") : nullptr;
+    if (!file) {
+        damagedPath.clear();
+        if (path && TakeInterruptedSave(path)) return true;
+        Message(kSaveReadOpenMessage, path);
+        Clear();
+        return false;
+    }
+    const bool ok = ReadWholeFile(file);
+    io->Close(file);
+    if (!ok) {
+        // The file itself stays on disk untouched until the first write, which first
+        // keeps it under another name. What it still holds whole is taken into the
+        // archive, marked changed, so that the next write keeps those records.
+        Clear();
+        damagedPath = path;
+        const int recovered = TakeSalvagedRecords(path);
+        Message(recovered > 0 ? kSaveReadSalvagedMessage : kSaveReadInflateMessage, path, recovered);
+        return false;
+    }
+    dirty = 0;
+    savedCount = count;
     damagedPath.clear();
     return true;
 }
 
-void SaveArchive::TakeSalvagedRecords(const char* path) {
+int SaveArchive::TakeSalvagedRecords(const char* path) {
     void* file = io->Open(path, "rb");
-    if (!file) return;
+    if (!file) return 0;
     // Read as far as a save file can reach, in pieces: most damaged files are short.
     std::vector<uint8_t> image;
     uint8_t piece[65536];
@@ -306,6 +405,7 @@ void SaveArchive::TakeSalvagedRecords(const char* path) {
     for (const SalvagedItem& item : report.items)
         if (item.recovered && !AppendItem(item.record.data(), int(item.record.size()))) break;
     dirty = count > 0 ? 1 : 0;
+    return count;
 }
 
 bool SaveArchive::SwapItems(int a, int b) {

@@ -57,6 +57,15 @@ public:
     // Whether the four messages are printed (they are, unless a tool that
     // prints its own turns them off).
     void SetMessages(bool print) { printMessages = print; }
+    // Whether a read checks that every item inflates whole. The game does: any damage
+    // makes a damaged save, salvaged and kept aside. A tool that names each damaged
+    // item and never writes the file back reads the items as they are.
+    void SetItemCheck(bool check) { checkItems = check; }
+    // Whether the next write is the run's last, so that a failure says what is lost
+    // instead of promising another try.
+    void SetLastSave(bool last) { lastSave = last; }
+    // What the system said when the last write failed ("No space left on device").
+    std::string WriteErrorText() const;
     // Where the last write kept a damaged save file aside ("" when none).
     const std::string& KeptAsidePath() const { return keptAside; }
 
@@ -75,16 +84,29 @@ public:
 
 private:
     void Clear();
+    // Notes that pool bytes up to end were written, so Clear knows what to zero.
+    void TouchPool(size_t end);
     bool KeepDamagedFileAside(const char* path);
+    void WriteFailed(const char* path);
+    bool ReadWholeFile(void* file);
+    bool TakeInterruptedSave(const char* path);
     bool EntriesFitPool() const;
-    // After a rejected read: appends every whole record the file at path still holds.
-    void TakeSalvagedRecords(const char* path);
+    bool ItemsInflate() const;
+    // After a rejected read: appends every whole record the file at path still holds,
+    // and returns how many there are.
+    int TakeSalvagedRecords(const char* path);
 
-    // Prints a message with its English line, naming path and the current folder.
-    void Message(const ConsoleText::Message& message, const char* path) const;
+    // Prints a message with its English line, naming path and the current folder (and,
+    // where the English line asks for it, a number).
+    void Message(const ConsoleText::Message& message, const char* path, int number = 0) const;
 
     ISaveFileIO* io;
     bool printMessages = true;
+    bool checkItems = true;
+    bool lastSave = false;
+    int writeError = 0;        // errno of the step that failed the last write
+    int savedCount = 0;        // items in the file as last read or written
+    size_t poolTouched = 0;    // pool bytes that may be other than zero
     // A file that ReadFile rejected; the first write to it keeps it aside.
     std::string damagedPath;
     std::string keptAside;

@@ -4,6 +4,9 @@
 #include "save/SaveFileIO.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -84,6 +87,64 @@ bool StdSaveFileIO::Exists(const char* path) {
 }
 
 bool StdSaveFileIO::Remove(const char* path) { return std::remove(path) == 0; }
+
+namespace {
+
+// A byte copy into a new file, for folders whose file system has no hard links.
+bool CopyWhole(const char* from, const char* to) {
+#ifdef _WIN32
+    return CopyFileA(from, to, TRUE) != 0;
+#else
+    const int in = open(from, O_RDONLY);
+    if (in < 0) return false;
+    const int out = open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    std::vector<char> piece(65536);
+    bool ok = true;
+    for (ssize_t n; ok && (n = read(in, piece.data(), piece.size())) != 0;) {
+        ok = n > 0;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = write(out, piece.data() + done, size_t(n - done));
+            ok = w > 0;
+            done += ok ? w : 0;
+        }
+    }
+    ok = ok && fsync(out) == 0;
+    ok = close(out) == 0 && ok;
+    close(in);
+    if (!ok) unlink(to);
+    return ok;
+#endif
+}
+
+}  // namespace
+
+bool StdSaveFileIO::KeepCopy(const char* from, const char* to) {
+#ifdef _WIN32
+    if (CreateHardLinkA(to, from, nullptr)) return true;
+#else
+    if (link(from, to) == 0) return true;
+#endif
+    return !Exists(to) && CopyWhole(from, to);
+}
+
+std::string StdSaveFileIO::WriteTarget(const char* path) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    // A chain of links is followed to its end (the end may not exist yet); a loop is
+    // given up on, and the write then replaces the link itself rather than going nowhere.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (fs::symlink_status(target, error).type() != fs::file_type::symlink) return target.string();
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) return path;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return path;
+}
 
 StdSaveFileIO& StdSaveFileIO::Instance() {
     static StdSaveFileIO io;

@@ -25,6 +25,13 @@ public:
     virtual bool SyncFolder(const char* path) = 0;
     virtual bool Exists(const char* path) = 0;
     virtual bool Remove(const char* path) = 0;
+    // Gives the file at from a second name to (a hard link where the system has one, a
+    // complete copy otherwise); never replaces an existing to. False on any failure,
+    // leaving no partial to behind.
+    virtual bool KeepCopy(const char* from, const char* to) = 0;
+    // The file a write to path must replace: path itself, or the file a symbolic link
+    // at path leads to, so that the link stays and its target is updated.
+    virtual std::string WriteTarget(const char* path) = 0;
 };
 
 class StdSaveFileIO : public ISaveFileIO {
@@ -38,6 +45,8 @@ public:
     bool SyncFolder(const char* path) override;
     bool Exists(const char* path) override;
     bool Remove(const char* path) override;
+    bool KeepCopy(const char* from, const char* to) override;
+    std::string WriteTarget(const char* path) override;
 
     // The process-wide instance every archive uses unless told otherwise.
     static StdSaveFileIO& Instance();

@@ -74,16 +74,24 @@ void SalvageByTable(const uint8_t* bytes, size_t size, size_t poolStart, const s
     }
 }
 
+bool AlreadyFound(const SalvageReport& report, const std::vector<uint8_t>& record) {
+    for (const SalvagedItem& item : report.items)
+        if (item.record == record) return true;
+    return false;
+}
+
 // Without a table: every place where a zlib stream can begin is tried; a stream that
-// inflates to a record is taken and the scan goes on after it.
+// inflates to a record is taken and the scan goes on after it. A second copy of a
+// record (an item's bytes duplicated in the pool) holds nothing new and is passed over.
 void SalvageByScan(const uint8_t* bytes, size_t size, SalvageReport& report) {
+    report.scanned = true;
     std::vector<uint8_t> plain;
     for (size_t at = kSaveHeaderBytes; at + 2 <= size;) {
         const unsigned cmf = bytes[at], flg = bytes[at + 1];
         size_t consumed = 0;
         if ((cmf & 0x0F) == Z_DEFLATED && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && !(flg & 0x20) &&
             InflateOne(bytes + at, size - at, plain, Game::kReplayBytes, consumed) && IsRecord(plain)) {
-            report.items.push_back(SalvagedItem{-1, long(at), true, false, "", plain});
+            if (!AlreadyFound(report, plain)) report.items.push_back(SalvagedItem{-1, long(at), true, false, "", plain});
             at += consumed;
         } else {
             ++at;
@@ -105,7 +113,7 @@ int SalvageReport::LostCount() const {
     return lost;
 }
 
-bool SalvageReport::Complete() const { return tableReadable && LostCount() == 0; }
+bool SalvageReport::Complete() const { return tableReadable && !scanned && LostCount() == 0; }
 
 size_t MaxSaveFileBytes() { return kSaveHeaderBytes + kMaxTableStreamBytes + kSaveCapacityBytes; }
 
@@ -136,7 +144,15 @@ SalvageReport SalvageSaveImage(const uint8_t* bytes, size_t size) {
                     // length the header gives it.
                     report.tableReadable = true;
                     SalvageByTable(bytes, size, kSaveHeaderBytes + consumed, table, report);
-                    return report;
+                    if (report.LostCount() == 0) return report;
+                    // Records the table lists where they no longer inflate may only have
+                    // moved: a scan that finds more of them than the table did wins.
+                    SalvageReport scan;
+                    scan.headerReadable = true;
+                    scan.tableReadable = true;
+                    scan.listedItems = report.listedItems;
+                    SalvageByScan(bytes, size, scan);
+                    return scan.RecoveredCount() > report.RecoveredCount() ? scan : report;
                 }
             }
         }

@@ -21,6 +21,9 @@ struct SalvagedItem {
 struct SalvageReport {
     bool headerReadable = false;  // the 12 header bytes are there and within the limits
     bool tableReadable = false;   // the entry table inflates to the count the header gives
+    // The items were found by scanning the file: the table is damaged, or its items do
+    // not inflate where it lists them (bytes inserted or lost shift everything after).
+    bool scanned = false;
     int listedItems = -1;         // the header's count when it is believable, else -1
     std::vector<SalvagedItem> items;  // in list order, or in file order after a scan
 
@@ -28,8 +31,8 @@ struct SalvageReport {
     // Listed items that did not come back. After a scan only what survived is known, so
     // this counts nothing there.
     int LostCount() const;
-    // Every item the table lists came back (never true after a scan: what the damaged
-    // table listed cannot be told).
+    // Every item the table lists came back (never true after a scan: what the table
+    // listed cannot be matched to what was found).
     bool Complete() const;
 };
 

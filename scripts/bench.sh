@@ -3,6 +3,11 @@
 # performance goals: ours, the anchor, the ratio, each as min and median over
 # rounds that Google Benchmark interleaves at random in one process.
 # Usage: scripts/bench.sh [ROUNDS]   (default 12)
+# The feel rows (CPU per presented frame against a bare SDL program, key press to the
+# first frame showing it, frame pacing) run the game in a 960 x 720 window on a 24-bit
+# Xvfb of their own (DRAVIK_XVFB_DISPLAYS picks its number); DRAVIK_BENCH_BEFORE=RUN_DIR
+# measures another build's run folder the same way beside it, DRAVIK_BENCH_FEEL_ONLY=1
+# runs only those rows.
 # The start-up row opens a real window: it needs DISPLAY (an Xvfb) or runs with
 # SDL's dummy video driver when none is set. Both programs open the window size
 # of the run folder's dravik.ini; sound uses SDL_AUDIODRIVER (dummy when unset)
@@ -28,12 +33,24 @@ run() {  # run NAME BINARY FILTER
     --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05 \
     --benchmark_format=json --benchmark_out="$out/$1.json" --benchmark_out_format=json >/dev/null 2>"$out/$1.log"
 }
-# Headless parts run on the dummy drivers; the start-up one keeps the caller's display.
-SDL_VIDEODRIVER=dummy run jpeg "$build/tests/graphics/jpeg_bench" 'ArchiveFrames|Photo|MovieBackground'
-SDL_VIDEODRIVER=dummy run frame "$build/tests/frontend/frontend_frame_bench" '.'
-SDL_VIDEODRIVER=dummy run present "$build/tests/shell/shell_present_bench" '.'
-run startup "$build/tests/shell/shell_startup_bench" '.'
-run verify "$build/tests/rules/rules_replay_benchmark" 'Whole|ReplayPlayback'
+if [ -z "${DRAVIK_BENCH_FEEL_ONLY:-}" ]; then
+  # Headless parts run on the dummy drivers; the start-up one keeps the caller's display.
+  SDL_VIDEODRIVER=dummy run jpeg "$build/tests/graphics/jpeg_bench" 'ArchiveFrames|Photo|MovieBackground'
+  SDL_VIDEODRIVER=dummy run frame "$build/tests/frontend/frontend_frame_bench" '.'
+  SDL_VIDEODRIVER=dummy run present "$build/tests/shell/shell_present_bench" '.'
+  run startup "$build/tests/shell/shell_startup_bench" '.'
+  run verify "$build/tests/rules/rules_replay_benchmark" 'Whole|ReplayPlayback'
+fi
+# The feel rows: on a real (virtual) X screen, so the present is the real one.
+feel() {  # feel RUN_DIR OUT
+  (unset SDL_VIDEODRIVER; sh "$root/tests/shell/feel_bench.sh" "$1" "$build/tests/shell/bare_present" \
+     "$build/tests/shell/libpresent_probe_shim.so" > "$2" 2> "$2.log") || echo "feel rows failed: see $2.log" >&2
+}
+rm -f "$out/feel.txt" "$out/feel-before.txt"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  feel "$build/run" "$out/feel.txt"
+  if [ -n "${DRAVIK_BENCH_BEFORE:-}" ]; then feel "$DRAVIK_BENCH_BEFORE" "$out/feel-before.txt"; fi
+fi
 
 python3 - "$out" <<'PY'
 import json, statistics, sys, os
@@ -96,6 +113,33 @@ for n in sorted(runs):
     if n.startswith("BM_Present"):
         s = stats(n)
         rows.append(("  (" + n[3:] + ")", "%.1f / %.1f us" % s, "", "", ""))
+
+def feel(name):
+    path = os.path.join(out, name)
+    if not os.path.exists(path):
+        return {}
+    return {k: float(v) for k, v in (l.split() for l in open(path) if len(l.split()) == 2)}
+for label, f in (("", feel("feel.txt")), ("before: ", feel("feel-before.txt"))):
+    if not f:
+        continue
+    if "cpu_game_us" in f and f.get("cpu_bare_us"):
+        r = f["cpu_game_us"] / f["cpu_bare_us"]
+        rows.append((label + "CPU per presented frame <= 1.5x bare SDL", "%.0f us" % f["cpu_game_us"],
+                     "%.0f us" % f["cpu_bare_us"], "%.2f" % r, "met" if r <= 1.5 else "NOT met"))
+    if "latency_median_ms" in f:
+        rows.append((label + "Key press to picture, median <= 9.5 ms", "%.2f ms" % f["latency_median_ms"],
+                     "9.5 ms", "%.2f" % (f["latency_median_ms"] / 9.5),
+                     "met" if f["latency_median_ms"] <= 9.5 else "NOT met"))
+        rows.append((label + "Key press to picture, p99 <= 17.7 ms", "%.2f ms" % f["latency_p99_ms"],
+                     "17.7 ms", "%.2f" % (f["latency_p99_ms"] / 17.7),
+                     "met" if f["latency_p99_ms"] <= 17.7 else "NOT met"))
+        rows.append(("  (" + label + "latency min %.2f ms, %d presses seen, %d missed)" % (
+            f["latency_min_ms"], f["latency_presses"], f["latency_missed"]), "", "", "", ""))
+    if "pacing_stddev_ms" in f:
+        ok = f["pacing_stddev_ms"] <= 0.3 and f["pacing_unslept"] == 0
+        rows.append((label + "Frame pacing stddev <= 0.3 ms, no unslept frame",
+                     "%.3f ms, %d unslept" % (f["pacing_stddev_ms"], f["pacing_unslept"]), "0.3 ms, 0",
+                     "%.2f" % (f["pacing_stddev_ms"] / 0.3), "met" if ok else "NOT met"))
 
 head = ("Goal", "ours min / median", "anchor min / median", "ratio min / median", "")
 w = [max(len(r[i]) for r in rows + [head]) for i in range(5)]

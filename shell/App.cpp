@@ -9,8 +9,8 @@
 
 #include "resources/ResourceArchive.h"
 #include "shell/Config.h"
-#include "shell/FastStretch.h"
 #include "shell/Messages.h"
+#include "shell/ArchiveEntries.h"
 #include "shell/QuitSignals.h"
 #include "shell/WindowIcon.h"
 
@@ -22,7 +22,7 @@ constexpr bool kWindowsBuild = true;
 constexpr bool kWindowsBuild = false;
 #endif
 
-constexpr int kBitsPerPixel = 16;
+constexpr int kPictureBitsPerPixel = 16;
 constexpr int kFrameRate = 60;
 // The splash is shown only when the archive keeps the title waiting longer than
 // this (three frames): a title that comes at once needs no picture before it.
@@ -44,30 +44,28 @@ int CApp::Run(const char* argv0, const KeyInputMaker& makeKeys) {
 }
 
 bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status) {
+    // SIGINT and SIGTERM are caught before anything else, so a request to quit that
+    // comes while the files are read still ends the run cleanly; SDL, started later,
+    // keeps its hands off them, and a full event queue cannot drop one.
+    CatchQuitSignals();
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
     config.Load(names.config.c_str());
-    width = config.GetInt("width");
-    height = config.GetInt("height");
-    screenType = config.GetInt("type");
-    offset = config.GetInt("offset");
+    screenSettings.width = config.GetInt("width");
+    screenSettings.height = config.GetInt("height");
+    screenSettings.type = config.GetInt("type");
+    screenSettings.offset = config.GetInt("offset");
+    screenSettings.vsync = config.GetInt("vsync") == 1;
     sampleRateHz = config.GetInt("samplerate");
     soundBufferSamples = config.GetInt("sound_buffer");
-    geometry = ComputePictureGeometry(width, height, offset);
 
     // The messages below are for the person at the terminal: in its encoding.
     ConsoleText::SetEncoding(ConsoleText::EncodingOfEnvironment());
 
-    // 3-4: SDL, shut down at exit whichever way the program ends. SIGINT and SIGTERM
-    // are caught first, so SDL keeps its hands off them and a request to quit cannot
-    // be dropped by a full event queue.
+    // 3-4: SDL, shut down at exit whichever way the program ends.
     std::atexit(SDL_Quit);
-    CatchQuitSignals();
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, SDL_GetError());
-        std::exit(1);
-    }
+    InitSdl();
 
     // Before the first video mode SDL's current mode is the desktop's: the largest
     // window the settings screen offers fits it.
@@ -79,27 +77,23 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
     // The window takes its icon when it is made, so the icon comes first.
     SetWindowIcon(names.icon.c_str());
 
+    // The archive is read and decoded on a helper thread from here on, while the
+    // window opens; step 9 takes the result (and reports it) as Open always does.
+    // Not before SDL_Init: while a second thread lives, SDL takes a third longer
+    // to start (measured), more than the archive's directory takes to come in.
+    ResourceArchive::Prefetch(names.archive.c_str());
+
     // 5-6: the screen and the off-screen picture everything is drawn into.
-    const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;
-    screen = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
-    if (screen == nullptr) {
-        ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, width, height, kBitsPerPixel,
-                                  screenType == 1 ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
+    if (!OpenScreen()) {
         status = 0;
         return false;
     }
-    offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kBitsPerPixel, 0, 0, 0, 0);
+    offscreen = SDL_CreateRGBSurface(SDL_HWSURFACE, kPictureWidth, kPictureHeight, kPictureBitsPerPixel, 0, 0, 0, 0);
     if (offscreen == nullptr) {
         ConsoleText::PrintMessage(ShellMessages::kOffscreenFailedMessage, stderr, SDL_GetError());
         status = 0;
         return false;
     }
-
-    // The archive is read and decoded on a helper thread from here on; step 9 takes
-    // the result (and reports it) as Open always does. Not earlier: while a second
-    // thread lives, SDL takes a third longer to start (measured), more than the
-    // head of the archive takes to read and inflate.
-    ResourceArchive::Prefetch(names.archive.c_str());
 
     // 7-8: the splash while the rest loads, when it keeps the title waiting; the
     // caption (the stem, so "dravik"). A window manager shows the icon caption too,
@@ -109,8 +103,10 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
 
     // 9: the resource archive, which every later step reads. Its directory is enough
     // to go on with: each entry is handed out once it is in, and the rest is checked
-    // before the second frame (FinishArchive).
-    if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
+    // before the second frame (FinishArchive). The entries the game cannot play
+    // without must be there and read.
+    if (ResourceArchive::Open(names.archive.c_str()) == nullptr ||
+        !CheckArchiveEntries(names.archive.c_str(), stderr)) {
         ReportArchiveFailure();
         status = 1;
         return false;
@@ -128,7 +124,27 @@ bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status
 
     // 24: restart the clock so that loading does not count as lateness.
     timer->SetFrameRate(kFrameRate);
+    timer->SetPacedByDisplay(screen.PacingHz() != 0);
     return true;
+}
+
+void CApp::InitSdl() {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0) return;
+    // SDL 1.2 over SDL 2 refuses the whole start when only the sound cannot start (an
+    // SDL_AUDIODRIVER that names no driver); the classic library goes on. Go on without
+    // sound then too: opening the audio device fails later with its own two lines.
+    const std::string why = SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0) return;
+    ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, why.c_str());
+    std::exit(1);
+}
+
+bool CApp::OpenScreen() {
+    if (screen.Open(screenSettings, ReadDisplayInfo())) return true;
+    ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, screen.ModeWidth(), screen.ModeHeight(),
+                              screen.ModeBitsPerPixel(), screenSettings.type != 0 ? "FULLSCREEN" : "WINDOW",
+                              SDL_GetError(), names.config.c_str());
+    return false;
 }
 
 void CApp::ReportArchiveFailure() {
@@ -160,23 +176,24 @@ void CApp::ShowSplash() {
     if (splash == nullptr) return;
     SDL_Rect at = {0, 0, 0, 0};
     SDL_UpperBlit(splash, nullptr, offscreen, &at);
-    Present(false);
+    screen.Present(offscreen, false);
     SDL_FreeSurface(splash);
 }
 
 // One pass per frame:
 //   reads   the SDL events, the key state (through the key input), the quit signals,
 //           the timer's skip flag
-//   writes  the running and overlay flags, the drawn-frame ring, the mouse cursor
-//   order   pump events, keys, mouse idle, every queued event, Esc, window close and
-//           quit signals, F9, movie keys, Update/UpdateSound, Draw (unless late),
-//           frame-rate line, movie capture, present, wait.
+//   writes  the running and overlay flags, the drawn-frame ring, the mouse cursor,
+//           the screen mode (Alt+Enter)
+//   order   pump events, mouse idle, every queued event, keys, Esc, window close and
+//           quit signals, Alt+Enter, F9, movie keys, Update/UpdateSound, Draw (unless
+//           late), frame-rate line, movie capture, present, wait.
 // Game logic runs every pass; only drawing and presenting are skipped when late, so the
 // game's speed never depends on the drawing speed. The keys and joysticks are read
-// from SDL's state, which the pump brings up to date; of the queued events only mouse
-// motion and the window's close request matter, and the queue is emptied every pass,
-// so a close request is seen in the pass after it arrives however many motions came
-// before it.
+// from SDL's state, which the pump brings up to date, together with the presses among
+// the queued events: a key tapped and let go between two frames still counts as held
+// in the next one. The queue is emptied every pass, so a close request is seen in the
+// pass after it arrives however many motions came before it.
 void CApp::FrameLoop() {
     IKeyInput* keys = game.Keys();
     do {
@@ -184,25 +201,18 @@ void CApp::FrameLoop() {
         // can reach any entry and any sound.
         if (frameNumber > 0) FinishArchive();
         SDL_PumpEvents();
+        if (mouse.Tick() == CMouseIdle::Action::kHide) SDL_ShowCursor(SDL_DISABLE);
+        const DrainedEvents drained = DrainEvents();
         keys->Update();
         const int* system = keys->GetSystemKeys();
 
-        if (mouse.Tick() == CMouseIdle::Action::kHide) SDL_ShowCursor(SDL_DISABLE);
-        bool closeRequested = false;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
-            if (event.type == SDL_MOUSEMOTION &&
-                mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
-                SDL_ShowCursor(SDL_ENABLE);
-            }
-            if (event.type == SDL_QUIT) closeRequested = true;
-        }
-
         if (system[kSysKeyEscape] == 1 && game.OnEscape()) running = false;
         // The window's close button, SIGINT and SIGTERM end the run cleanly.
-        if (closeRequested || QuitSignalled()) running = false;
+        if (drained.closeRequested || QuitSignalled()) running = false;
+        if (drained.switchScreen) SwitchScreen();
         if (system[kSysKeyF1 + 8] == 1) overlay = !overlay;  // F9
         // F5 / F4: the movie keys of a build with the recorder; without one they do nothing.
-        game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screenType);
+        game.HandleMovieKeys(system[kSysKeyF1 + 4], system[kSysKeyF1 + 3], screen.IsWindow() ? 0 : 1);
 
         game.Update();
 
@@ -220,10 +230,48 @@ void CApp::FrameLoop() {
         if (recording) game.AfterFrameDrawn(offscreen, movieFrame);
         // A title drawn from an archive found damaged meanwhile is never shown.
         if (ResourceArchive::LoadFailed()) EndOnDamagedArchive();
-        if (!skip) Present(true);
+        if (!skip) screen.Present(offscreen, true);
         // A recorded game runs as fast as it can: the movie keeps its own 60 frames a second.
         if (!movieFrame) timer->WaitNextFrame();
     } while (running);
+}
+
+CApp::DrainedEvents CApp::DrainEvents() {
+    DrainedEvents drained;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+        switch (event.type) {
+            case SDL_MOUSEMOTION:
+                if (mouse.Motion(event.motion.x, event.motion.y) == CMouseIdle::Action::kShow) {
+                    SDL_ShowCursor(SDL_ENABLE);
+                }
+                break;
+            case SDL_KEYDOWN:
+                game.NoteKeyPress(event.key.keysym.sym);
+                if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+                    drained.switchScreen = true;
+                }
+                break;
+            case SDL_JOYBUTTONDOWN:
+                game.NoteJoystickButtonPress(event.jbutton.which, event.jbutton.button);
+                break;
+            case SDL_QUIT:
+                drained.closeRequested = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return drained;
+}
+
+void CApp::SwitchScreen() {
+    // Only the screen changes: the picture, the game and the sound go on as they were.
+    if (!screen.ToggleFullScreen()) {
+        ConsoleText::PrintMessage(ShellMessages::kVideoModeFailedMessage, stderr, screen.ModeWidth(),
+                                  screen.ModeHeight(), screen.ModeBitsPerPixel(),
+                                  screen.IsWindow() ? "FULLSCREEN" : "WINDOW", SDL_GetError(), names.config.c_str());
+    }
+    if (timer) timer->SetPacedByDisplay(screen.PacingHz() != 0);
 }
 
 void CApp::DrawFrameRateLine() {
@@ -232,32 +280,6 @@ void CApp::DrawFrameRateLine() {
     FormatFrameRateLine(line, sizeof(line), drawnFrames.CountDrawn(rate), rate, timer->GetMeasuredRate(),
                         timer->GetIdlePercent());
     game.DrawFrameRateLine(line);
-}
-
-void CApp::Present(bool reportErrors) {
-    if (geometry.plainBlit) {
-        SDL_Rect at = {0, 0, 0, 0};
-        if (SDL_UpperBlit(offscreen, nullptr, screen, &at) < 0 && reportErrors) {
-            std::fprintf(stderr, ShellMessages::kBlitFailed, SDL_GetError());
-        }
-    } else {
-        SDL_Rect from = {0, 0, Uint16(kPictureWidth), Uint16(kPictureHeight)};
-        SDL_Rect to = {Sint16(geometry.x), Sint16(geometry.y), Uint16(geometry.w), Uint16(geometry.h)};
-        if (FastStretch(offscreen, &from, screen, &to) < 0 && reportErrors) {
-            std::fprintf(stderr, ShellMessages::kStretchFailed, SDL_GetError());
-        }
-        // The bands around the picture are black on every present; a double-buffered
-        // screen has two sets of them.
-        ScreenBand bands[4];
-        const int count = ScreenBandsAround(geometry, width, height, bands);
-        for (int i = 0; i < count; ++i) {
-            SDL_Rect band = {Sint16(bands[i].x), Sint16(bands[i].y), Uint16(bands[i].w), Uint16(bands[i].h)};
-            SDL_FillRect(screen, &band, 0);
-        }
-    }
-    SDL_UpdateRect(screen, 0, 0, Uint32(width), Uint32(height));
-    // A double-buffered full screen shows nothing until the buffers are swapped.
-    if (screen->flags & SDL_DOUBLEBUF) SDL_Flip(screen);
 }
 
 void CApp::ShutDown() {

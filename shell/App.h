@@ -9,6 +9,7 @@
 #include "shell/FileNames.h"
 #include "shell/FrameStats.h"
 #include "shell/GameHost.h"
+#include "shell/Screen.h"
 #include "shell/Timer.h"
 
 class CApp {
@@ -25,6 +26,11 @@ public:
 
 private:
     bool StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status);
+    // Start-up step 4: SDL with video, audio and joysticks (without audio when only the
+    // audio cannot start); exits with status 1 when SDL cannot start.
+    void InitSdl();
+    // Start-up step 5: the display read before the first video mode, then the screen.
+    bool OpenScreen();
     void ShowSplash();
     // The archive failure message (standard output), as start-up step 9 prints it.
     void ReportArchiveFailure();
@@ -35,24 +41,26 @@ private:
     // on a damaged one), then registers the sounds and opens the audio device.
     void FinishArchive();
     void FrameLoop();
-    // Copies or stretches the picture to the screen and blacks the bands around it;
-    // reportErrors prints a failed copy (the splash ignores failures).
-    void Present(bool reportErrors);
+    // Empties the event queue: mouse motion, key and joystick button presses (noted
+    // for the key input), Alt+Enter and the window's close request.
+    struct DrainedEvents {
+        bool closeRequested = false;
+        bool switchScreen = false;
+    };
+    DrainedEvents DrainEvents();
+    // Alt+Enter: window to desktop-sized full screen and back.
+    void SwitchScreen();
     void DrawFrameRateLine();
     void ShutDown();
 
     DataFileNames names;
-    int width = 320;
-    int height = 240;
-    int screenType = 0;
-    int offset = 0;
+    ScreenSettings screenSettings;
     int desktopWidth = 0;   // the desktop as SDL saw it before the window opened; 0 unknown
     int desktopHeight = 0;
     int sampleRateHz = 22050;
     int soundBufferSamples = 256;
-    PictureGeometry geometry = {};
 
-    SDL_Surface* screen = nullptr;
+    CScreen screen;
     SDL_Surface* offscreen = nullptr;
     std::unique_ptr<Korvath::Timer> timer;
     CGameHost game;

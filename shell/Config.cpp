@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace SDL_Stub {
 namespace {
@@ -40,7 +42,9 @@ constexpr BuiltIn kBuiltIns[] = {
     {"key_type_pl2", Kind::kNumber, "2", "0", "4"},
     {"width", Kind::kNumber, "320", "320", "2560"},
     {"height", Kind::kNumber, "240", "240", "1920"},
-    {"type", Kind::kNumber, "0", "0", "1"},
+    // type: 0 window, 1 full screen of width x height, 2 (the game's own addition) a full
+    // screen at the desktop's own size.
+    {"type", Kind::kNumber, "0", "0", "2"},
     {"offset", Kind::kNumber, "0", "-32", "32"},
     {"sound_buffer", Kind::kNumber, "256", "256", "1024"},
     {"samplerate", Kind::kNumber, "22050", "22050", "44100"},
@@ -73,6 +77,8 @@ constexpr BuiltIn kBuiltIns[] = {
     {"hints", Kind::kNumber, "0", "0", "1"},
     // block_style: 1 marks each piece's blocks with a pattern of its own.
     {"block_style", Kind::kNumber, "0", "0", "1"},
+    // vsync: 1 presents through OpenGL with the swap waiting for the vertical blank.
+    {"vsync", Kind::kNumber, "0", "0", "1"},
 };
 static_assert(sizeof(kBuiltIns) / sizeof(kBuiltIns[0]) == CConfig::kBuiltInRecords, "one record per built-in setting");
 
@@ -186,6 +192,15 @@ void CConfig::LoadText(const char* text, size_t length) {
 
 bool CConfig::Load(const char* path) {
     LoadDefaults();
+    // Only a regular file is read: a pipe would keep the game waiting for a writer
+    // before its window opens, and a device such as /dev/zero never ends.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return false;
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "%s is not a regular file: it is not read, and the built-in settings stand.\n", path);
+        return false;
+    }
     // Text mode: the Windows build sees CR LF as LF, like the line reader expects.
     std::FILE* f = std::fopen(path, "r");
     if (f == nullptr) return false;

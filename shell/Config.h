@@ -19,7 +19,7 @@ static_assert(sizeof(ConfigRecord) == 40, "a setting record is 40 bytes");
 class CConfig {
 public:
     static constexpr int kRecords = 256;
-    static constexpr int kBuiltInRecords = 43;
+    static constexpr int kBuiltInRecords = 44;
     static constexpr size_t kMaxTextValue = 23;    // value + minimum + maximum less the NUL
     static constexpr size_t kMaxNumberValue = 7;   // the value field less the NUL
     static constexpr size_t kMaxLineChars = 255;   // longer lines are read in pieces

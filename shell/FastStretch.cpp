@@ -14,12 +14,15 @@ constexpr int kMinFactor = 2;
 constexpr int kMaxFactor = 8;  // 2560 x 1920, the largest screen the configuration allows
 constexpr int kOne = 0x10000;  // 1.0 in SDL's 16.16 stepping
 
-// For each of targetCount target pixels (or rows), the source index SDL_SoftStretch
-// reads: its position starts at 1.0, a new source item is taken while the position is
-// at least 1.0, and the position then grows by (sourceCount << 16) / targetCount. With a
-// factor of 3 the step falls short of a third, so some items show four times and the
-// last ones may never show; copying that stepping keeps those pixels the same.
-void StepIndices(int sourceCount, int targetCount, std::vector<int>& out) {
+}  // namespace
+
+// SDL_SoftStretch's stepping: its position starts at 1.0, a new source item is taken
+// while the position is at least 1.0, and the position then grows by
+// (sourceCount << 16) / targetCount. With a factor of 3 the step falls short of a
+// third, so some items show four times and the last ones may never show; copying that
+// stepping keeps those pixels the same.
+
+void StretchSourceIndices(int sourceCount, int targetCount, std::vector<int>& out) {
     out.resize(size_t(targetCount));
     const int step = (sourceCount << 16) / targetCount;
     int position = kOne;
@@ -33,6 +36,8 @@ void StepIndices(int sourceCount, int targetCount, std::vector<int>& out) {
         position += step;
     }
 }
+
+namespace {
 
 // Factors 2, 4 and 8 step by exactly a half, a quarter or an eighth, so target pixel i
 // shows source pixel i / kFactor and a row is each source pixel kFactor times.
@@ -74,8 +79,8 @@ int FastStretch(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect*
     static int mappedSize[4] = {-1, -1, -1, -1};
     const int size[4] = {srcRect->w, dstRect->w, srcRect->h, dstRect->h};
     if (std::memcmp(size, mappedSize, sizeof(size)) != 0) {
-        StepIndices(srcRect->w, dstRect->w, columns);
-        StepIndices(srcRect->h, dstRect->h, rows);
+        StretchSourceIndices(srcRect->w, dstRect->w, columns);
+        StretchSourceIndices(srcRect->h, dstRect->h, rows);
         std::memcpy(mappedSize, size, sizeof(size));
     }
 

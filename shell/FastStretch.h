@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 // Same contract as SDL_SoftStretch(src, srcRect, dst, dstRect): 0 on success, -1 with
 // the SDL error set. The quick path runs only for 16-bit surfaces that need no locking,
 // both rectangles given and inside their surfaces, and the same whole-number factor
@@ -14,3 +16,7 @@ int FastStretch(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect*
 // Whether FastStretch takes its own path for these arguments (for tests and benchmarks).
 bool FastStretchApplies(const SDL_Surface* src, const SDL_Rect* srcRect, const SDL_Surface* dst,
                         const SDL_Rect* dstRect);
+
+// For each of targetCount target pixels (or rows), the source index SDL_SoftStretch
+// reads when it stretches sourceCount pixels (or rows) over targetCount.
+void StretchSourceIndices(int sourceCount, int targetCount, std::vector<int>& out);

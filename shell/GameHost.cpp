@@ -86,10 +86,12 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.random = random;
 
     assembly = std::make_unique<Game::CGameAssembly>();
-    assembly->Build(offscreen, settings, &audio->Mixer(), [&config, &makeKeys]() {
+    assembly->Build(offscreen, settings, &audio->Mixer(), [this, &config, &makeKeys]() {
+        // A scripted run's own key input takes no presses from the events.
         if (makeKeys) return makeKeys();
         auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
         input->Init();
+        keyInput = input.get();
         return std::unique_ptr<IKeyInput>(std::move(input));
     });
     movie = std::make_unique<Movie>(assembly->Font1(), audio->Mixer());
@@ -97,6 +99,14 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
 }
 
 IKeyInput* CGameHost::Keys() { return assembly ? assembly->Keys() : nullptr; }
+
+void CGameHost::NoteKeyPress(int keySymbol) {
+    if (keyInput) keyInput->NoteKeyPress(keySymbol);
+}
+
+void CGameHost::NoteJoystickButtonPress(int joystick, int button) {
+    if (keyInput) keyInput->NoteJoystickButtonPress(joystick, button);
+}
 
 bool CGameHost::OnEscape() { return assembly->Main()->OnEscape() == 1; }
 
@@ -145,6 +155,7 @@ void CGameHost::Teardown() {
     movie.reset();
     // Game::CMain (writes the save archive), the random state, then the key input,
     // the sprite set, the end roll, the background and fonts 3, 2 and 1.
+    keyInput = nullptr;
     assembly->Teardown();
     assembly.reset();
 }

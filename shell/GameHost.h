@@ -16,6 +16,7 @@ struct DataFileNames;
 
 namespace SDL_Stub {
 class CConfig;
+class CKeyInput;
 }
 namespace Game {
 class CGameAssembly;
@@ -48,6 +49,10 @@ public:
 
     // The key input, valid after Build.
     IKeyInput* Keys();
+    // A key or joystick button press drained from the events before the frame's
+    // Update: it counts for this frame even when released already.
+    void NoteKeyPress(int keySymbol);
+    void NoteJoystickButtonPress(int joystick, int button);
 
     // Per frame, in the loop's order.
     bool OnEscape();         // Esc pressed: true when the program should quit
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<Game::CGameAssembly> assembly;
     std::unique_ptr<Movie> movie;
     std::string randomStateName;
+    SDL_Stub::CKeyInput* keyInput = nullptr;  // owned by the assembly
     Game::RandomState random;  // as the state file left it, for the run Build makes
     bool built = false;
 };

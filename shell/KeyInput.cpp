@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cassert>
+#include <cstring>
 
 #include "shell/Config.h"
 #include "shell/KeyNames.h"
@@ -21,6 +22,7 @@ constexpr int kLayouts[kKeyLayouts][kPlayerButtons] = {
     {SDLK_8, SDLK_w, SDLK_LEFT, SDLK_MINUS, SDLK_d, SDLK_m, SDLK_t},
 };
 static_assert(sizeof(kLayouts) / sizeof(kLayouts[0]) == kKeyLayouts, "one row per key_type value");
+static_assert(kKeySymbols == SDLK_LAST, "one press flag per SDL key symbol");
 
 // The replay studio's and the records screen's keys: system block entry, SDL key.
 struct StudioKey {
@@ -116,8 +118,21 @@ int CKeyInput::Init() {
     return n;
 }
 
+void CKeyInput::NoteKeyPress(int keySymbol) {
+    if (keySymbol >= 0 && keySymbol < kKeySymbols) keysPressed[keySymbol] = 1;
+}
+
+void CKeyInput::NoteJoystickButtonPress(int joystick, int button) {
+    if (joystick >= 0 && joystick < kJoystickPlayers && button >= 0 && button < 32) {
+        buttonsPressed[joystick] |= uint32_t(1) << button;
+    }
+}
+
 void CKeyInput::Update() {
-    const uint8_t* keys = backend.getKeyState();
+    const uint8_t* down = backend.getKeyState();
+    for (int k = 0; k < kKeySymbols; ++k) keysThisFrame[k] = uint8_t(down[k] | keysPressed[k]);
+    std::memset(keysPressed, 0, sizeof(keysPressed));
+    const uint8_t* keys = keysThisFrame;
     for (int p = 0; p < 2; ++p) {
         int* state = playerState[p];
         for (int k = 0; k < kPlayerButtons; ++k) state[k] = (keyCodes[p][k] >= 0 && keys[keyCodes[p][k]]) ? 1 : 0;
@@ -126,8 +141,13 @@ void CKeyInput::Update() {
         HoldDirections(state, StickDirections(backend.joystickGetAxis(joy, kStickAxisX),
                                               backend.joystickGetAxis(joy, kStickAxisY)));
         for (int h = 0; h < joystickHats[p]; ++h) HoldDirections(state, HatDirections(backend.joystickGetHat(joy, h)));
-        for (int k = 0; k < 3; ++k) state[4 + k] |= backend.joystickGetButton(joy, joystickButtons[p][k]) ? 1 : 0;
+        for (int k = 0; k < 3; ++k) {
+            const int button = joystickButtons[p][k];
+            const bool tapped = (buttonsPressed[p] >> button) & 1u;
+            state[4 + k] |= (backend.joystickGetButton(joy, button) || tapped) ? 1 : 0;
+        }
     }
+    buttonsPressed[0] = buttonsPressed[1] = 0;
     for (int f = 0; f < 12; ++f) Hold(systemKeys[kSysKeyF1 + f], keys[SDLK_F1 + f] != 0);
     for (const StudioKey& k : kStudioKeys) Hold(systemKeys[k.entry], keys[k.symbol] != 0);
     Hold(systemKeys[kSysKeyEscape], keys[SDLK_ESCAPE] != 0);

@@ -40,6 +40,8 @@ constexpr int kStickAxisY = 1;
 constexpr int kJoystickPlayers = 2;
 // The configuration clamps the joystick button numbers to 0..15.
 constexpr int kMaxJoystickButton = 15;
+// SDL 1.2's key symbols run below this (SDLK_LAST).
+constexpr int kKeySymbols = 323;
 // Hats read per joystick; a pad's d-pad is its first hat, and no pad has more than a few.
 constexpr int kMaxJoystickHats = 4;
 
@@ -62,6 +64,13 @@ public:
     // Opens up to two joysticks and reads the bindings; returns the number of joysticks
     // SDL reports. Call once after SDL_Init, before the first Update.
     int Init();
+
+    // A key or joystick button that went down since the last Update (from the events
+    // the frame loop drains): it counts as held in the next Update even when it is up
+    // again by then, so a tap shorter than a frame is never lost. Hold counts stay a
+    // count of Updates.
+    void NoteKeyPress(int keySymbol);
+    void NoteJoystickButtonPress(int joystick, int button);
 
     void Update() override;
     const int* GetPlayerState(int player) override;
@@ -94,6 +103,11 @@ private:
     uint8_t padButtonsBefore[2][kMaxJoystickButton + 1] = {};
     int pressedKey = kNoBinding;
     int pressedPadButton[2] = {kNoBinding, kNoBinding};
+    // Presses noted since the last Update: one flag per SDL key symbol, one bit per
+    // joystick button of each player's joystick.
+    uint8_t keysPressed[kKeySymbols] = {};
+    uint32_t buttonsPressed[kJoystickPlayers] = {};
+    uint8_t keysThisFrame[kKeySymbols] = {};  // the key state with the noted presses
 };
 
 }  // namespace SDL_Stub

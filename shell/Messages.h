@@ -60,5 +60,8 @@ constexpr ConsoleText::Message kArchiveFailedMessage = {
 // Presenting, every frame while the cause lasts; ASCII in both builds.
 constexpr const char kBlitFailed[] = "Error[CApp::BlitSurface]%s\n";
 constexpr const char kStretchFailed[] = "Error[CApp::SoftStretch]%s\n";
+// vsync=1 where OpenGL or its swap control is missing: said once, then the game plays
+// on the software present.
+constexpr const char kVsyncUnavailable[] = "vsync=1: %s; the picture is presented without vertical sync\n";
 
 }  // namespace ShellMessages

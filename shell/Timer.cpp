@@ -1,20 +1,20 @@
-// The frame timer: 16.16 fixed-point pacing with the carried fraction, the skip rule,
-// the forgotten stall, and the rings behind the measured rate and the idle share.
+// The frame timer: absolute deadlines on a nanosecond clock, the skip rule, the
+// forgotten stall, and the rings behind the measured rate and the idle share.
 #include "shell/Timer.h"
 
-#include <SDL.h>
+#include "shell/MonotonicClock.h"
 
 namespace Korvath {
 namespace {
 
-uint32_t SdlTicks() { return SDL_GetTicks(); }
-void SdlSleep(uint32_t ms) { SDL_Delay(ms); }
+constexpr int64_t kSecondNs = 1'000'000'000;
+constexpr int64_t kMillisecondNs = 1'000'000;
 
 }  // namespace
 
-TimerClock SdlTimerClock() { return TimerClock{&SdlTicks, &SdlSleep}; }
+TimerClock SystemTimerClock() { return TimerClock{&MonotonicNowNs, &SleepUntilMonotonicNs}; }
 
-Timer::Timer() : Timer(SdlTimerClock()) {}
+Timer::Timer() : Timer(SystemTimerClock()) {}
 
 Timer::Timer(const TimerClock& c) : clock(c) { SetFrameRate(60); }
 
@@ -24,9 +24,10 @@ void Timer::SetFrameRate(int rate) {
     frameCount = 0;
     ringCount = 0;
     frameRate = rate;
-    if (rate != 0) {
-        accumulator16 = 0;
-        frameLength16 = 65536000u / uint32_t(rate);
+    if (rate > 0) {
+        carriedNs = 0;
+        frameLengthNs = kSecondNs / rate;
+        remainderNs = int32_t(kSecondNs % rate);
     }
 }
 
@@ -53,44 +54,60 @@ int Timer::GetIdlePercent() const {
 int Timer::GetSkippedLastSecond() const { return skippedLastSecond; }
 
 void Timer::Restart() {
-    baseMs = clock.getTicksMs();
+    baseNs = clock.nowNs();
     skipFlag = false;
     skippedLastSecond = 0;
     skippedThisSecond = 0;
 }
 
+void Timer::SetPacedByDisplay(bool paced) { pacedByDisplay = paced; }
+
+int64_t Timer::NextPeriodNs() {
+    carriedNs += remainderNs;
+    if (carriedNs < frameRate) return frameLengthNs;
+    carriedNs -= frameRate;
+    return frameLengthNs + 1;
+}
+
 void Timer::WaitNextFrame() {
-    const uint32_t now = clock.getTicksMs();
+    const uint64_t now = clock.nowNs();
     // The skip count rolls over every frame-rate-many waits, not by the clock.
     if (frameRate != 0 && frameCount % frameRate == 0) {
         skippedLastSecond = skippedThisSecond;
         skippedThisSecond = 0;
     }
-    tickRingMs[ringCount & (kRingSize - 1)] = now;
+    tickRingMs[ringCount & (kRingSize - 1)] = uint32_t(now / uint64_t(kMillisecondNs));
     if (++ringCount == 2 * kRingSize) ringCount = kRingSize;
     ++frameCount;
     // The busy time goes into the slot after this wait's tick.
     uint32_t& busySlot = busyRingMs[ringCount & (kRingSize - 1)];
-    if (frameRate == 0) {
+    if (frameRate <= 0) {
         busySlot = 0;
         return;
     }
-    accumulator16 = frameLength16 + (accumulator16 & 0xFFFF);
-    const uint32_t periodMs = accumulator16 >> 16;
-    const uint32_t elapsedMs = now - baseMs;  // unsigned: the tick counter may wrap
-    if (elapsedMs < periodMs) {
-        workTimeMs += elapsedMs;
-        busySlot = elapsedMs;
+    const int64_t periodNs = NextPeriodNs();
+    // Signed: a clock that reads a little before the deadline it just slept to (or a
+    // frame that began early) is on time with a longer sleep, never a wrapped number
+    // taken for a stall.
+    const int64_t elapsedNs = int64_t(now - baseNs);
+    if (elapsedNs < periodNs) {
+        const uint32_t busyMs = elapsedNs > 0 ? uint32_t(elapsedNs / kMillisecondNs) : 0;
+        workTimeMs += busyMs;
+        busySlot = busyMs;
         skipFlag = false;
-        clock.sleepMs(periodMs - elapsedMs);
-        baseMs += periodMs;
+        if (pacedByDisplay) {
+            baseNs = now;
+            return;
+        }
+        baseNs += uint64_t(periodNs);
+        clock.sleepUntilNs(baseNs);
         return;
     }
-    uint32_t lateMs = elapsedMs - periodMs;
-    if (lateMs >= kForgetLatenessMs) lateMs = 0;
-    skipFlag = lateMs >= 3 * periodMs;
+    int64_t lateNs = elapsedNs - periodNs;
+    if (lateNs >= kForgetLatenessNs) lateNs = 0;
+    skipFlag = lateNs >= 3 * periodNs;
     if (skipFlag) ++skippedThisSecond;
-    baseMs = now - lateMs;
+    baseNs = now - uint64_t(lateNs);
     busySlot = 0;
 }
 

@@ -45,9 +45,13 @@ bool RandomState::Load(const char* path) {
     uint8_t bytes[kRandomStateBytes];
     const size_t got = std::fread(bytes, 1, sizeof(bytes), file);
     std::fclose(file);
+    return LoadBytes(bytes, got);
+}
+
+bool RandomState::LoadBytes(const uint8_t* bytes, size_t size) {
     // A short file holds no complete state; half a state would be as
     // arbitrary as any other, so it counts as missing.
-    if (got != sizeof(bytes)) {
+    if (bytes == nullptr || size < size_t(kRandomStateBytes)) {
         Seed(nullptr);
         return false;
     }
@@ -57,19 +61,23 @@ bool RandomState::Load(const char* path) {
     return true;
 }
 
+void RandomState::SaveBytes(uint8_t out[kRandomStateBytes]) {
+    // Four steps put exactly the written words into the state, so the next
+    // run continues the same stream from here.
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t w = Next();
+        out[4 * i + 0] = static_cast<uint8_t>(w);
+        out[4 * i + 1] = static_cast<uint8_t>(w >> 8);
+        out[4 * i + 2] = static_cast<uint8_t>(w >> 16);
+        out[4 * i + 3] = static_cast<uint8_t>(w >> 24);
+    }
+}
+
 bool RandomState::Save(const char* path) {
     std::FILE* file = path != nullptr ? std::fopen(path, "wb") : nullptr;
     if (file == nullptr) return false;
-    // Four steps put exactly the written words into the state, so the next
-    // run continues the same stream from here.
     uint8_t bytes[kRandomStateBytes];
-    for (int i = 0; i < 4; ++i) {
-        const uint32_t w = Next();
-        bytes[4 * i + 0] = static_cast<uint8_t>(w);
-        bytes[4 * i + 1] = static_cast<uint8_t>(w >> 8);
-        bytes[4 * i + 2] = static_cast<uint8_t>(w >> 16);
-        bytes[4 * i + 3] = static_cast<uint8_t>(w >> 24);
-    }
+    SaveBytes(bytes);
     const bool written = std::fwrite(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
     return std::fclose(file) == 0 && written;
 }

@@ -4,6 +4,7 @@
 // functions work on the stream of the generators that belong to no run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Game {
@@ -26,10 +27,14 @@ public:
     // that is missing or shorter than 16 bytes gives the default seed. Returns
     // true when the state came from the file.
     bool Load(const char* path);
+    // Load of a file that holds these size bytes.
+    bool LoadBytes(const uint8_t* bytes, size_t size);
     // Steps the stream four times and writes the four results as the state
     // file, so the next run continues the same stream. Returns false (and writes
     // nothing) when the file cannot be created.
     bool Save(const char* path);
+    // The steps of Save, with the bytes it writes into out.
+    void SaveBytes(uint8_t out[kRandomStateBytes]);
 
 private:
     uint32_t words[4];

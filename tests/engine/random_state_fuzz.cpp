@@ -1,12 +1,10 @@
 // Fuzzes the reader of the random-state file: whatever bytes the file holds, the
 // game starts from them (their first sixteen: the four words) or from the default seed,
-// deals valid pieces from there, and the state it saves reads back to itself.
-#include <unistd.h>
-
+// deals valid pieces from there, and the state it saves reads back to itself. The file
+// is read from memory (the file functions only fetch its bytes), so no run waits on
+// the disk.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "game/engine/NextBlock.h"
 #include "game/engine/RandomGenerator.h"
@@ -15,26 +13,15 @@ using namespace Game;
 
 namespace {
 
-// One file per fuzzing process, so parallel jobs never share it.
-const std::string& StatePath() {
-    static const std::string path = "/tmp/dravik-random-state-fuzz-" + std::to_string(::getpid()) + ".nv";
-    return path;
-}
-
 uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* path = StatePath().c_str();
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return 0;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !written) return 0;
-
-    const bool loaded = LoadRandomState(path);
+    RandomState& random = LoneRandomState();
+    const bool loaded = random.LoadBytes(data, size);
     uint32_t state[4];
-    GetRandomState(state);
+    random.Get(state);
     // Sixteen bytes or more: the first sixteen are the words; fewer: the default seed.
     if (loaded != (size >= size_t(kRandomStateBytes))) __builtin_trap();
     for (int i = 0; i < 4; ++i) {
@@ -52,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The state written at shut-down is the state the next run starts from.
-    if (!SaveRandomState(path)) return 0;
-    GetRandomState(state);
-    if (!LoadRandomState(path)) __builtin_trap();
+    uint8_t saved[kRandomStateBytes];
+    random.SaveBytes(saved);
+    random.Get(state);
+    if (!random.LoadBytes(saved, sizeof saved)) __builtin_trap();
     uint32_t reread[4];
-    GetRandomState(reread);
+    random.Get(reread);
     for (int i = 0; i < 4; ++i)
         if (reread[i] != state[i]) __builtin_trap();
-    std::remove(path);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frontend/Main.h"
@@ -37,6 +38,8 @@ public:
     bool SyncFolder(const char*) override { return true; }
     bool Exists(const char*) override { return false; }
     bool Remove(const char*) override { return true; }
+    bool KeepCopy(const char*, const char*) override { return true; }
+    std::string WriteTarget(const char* path) override { return path; }
 };
 
 }  // namespace

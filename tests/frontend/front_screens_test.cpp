@@ -173,14 +173,13 @@ TEST_F(FrontScreensTest, AFailedSaveIsShownForFourSecondsAndItsRecordsWaitForThe
                                20000));
         h.Keys().buttonDown[0][kDown] = false;
     };
-    playOneGame();
-    ASSERT_EQ(archive->count, 1);
-
     DrawInto(h);
     EXPECT_TRUE(font1.OnRow(1).empty()) << "no notice before a save fails";
+    // The game's end is its save: the folder refuses it.
     testing::internal::CaptureStdout();
-    h.TapSystem(11);
+    playOneGame();
     testing::internal::GetCapturedStdout();
+    ASSERT_EQ(archive->count, 1);
     EXPECT_EQ(StoredItems(h.SavePath()), -1) << "nothing could be written";
     EXPECT_EQ(archive->dirty, 1);
     EXPECT_EQ(archive->count, 1) << "the record stays in memory";
@@ -204,8 +203,11 @@ TEST_F(FrontScreensTest, AFailedSaveIsShownForFourSecondsAndItsRecordsWaitForThe
     EXPECT_TRUE(font1.OnRow(1).empty());
 
     // The game goes on: a second game, then a save the folder takes holds both records.
+    testing::internal::CaptureStdout();
     playOneGame();
+    testing::internal::GetCapturedStdout();
     ASSERT_EQ(archive->count, 2);
+    h.Frames(Game::kSaveNoticeFrames);
     folder.readOnly = false;
     h.TapSystem(11);
     EXPECT_EQ(StoredItems(h.SavePath()), 2);

@@ -1,9 +1,11 @@
-// A complete recorded single-play game: its replay sorted to the right line of
-// the demo-file menu, played back from there to the same result, written by F11
-// and deleted with Ctrl+F12.
+// A complete recorded single-play game: its replay written when the game ends,
+// sorted to the right line of the demo-file menu, played back from there to the
+// same result, written by F11 and deleted with Ctrl+F12; and the save written when
+// the process is ended by exit() mid-run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "frontend/Main.h"
 #include "game/engine/Replay.h"
 #include "game/rules/SinglePlay.h"
+#include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 
@@ -88,6 +91,8 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     int length = Game::kReplayBytes;
     std::vector<uint8_t> item(Game::kReplayBytes);
     ASSERT_TRUE(h.Main().saveArchive->GetItem(1, item.data(), length)) << "GAME OVER appends the record";
+    // ...and writes it to disk at once: nothing finished lives only in memory.
+    EXPECT_EQ(StoredItems(h.SavePath()), 2);
 
     // F11 writes both replays to disk.
     h.TapSystem(11);
@@ -136,23 +141,32 @@ struct Stored {
     int grade;
 };
 
-// Stores the replays in the given order, opens the demo-file menu (which sorts
-// them) and checks the names of the first lines.
-void ExpectListedInOrder(Harness& h, const std::vector<Stored>& stored, const std::vector<std::string>& expected) {
+// Appends a replay record with these header fields; an item that is no record when
+// its name is null: one too long to read as a record (a damaged slot) or a short one.
+void Store(Harness& h, const Stored& s) {
     auto put32 = [](std::vector<uint8_t>& r, int at, int v) {
         for (int b = 0; b < 4; ++b) r[at + b] = static_cast<uint8_t>(uint32_t(v) >> (8 * b));
     };
-    for (const Stored& s : stored) {
-        std::vector<uint8_t> record(Game::kReplayBytes, 0);
-        std::memcpy(record.data(), "Replay File V1.7", 17);
-        std::memcpy(record.data() + 40, s.name, 3);
-        put32(record, 56, s.mode);
-        put32(record, 60, s.startLevel);
-        put32(record, 68, s.finalLevel);
-        put32(record, 72, s.playTime);
-        record[78] = static_cast<uint8_t>(s.grade);
-        ASSERT_TRUE(h.Main().saveArchive->AppendItem(record.data(), Game::kReplayBytes));
+    if (!s.name) {
+        const std::vector<uint8_t> noRecord(s.mode ? Game::kReplayBytes + 100 : 20, 7);
+        ASSERT_TRUE(h.Main().saveArchive->AppendItem(noRecord.data(), int(noRecord.size())));
+        return;
     }
+    std::vector<uint8_t> record(Game::kReplayBytes, 0);
+    std::memcpy(record.data(), "Replay File V1.7", 17);
+    std::memcpy(record.data() + 40, s.name, 3);
+    put32(record, 56, s.mode);
+    put32(record, 60, s.startLevel);
+    put32(record, 68, s.finalLevel);
+    put32(record, 72, s.playTime);
+    record[78] = static_cast<uint8_t>(s.grade);
+    ASSERT_TRUE(h.Main().saveArchive->AppendItem(record.data(), Game::kReplayBytes));
+}
+
+// Stores the replays in the given order, opens the demo-file menu (which sorts
+// them) and checks the names of the first lines ("  " for an EMPTY line).
+void ExpectListedInOrder(Harness& h, const std::vector<Stored>& stored, const std::vector<std::string>& expected) {
+    for (const Stored& s : stored) Store(h, s);
     h.TapSystem(6);
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(std::string(h.Main().DemoMenu().Line(i)).substr(4, 2), expected[i]) << h.Main().DemoMenu().Line(i);
@@ -186,6 +200,35 @@ TEST(FrontendReplayTest, HostileLevelsInStoredReplaysSortByTheirTrueDifference) 
                             {"ZE", 0, INT32_MIN, INT32_MIN, 100, 0},
                         },
                         {"HI", "MI", "ZE", "LO"});
+}
+
+// Slots that hold no readable record (one that no longer reads, one that is no replay)
+// go after every record, and the records around them still sort whole; the best of
+// each mode, which the race and the records screen read, is the first of its mode there.
+TEST(FrontendReplayTest, SlotsWithoutARecordGoLastAndTheRecordsAroundThemStillSort) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-sort-damaged");
+    const std::vector<Stored> stored = {
+        {"PE", 1, 0, 300, 5000, 0}, {nullptr, 1, 0, 0, 0, 0}, {"PB", 0, 0, 200, 9000, 0},
+        {nullptr, 0, 0, 0, 0, 0},   {"PA", 0, 0, 200, 8000, 0}, {"PF", 1, 0, 300, 4000, 0},
+    };
+    Game::BestReplay best[Game::kReplayModes];
+    for (const Stored& s : stored) Store(h, s);
+    Game::FindBestReplays(*h.Main().saveArchive, best);
+    ExpectListedInOrder(h, {}, {"PA", "PB", "PF", "PE", "  ", "  "});
+    Game::BestReplay sorted[Game::kReplayModes];
+    Game::FindBestReplays(*h.Main().saveArchive, sorted);
+    EXPECT_EQ(sorted[0].item, 0);
+    EXPECT_EQ(sorted[1].item, 2);
+    EXPECT_STREQ(best[0].name, "PA");
+    EXPECT_STREQ(best[1].name, "PF");
+    // The order is what the next save keeps.
+    h.TapSystem(11);
+    SaveArchive written;
+    ASSERT_TRUE(written.ReadFile(h.SavePath().c_str()));
+    uint8_t first[Game::kReplayBytes];
+    ASSERT_TRUE(Game::LoadReplay(&written, 0, first));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first) + 40, 2), "PA");
 }
 
 TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {
@@ -251,6 +294,18 @@ TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
     h.Tap(0, kLeft);
     EXPECT_EQ(h.Main().DemoMenu().Page(), 49);
     EXPECT_EQ(std::string(h.Main().DemoMenu().Line(0)).substr(0, 3), "980");
+}
+
+// The X library ends the process with exit(1) when the connection to the display
+// is lost; the replays stored since the last save are written on the way out.
+TEST(FrontendReplayTest, AnExitInTheMiddleOfTheRunWritesTheSaveArchiveFirst) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("replay-exit");
+    const std::vector<uint8_t> foreign = ForeignReplay();
+    ASSERT_TRUE(h.Main().saveArchive->AppendItem(foreign.data(), static_cast<int>(foreign.size())));
+    EXPECT_EQ(StoredItems(h.SavePath()), -1);
+    EXPECT_EXIT(std::exit(1), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(StoredItems(h.SavePath()), 1);
 }
 
 }  // namespace

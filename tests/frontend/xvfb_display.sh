@@ -87,3 +87,14 @@ stop_xvfb() {
     xvfb_pid=
   fi
 }
+
+# start_x WxH [DEPTH]: start_xvfb with a screen of that size (24-bit unless DEPTH is
+# given), its output in xvfb.log; the caller defines fail.
+start_x() {
+  xvfb_log=xvfb.log
+  start_xvfb "${1}x${2:-24}" || fail "Xvfb did not start"
+}
+
+stop_x() {
+  stop_xvfb
+}

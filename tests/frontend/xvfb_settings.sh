@@ -91,14 +91,17 @@ wait $pid || status=$?
 # 3: a folder the game cannot write to: as root, the game runs as nobody in a
 # folder of root's; as anyone else, in a folder without write permission.
 cp dravik.ini ini.readonly
-chmod 644 dravik.ini
+# The server of this run takes any local client; a server with an authority file of
+# its own (xvfb-run's) needs that file readable by the other user.
+if [ -n "${XAUTHORITY:-}" ]; then cp "$XAUTHORITY" xauth; else : > xauth; fi
+chmod 644 xauth dravik.ini
 if [ "$(id -u)" = 0 ]; then
   runas="setpriv --reuid=65534 --regid=65534 --clear-groups"
 else
   runas=""
   chmod 555 .
 fi
-SDL_AUDIODRIVER=dummy $runas ./dravik > "$artefacts/game3.log" 2>&1 &
+XAUTHORITY=$PWD/xauth SDL_AUDIODRIVER=dummy $runas ./dravik > "$artefacts/game3.log" 2>&1 &
 pid=$!
 sleep 2
 xdotool mousemove 480 360
@@ -120,9 +123,8 @@ exit 0
 INSIDE
 
 cd "$work"
-# The server of our own takes no cookie: the third run's other user connects too.
-start_xvfb 960x720x16 || { echo "no X display could be started"; exit 1; }
 status=0
+start_xvfb 960x720x16 || { echo "no X display could be started"; exit 1; }
 timeout 200 sh ./inside.sh "$artefacts" || status=$?
 stop_xvfb
 for log in game1.log game2.log "$artefacts/game3.log"; do [ -f "$log" ] && { echo "== $log"; cat "$log"; }; done

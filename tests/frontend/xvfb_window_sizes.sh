@@ -39,16 +39,6 @@ fail() {
   exit 1
 }
 
-# start_x WxH: an X server with a screen of that size (24-bit), in DISPLAY.
-start_x() {
-  xvfb_log=xvfb.log
-  start_xvfb "${1}x24" || fail "Xvfb did not start"
-}
-
-stop_x() {
-  stop_xvfb
-}
-
 # start_game INI: the game in this folder with that dravik.ini, no saves from before.
 start_game() {
   printf "$1" > dravik.ini
@@ -64,6 +54,22 @@ stop_game() {
   wait "$game_pid" || status=$?
   game_pid=
   [ "$status" -eq 0 ] || fail "dravik ended with status $status"
+}
+
+# window_at: the position of the game's window on the screen in wx and wy (a window
+# manager-less X server leaves it where SDL put it: the corner, or the centre).
+window_at() {
+  window=
+  tries=0
+  while [ -z "$window" ] && [ $tries -lt 100 ]; do
+    window=$(xdotool search --name '^dravik$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] || sleep 0.1
+    tries=$((tries + 1))
+  done
+  [ -n "$window" ] || fail "no window captioned dravik"
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+  wx=$X
+  wy=$Y
 }
 
 colours() { convert "$1" -format "%k" info:; }
@@ -136,7 +142,69 @@ done <<'CASES'
 640x512 width=640\nheight=512\n 0 16 640 480 2
 1280x720 width=1280\nheight=720\n 160 0 960 720 -
 1920x1080 width=1920\nheight=1080\ntype=1\n 320 60 1280 960 4
+1920x1080 width=960\nheight=720\ntype=2\n 320 60 1280 960 4
 CASES
+
+# Alt+Enter: the 960 x 720 window becomes the desktop-sized full screen with the sharp
+# picture of a 1920 x 1080 screen, and back; the same game goes on all the while.
+start_x 1920x1080
+start_game "width=960\nheight=720\n"
+window_at
+# With no window manager to place a full screen, SDL 2 leaves the window where it was:
+# put it in the corner, where a full screen starts.
+xdotool windowmove "$window" 0 0
+sleep 0.5
+window_at
+settled_shot window-before.png "960x720+$wx+$wy"
+convert window-before.png -crop "960x720+$wx+$wy" +repage window-picture.png
+xdotool mousemove $((wx + 480)) $((wy + 360))  # the keys go to the window under the pointer
+xdotool key alt+Return
+sleep 1
+# SDL 2 centres the resized window, and with no window manager to make it the full
+# screen it stays there: do the window manager's part.
+window_at
+if [ "$wx$wy" != 00 ]; then xdotool windowmove "$window" 0 0; fi
+settled_shot switched-full.png 1280x960+320+60
+cp switched-full.png "$artefacts/"
+black_bands switched-full.png 1920x1080 320 60 1280 960
+convert switched-full.png -crop 1280x960+320+60 +repage full-picture.png
+differ=$(compare -metric AE full-picture.png reference1280.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "Alt+Enter: $differ pixels of the full screen differ from the 320 x 240 picture stretched"
+xdotool key alt+Return
+sleep 1
+window_at
+settled_shot window-after.png "960x720+$wx+$wy"
+convert window-after.png -crop "960x720+$wx+$wy" +repage window-picture-after.png
+differ=$(compare -metric AE window-picture.png window-picture-after.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "back in the window after Alt+Enter: $differ pixels differ from before"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended across Alt+Enter"
+no_copy_errors
+if grep -q "ビデオモード\|video mode" game.err; then head -3 game.err; fail "a screen switch failed"; fi
+stop_game
+stop_x
+cp window-after.png "$artefacts/"
+echo "ok Alt+Enter: window, desktop-sized full screen 1280x960 at 320,60, window again; the game went on"
+
+# vsync=1 on an X server whose OpenGL has no swap control (Xvfb's software renderer),
+# or with no OpenGL library at all: one line says so and the game plays on the software
+# present, showing the same picture.
+for gl_driver in "" /nonexistent/libGL.so.1; do
+  start_x 1920x1080
+  if [ -n "$gl_driver" ]; then SDL_VIDEO_GL_DRIVER=$gl_driver; export SDL_VIDEO_GL_DRIVER; fi
+  start_game "width=960\nheight=720\nvsync=1\n"
+  unset SDL_VIDEO_GL_DRIVER
+  window_at
+  settled_shot vsync.png "960x720+$wx+$wy"
+  convert vsync.png -crop "960x720+$wx+$wy" +repage vsync-picture.png
+  differ=$(compare -metric AE window-picture.png vsync-picture.png null: 2>&1 || true)
+  [ "$differ" = "0" ] || fail "vsync=1 without swap control: $differ pixels differ from the software present"
+  no_copy_errors
+  stop_game
+  stop_x
+  said=$(grep -c "^vsync=1: .*presented without vertical sync" game.err || true)
+  [ "$said" = 1 ] || { cat game.err; fail "vsync=1 without swap control said so $said times, not once"; }
+  echo "ok vsync=1 ${gl_driver:+with no OpenGL library }falls back: $(grep '^vsync=1' game.err)"
+done
 
 # Quitting behind a burst of queued events. A game is played to its end first (down
 # held: the stack tops out), so the save archive has a record to write on the way out.

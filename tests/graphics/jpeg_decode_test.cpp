@@ -118,9 +118,9 @@ TEST(JpegDecoder, DecodesTheGeneratedCorpusLikeLibjpegTurbo)
     }
 }
 
-// The same file with every quantiser q of its (widened, so 16-bit) tables
-// replaced by change(q).
-std::vector<uint8_t> ChangedQuantisers(const std::vector<uint8_t>& jpeg, int (*change)(int))
+// The same file with every quantiser q of its (widened, so 16-bit) tables, or
+// of table 0 (luma) only, replaced by change(q).
+std::vector<uint8_t> ChangedQuantisers(const std::vector<uint8_t>& jpeg, int (*change)(int), bool lumaOnly = false)
 {
     std::vector<uint8_t> out = jpegtest::WidenQuantTables(jpeg);
     size_t i = 2;
@@ -128,6 +128,7 @@ std::vector<uint8_t> ChangedQuantisers(const std::vector<uint8_t>& jpeg, int (*c
         const size_t length = (size_t(out[i + 2]) << 8) | out[i + 3];
         if (out[i + 1] == 0xDB) {
             for (size_t p = i + 4; p + 129 <= i + 2 + length; p += 129) {
+                if (lumaOnly && (out[p] & 15) != 0) continue;
                 for (int k = 0; k < 64; ++k) {
                     const int q = change((out[p + 1 + 2 * k] << 8) | out[p + 2 + 2 * k]);
                     out[p + 1 + 2 * k] = uint8_t(q >> 8);
@@ -145,6 +146,7 @@ TEST(JpegDecoder, EveryVectorPathGivesThePixelsOfThePlainOne)
     std::vector<CorpusCase> cases = Corpus();
     cases.push_back({"extreme_quantisers_420", Options(64, 48, 3, 2, 2)});
     cases.push_back({"raised_quantisers_444", Options(64, 48, 3, 1, 1)});
+    cases.push_back({"luma_far_beyond_16_bits_420", Options(96, 48, 3, 2, 2)});
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
@@ -156,6 +158,9 @@ TEST(JpegDecoder, EveryVectorPathGivesThePixelsOfThePlainOne)
         // Quantisers raised twelvefold: the transform's intermediate values straddle the
         // bound up to which the vector path narrows them, block by block.
         if (name.rfind("raised", 0) == 0) jpeg = ChangedQuantisers(jpeg, [](int q) { return q * 12; });
+        // Luma samples far past 16 bits under chroma of real size: the 16-bit
+        // conversion holds 2 Y to 16 bits and must still clamp like the plain one.
+        if (name.rfind("luma_far", 0) == 0) jpeg = ChangedQuantisers(jpeg, [](int q) { return q * 200; }, true);
         const JpegPath previous = SetJpegPath(JpegPath::kScalar);
         const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
         const std::vector<uint8_t> plain565 = DecodeOurs565(jpeg, c.options.width, c.options.height);

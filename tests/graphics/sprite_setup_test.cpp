@@ -166,3 +166,20 @@ TEST(SpriteSetup, AbsentRequiredSheetsDrawNothingAndNeverFail) {
     gfx.DrawTitle(100);
     EXPECT_EQ(Pixel(frame.get(), 5, 150), 0x7BEF) << "without a title the frame is only halved";
 }
+
+// A sheet that is there but does not read is named on standard error, where it is
+// read; a missing one says nothing here (the start-up check names it).
+TEST(SpriteSetup, ASheetThatDoesNotReadIsNamedOnce) {
+    FullArchive();
+    gEntries["BMP_TITLE"].resize(20);
+    gEntries.erase("BMP_BAR");
+    SurfacePtr frame(NewSurface16(320, 240));
+    SDL_Stub::CDrawGfx gfx;
+    testing::internal::CaptureStderr();
+    gfx.SetupFromArchive(frame.get(), FakeLookup);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("The archive entry BMP_TITLE does not read (damaged): it is left out.\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("BMP_TITLE", err.find("BMP_TITLE") + 1), std::string::npos) << err;
+    EXPECT_EQ(err.find("BMP_BAR"), std::string::npos) << err;
+}

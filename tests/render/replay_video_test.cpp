@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -324,7 +325,8 @@ TEST_F(ReplayVideo, RenderRefusesWhatItCannotMakeWithOneLine) {
         {"render game.sav 0 out.mp4 --from 1:00", "--from 1:00"},
         {"render game.sav 0 out.mp4 --from 50 --to 50", "the part to render is empty"},
         {"render game.sav 0 out.mp4 --jobs 0", "--jobs 0"},
-        {"render game.sav 3 out.mp4", "not a replay that can be played"},
+        {"render game.sav 3 out.mp4", "there is no record 3 (the file holds 1 item)"},
+        {"render game.sav 1024 out.mp4", "there is no record 1024"},
         {"render game.mp4 0 game.mp4", "game.mp4: is the save file being read"},
         {"render game.sav 0 folder.mkv", "folder.mkv: is a folder"},
     };
@@ -345,6 +347,32 @@ TEST_F(ReplayVideo, RenderRefusesWhatItCannotMakeWithOneLine) {
     out = RunCommand(noFfmpeg, &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("Debian's package ffmpeg"), std::string::npos) << out;
+}
+
+// An output that is a symbolic link stays one: the movie replaces the file it leads to,
+// whole; a render stopped by a signal leaves that file and the link as they were.
+TEST_F(ReplayVideo, AnOutputThatIsALinkGetsTheMovieAndAStoppedRenderLeavesItAlone) {
+    const std::string older = dir.Path() + "/older.avi", link = dir.Path() + "/link.avi";
+    std::ofstream(older) << "an older movie";
+    fs::create_symlink("older.avi", link);
+    std::string out;
+    ASSERT_EQ(Tool("render game.sav 0 link.avi", &out), 0) << out;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_GT(fs::file_size(older), 100000u);
+    EXPECT_EQ(RunCommand("head -c 4 " + older), "RIFF");
+
+    std::ofstream(older, std::ios::trunc) << "an older movie";
+    // Ctrl-C as soon as the movie is under way.
+    int status = -1;
+    RunCommand("cd " + dir.Path() + " && { " + tool + " render game.sav 0 link.avi 2>/dev/null & p=$!; " +
+                   "for i in $(seq 1000); do ls older.avi.*.part >/dev/null 2>&1 && break; sleep 0.005; done; " +
+                   "kill -INT $p; wait $p; }",
+               &status);
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::ifstream kept(older);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older movie");
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <zlib.h>
+
 #include "resources/ArchiveKey.h"
-#include "resources/ArchiveWriter.h"
+#include "resources/Blowfish.h"
 #include "resources/ResourceArchive.h"
 
 namespace {
@@ -33,6 +35,27 @@ void TouchEveryEntry(const uint8_t* dataArea) {
     }
 }
 
+// The cipher's key schedule is the same for every input: made once.
+const CBlowfish& Cipher() {
+    static const CBlowfish cipher = MakeArchiveCipher(kKey);
+    return cipher;
+}
+
+// The input as an inflated image, sealed as the packer seals one (sizes, zlib stream,
+// padding, cipher), at the fastest compression: the reader takes any level.
+std::vector<uint8_t> Sealed(const uint8_t* image, size_t size) {
+    uLongf packed = compressBound(uLong(size));
+    std::vector<uint8_t> file(8 + packed + 8, 0);
+    if (compress2(&file[8], &packed, image, uLong(size), 1) != Z_OK) return {};
+    for (int i = 0; i < 4; ++i) {
+        file[size_t(i)] = uint8_t(size >> (8 * i));
+        file[size_t(4 + i)] = uint8_t(packed >> (8 * i));
+    }
+    file.resize((8 + packed + 7) / 8 * 8);
+    Cipher().EncipherLittleEndian(file.data(), file.size());
+    return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> plain(data, data + size);
     plain.resize((plain.size() + 7) / 8 * 8, 0);
-    MakeArchiveCipher(kKey).EncipherLittleEndian(plain.data(), plain.size());
+    Cipher().EncipherLittleEndian(plain.data(), plain.size());
     if (const uint8_t* area = ResourceArchive::OpenFromMemory(plain.data(), plain.size(), kKey)) TouchEveryEntry(area);
 
-    const std::vector<uint8_t> sealed = CArchiveWriter::SealImage(std::vector<uint8_t>(data, data + size), kKey);
+    const std::vector<uint8_t> sealed = Sealed(data, size);
     if (const uint8_t* area = ResourceArchive::OpenFromMemory(sealed.data(), sealed.size(), kKey)) TouchEveryEntry(area);
     return 0;
 }

@@ -2,6 +2,7 @@
 // entries, list and extract read them back, and bad input ends with one line and status 1.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +43,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(const std::string& args) {
-        const std::string command = "'" + packPath + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+    // Runs the tool; with a time limit, a run that takes longer is killed.
+    Result Run(const std::string& args, int limitSeconds = 0) {
+        const std::string limit = limitSeconds > 0 ? "timeout -s KILL " + std::to_string(limitSeconds) + " " : "";
+        const std::string command = limit + "'" + packPath + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
                                     (dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
@@ -200,6 +203,31 @@ TEST_F(PackTool, BadInputEndsWithOneLineAndStatusOne) {
     EXPECT_EQ(Run("list " + P("nothing.dat")).status, 1);
     EXPECT_EQ(Run("frobnicate").status, 2);
     EXPECT_EQ(Run("list").status, 2);
+}
+
+// A device or a pipe as a source, the manifest or the archive is refused at once: none
+// is read without end, and none keeps the packer waiting for a writer.
+TEST_F(PackTool, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Write(dir / "src/zero", "ETC_A /dev/zero\n");
+    Write(dir / "src/pipe", "ETC_A " + fifo.string() + "\n");
+    const std::string cases[] = {
+        "build " + P("bad.dat") + " " + P("src/zero"),
+        "build " + P("bad.dat") + " " + P("src/pipe"),
+        "build " + P("bad.dat") + " /dev/zero",
+        "build " + P("bad.dat") + " " + P("pipe"),
+        "list /dev/zero",
+        "list " + P("pipe"),
+        "extract " + P("pipe") + " " + P("out"),
+    };
+    for (const std::string& args : cases) {
+        // A hang is ended after five seconds, with another status.
+        const Result r = Run(args, 5);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << args << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "bad.dat"));
+    }
 }
 
 }  // namespace

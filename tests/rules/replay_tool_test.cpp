@@ -183,6 +183,13 @@ TEST_F(ReplayTool, ExportedRecordsImportIntoAnotherSaveFile) {
     EXPECT_EQ(std::memcmp(original.data, copy.data, Game::kReplayBytes), 0);
     r = Tool("export " + save + " 2 " + Path("x.rec"));
     EXPECT_EQ(r.status, 2);
+    // A write the disk stops (here a 512-byte limit on files) says what the system said.
+    for (const std::string& command : {"import " + Path("full.sav") + " " + shared, "salvage " + other + " " + Path("full.sav")}) {
+        r = Tool(command, "trap '' XFSZ; ulimit -f 1; ");
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_NE(r.err.find("full.sav: cannot write: File too large"), std::string::npos) << command << ": " << r.err;
+        EXPECT_FALSE(fs::exists(Path("full.sav"))) << command;
+    }
 }
 
 TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
@@ -255,7 +262,7 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
         {"export " + save + " 2 " + Path("two.rec"), "item 2 is not a replay record", "two.rec", 2},
         {"export " + Path("damaged.sav") + " 1 " + Path("one.rec"), "record 1 is damaged", "one.rec", 2},
         // A record does not fit under a 4 KiB limit on files: the write fails halfway.
-        {"export " + save + " 0 " + Path("cut.rec"), "cannot write", "cut.rec", 2},
+        {"export " + save + " 0 " + Path("cut.rec"), "cut.rec: cannot write: File too large", "cut.rec", 2},
         {"verify " + Path("damaged.sav"), "record 1 is damaged", "", 2},
         {"frame " + save + " 0 10 " + save, "is the save file being read", "", 2},
         {"frame " + save + " 5 10 " + Path("five.png"), "there is no record 5", "five.png", 2},
@@ -298,6 +305,24 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
     std::ofstream(Path("old.rec"), std::ios::binary) << "an older file";
     EXPECT_EQ(Tool("export " + save + " 0 " + Path("old.rec")).status, 0);
     EXPECT_EQ(fs::file_size(Path("old.rec")), size_t(Game::kReplayBytes));
+    // Through a symbolic link the file it leads to is replaced whole and the link stays;
+    // a disk that fills up on the way leaves that file as it was.
+    fs::create_symlink("old.rec", Path("link.rec"));
+    auto older = [&] { std::ofstream(Path("old.rec"), std::ios::binary | std::ios::trunc) << "an older file"; };
+    auto content = [&] {
+        std::ifstream in(Path("old.rec"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    older();
+    EXPECT_EQ(Tool("export " + save + " 0 " + Path("link.rec")).status, 0);
+    EXPECT_TRUE(fs::is_symlink(Path("link.rec")));
+    EXPECT_EQ(fs::file_size(Path("old.rec")), size_t(Game::kReplayBytes));
+    older();
+    const ToolRun full = Tool("export " + save + " 0 " + Path("link.rec"), "trap '' XFSZ; ulimit -f 8; ");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("cannot write: File too large"), std::string::npos) << full.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.rec")));
+    EXPECT_EQ(content(), "an older file");
 }
 
 TEST_F(ReplayTool, ListReadsModeNamesAsTheGameReadsItsConfiguration) {
@@ -383,7 +408,7 @@ TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("already exists"), std::string::npos);
     r = Tool("salvage " + save + " " + Path("j.sav") + " --json");
-    EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"recovered\": 2, \"lost\": 1, \"complete\": false, \"scanned\": false}"), std::string::npos) << r.out;
 
     // A header past belief: what the file held cannot be told, and no count is made up.
     std::string bytes;

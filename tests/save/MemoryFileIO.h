@@ -1,5 +1,6 @@
 // An in-memory file system for the save archive, with failures on demand:
-// a write that stops after a number of bytes, a failed flush, rename or folder sync.
+// a write that stops after a number of bytes, a failed flush, rename, copy or folder sync,
+// and symbolic links.
 #pragma once
 
 #include <algorithm>
@@ -71,6 +72,16 @@ public:
     }
     bool Exists(const char* path) override { return files.find(path) != files.end(); }
     bool Remove(const char* path) override { return files.erase(path) > 0; }
+    bool KeepCopy(const char* from, const char* to) override {
+        if (failKeepCopy || files.find(from) == files.end() || files.find(to) != files.end()) return false;
+        files[to] = files[from];
+        renamesAndSyncs.push_back(std::string("copy ") + from + " " + to);
+        return true;
+    }
+    std::string WriteTarget(const char* path) override {
+        const auto link = links.find(path);
+        return link == links.end() ? path : link->second;
+    }
 
     std::map<std::string, std::vector<uint8_t>> files;
     long writeLimit = -1;  // total bytes that may still be written, -1 no limit
@@ -80,7 +91,10 @@ public:
     bool failClose = false;
     bool failRename = false;
     bool failSyncFolder = false;
-    // Every rename and folder sync, in order: "rename FROM TO", "sync PATH".
+    bool failKeepCopy = false;
+    // Symbolic links: path -> the file it leads to.
+    std::map<std::string, std::string> links;
+    // Every rename, copy and folder sync, in order: "rename FROM TO", "copy FROM TO", "sync PATH".
     std::vector<std::string> renamesAndSyncs;
 };
 

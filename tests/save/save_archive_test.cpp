@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/engine/Replay.h"
 #include "save/SaveArchive.h"
 #include "save/SaveFileIO.h"
 #include "tests/save/MemoryFileIO.h"
@@ -79,6 +81,13 @@ std::vector<uint8_t> Table(std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> t;
     for (uint32_t w : words) Put32(t, w);
     return t;
+}
+
+// A replay record (the magic text, then bytes of its own), as salvage looks for.
+std::vector<uint8_t> Record(unsigned seed) {
+    std::vector<uint8_t> r = Noise(Game::kReplayBytes, seed);
+    std::memcpy(r.data(), "Replay File V1.7", 17);
+    return r;
 }
 
 class SaveArchiveTest : public ::testing::Test {
@@ -492,6 +501,159 @@ TEST(SaveArchiveFiles, ADamagedFileIsKeptAsideBeforeTheFirstWrite) {
     ASSERT_TRUE(again.WriteFile(path.c_str()));
     EXPECT_FALSE(fs::exists(path + ".bad2"));
     fs::remove_all(dir);
+}
+
+// A damaged save file keeps its name until a complete new file is renamed over it:
+// a write that fails after the copy aside leaves the damaged file where the game
+// finds it next time, and the copy is made before the new file exists.
+TEST_F(SaveArchiveTest, ADamagedFileKeepsItsNameUntilTheNewFileReplacesIt) {
+    io.files["game.sav"] = Bytes("damaged");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(archive.ReadFile("game.sav"));
+    ASSERT_TRUE(archive.AppendItem("replay", 6));
+    io.writeLimit = 20;  // the disk fills up inside the new file
+    EXPECT_FALSE(archive.WriteFile("game.sav"));
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(io.files.at("game.sav"), Bytes("damaged"));
+    EXPECT_EQ(io.files.at("game.sav.bad"), Bytes("damaged"));
+    EXPECT_FALSE(io.Exists("game.sav.tmp"));
+
+    io.writeLimit = -1;
+    io.written = 0;
+    io.renamesAndSyncs.clear();
+    ASSERT_TRUE(archive.WriteFile("game.sav"));
+    EXPECT_EQ(io.renamesAndSyncs, (std::vector<std::string>{"rename game.sav.tmp game.sav", "sync game.sav"}));
+    EXPECT_EQ(io.files.at("game.sav.bad"), Bytes("damaged"));
+    SaveArchive again;
+    again.SetFileIO(&io);
+    ASSERT_TRUE(again.ReadFile("game.sav"));
+    EXPECT_EQ(ItemOf(again, 0), Bytes("replay"));
+
+    // When even the copy aside cannot be made, nothing is replaced.
+    io.files["other.sav"] = Bytes("damaged too");
+    SaveArchive third;
+    third.SetFileIO(&io);
+    third.SetMessages(false);
+    EXPECT_FALSE(third.ReadFile("other.sav"));
+    third.AppendItem("replay", 6);
+    io.failKeepCopy = true;
+    EXPECT_FALSE(third.WriteFile("other.sav"));
+    EXPECT_EQ(io.files.at("other.sav"), Bytes("damaged too"));
+    EXPECT_FALSE(io.Exists("other.sav.tmp"));
+}
+
+// A save cut off after the new file was complete but before it had its name (or with
+// the save file gone) leaves the new file under .tmp: it is taken. A .tmp that is not
+// whole is no save and is left alone.
+TEST_F(SaveArchiveTest, ACompleteTemporaryFileBesideAMissingSaveIsTaken) {
+    archive.AppendItem("one", 3);
+    archive.AppendItem("two", 3);
+    ASSERT_TRUE(archive.WriteFile("game.sav"));
+    const auto whole = io.files.at("game.sav");
+    io.files.erase("game.sav");
+    io.files["game.sav.tmp"] = whole;
+    SaveArchive recovered;
+    recovered.SetFileIO(&io);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(recovered.ReadFile("game.sav"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("its 2 replays are read from there"), std::string::npos);
+    EXPECT_EQ(recovered.count, 2);
+    EXPECT_EQ(ItemOf(recovered, 1), Bytes("two"));
+    EXPECT_EQ(io.files.at("game.sav"), whole);
+    EXPECT_FALSE(io.Exists("game.sav.tmp"));
+
+    io.files.erase("game.sav");
+    io.files["game.sav.tmp"] = std::vector<uint8_t>(whole.begin(), whole.end() - 1);
+    SaveArchive cut;
+    cut.SetFileIO(&io);
+    cut.SetMessages(false);
+    EXPECT_FALSE(cut.ReadFile("game.sav"));
+    EXPECT_EQ(cut.count, 0);
+    EXPECT_TRUE(io.Exists("game.sav.tmp"));
+}
+
+// A save file that is a symbolic link stays one, and the file it leads to is the one
+// the game keeps up to date.
+TEST(SaveArchiveFiles, ASaveFileThatIsALinkIsWrittenThroughToItsTarget) {
+    const fs::path dir = fs::temp_directory_path() / ("dravik-link-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "keep");
+    const fs::path link = dir / "dravik.sav", target = dir / "keep" / "real.sav";
+    fs::create_symlink(fs::path("keep") / "real.sav", link);
+    for (const char* replay : {"first", "second"}) {
+        SaveArchive archive;
+        archive.SetMessages(false);
+        archive.ReadFile(link.string().c_str());
+        ASSERT_TRUE(archive.AppendItem(replay, int(std::strlen(replay))));
+        ASSERT_TRUE(archive.WriteFile(link.string().c_str()));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(fs::exists(dir / "keep" / "real.sav.tmp"));
+    }
+    SaveArchive again;
+    ASSERT_TRUE(again.ReadFile(target.string().c_str()));
+    ASSERT_EQ(again.count, 2);
+    EXPECT_EQ(ItemOf(again, 1), Bytes("second"));
+    fs::remove_all(dir);
+}
+
+// The English lines say what became of the replays: how many a damaged file gave
+// back, and, when the run's last save fails, how many are not kept.
+TEST_F(SaveArchiveTest, TheMessagesSayHowManyReplaysCameBackOrAreLost) {
+    SaveArchive source;
+    source.SetFileIO(&io);
+    for (unsigned seed = 1; seed <= 3; ++seed) source.AppendItem(Record(seed).data(), Game::kReplayBytes);
+    ASSERT_TRUE(source.WriteFile("game.sav"));
+    io.files.at("game.sav").push_back(0);  // one byte too many: damaged, every record whole
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(archive.ReadFile("game.sav"));
+    testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the 3 replays it still holds whole were recovered"), std::string::npos) << err;
+    EXPECT_EQ(archive.count, 3);
+
+    io.files["empty.sav"] = Bytes("no records at all");
+    SaveArchive none;
+    none.SetFileIO(&io);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(none.ReadFile("empty.sav"));
+    testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no replay in it could be recovered"), std::string::npos) << err;
+
+    const struct {
+        const char* what;
+        bool last;
+        int appended;
+        const char* says;
+    } writes[] = {
+        {"a save with more to come", false, 2, "the next save (F11, F12 or quitting) tries again"},
+        {"the last save, two new replays", true, 2, "the 2 replays stored since the last save are not kept"},
+        {"the last save after a deletion", true, 0, "the changes since the last save (deleted or reordered replays)"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        SaveArchive a;
+        a.SetFileIO(&io);
+        a.AppendItem("old", 3);
+        io.failOpenForWrite = false;
+        ASSERT_TRUE(a.WriteFile("full.sav"));
+        for (int i = 0; i < w.appended; ++i) a.AppendItem("new", 3);
+        if (w.appended == 0) a.RemoveItem(0);
+        a.SetLastSave(w.last);
+        io.failOpenForWrite = true;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(a.WriteFile("full.sav"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), ToShiftJis("ファイル書き込みオープンに失敗\n"));
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(w.says), std::string::npos) << err;
+    }
+    io.failOpenForWrite = false;
 }
 
 }  // namespace

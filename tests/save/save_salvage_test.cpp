@@ -87,9 +87,10 @@ TEST_F(SaveSalvage, EveryIntactRecordComesBackAndTheDamagedOnesAreReported) {
         const char* what;
         std::function<void(Bytes&)> apply;
         std::vector<bool> intact;  // per record
-        bool byTable;
-        bool itemOnly = false;  // the file's structure is whole
+        bool byTable;              // the table itself reads
+        bool scanned = false;      // the records are found by scanning the file
     };
+    auto insertAt = [](Bytes& b, size_t at, const Bytes& what) { b.insert(b.begin() + long(at), what.begin(), what.end()); };
     const std::vector<Damage> damages = {
         {"cut inside item 2", [&](Bytes& b) { b.resize(itemStart[2] + itemBytes[2] / 2); }, {true, true, false, false}, true},
         {"bytes flipped in item 1",
@@ -97,21 +98,36 @@ TEST_F(SaveSalvage, EveryIntactRecordComesBackAndTheDamagedOnesAreReported) {
              for (size_t k = 0; k < 3; ++k) b[itemStart[1] + itemBytes[1] / 2 + k] ^= 0x5A;
          },
          {true, false, true, true},
+         true},
+        {"a 4 KiB block zeroed from inside item 1 on",
+         [&](Bytes& b) { std::fill_n(b.begin() + long(itemStart[1] + 8), 4096, uint8_t(0)); },
+         {true, false, itemStart[1] + 8 + 4096 <= itemStart[2], true},
+         true},
+        {"garbage after the pool", [&](Bytes& b) { insertAt(b, b.size(), {1, 2, 3, 4, 5}); }, {true, true, true, true}, true},
+        // The table and its checksum are whole, but every item after the change moved.
+        {"item 0 stored twice",
+         [&](Bytes& b) { insertAt(b, itemStart[1], Bytes(b.begin() + long(itemStart[0]), b.begin() + long(itemStart[1]))); },
+         {true, true, true, true},
          true,
          true},
+        {"a byte inserted in item 2", [&](Bytes& b) { insertAt(b, itemStart[2] + 9, {0x77}); }, {true, true, false, true}, true, true},
+        {"a byte removed from item 0", [&](Bytes& b) { b.erase(b.begin() + long(itemStart[0] + 9)); }, {false, true, true, true}, true, true},
         {"a byte flipped in the table", [&](Bytes& b) { b[kSaveHeaderBytes + TableBytes() / 2] ^= 0xFF; },
          {true, true, true, true},
-         false},
-        {"the count in the header", [&](Bytes& b) { b[0] ^= 0x03; }, {true, true, true, true}, false},
+         false,
+         true},
+        {"the count in the header", [&](Bytes& b) { b[0] ^= 0x03; }, {true, true, true, true}, false, true},
         // The table's stream still ends where it did, and the pool is found after it.
         {"the table length in the header", [&](Bytes& b) { b[8] ^= 0x40; }, {true, true, true, true}, true},
     };
-    for (const Damage& d : damages) {
+    // Each damage runs on its own, so a failed assertion in one still tries the others.
+    for (const Damage& d : damages) [&] {
         SCOPED_TRACE(d.what);
         Bytes damaged = good;
         d.apply(damaged);
         const SalvageReport report = SalvageSaveImage(damaged.data(), damaged.size());
         EXPECT_EQ(report.tableReadable, d.byTable);
+        EXPECT_EQ(report.scanned, d.scanned);
         std::vector<Bytes> expected;
         for (int i = 0; i < kRecords; ++i)
             if (d.intact[size_t(i)]) expected.push_back(records[size_t(i)]);
@@ -119,7 +135,7 @@ TEST_F(SaveSalvage, EveryIntactRecordComesBackAndTheDamagedOnesAreReported) {
         for (const SalvagedItem& item : report.items)
             if (item.recovered) got.push_back(item.record);
         EXPECT_TRUE(got == expected) << got.size() << " recovered";
-        if (d.byTable) {
+        if (!d.scanned) {
             int lost = 0;
             for (int i = 0; i < kRecords; ++i) {
                 EXPECT_EQ(report.items[size_t(i)].recovered, bool(d.intact[size_t(i)])) << "item " << i;
@@ -132,28 +148,12 @@ TEST_F(SaveSalvage, EveryIntactRecordComesBackAndTheDamagedOnesAreReported) {
             EXPECT_TRUE(report.items[kRecords].foreign);
         }
         const bool all = std::find(d.intact.begin(), d.intact.end(), false) == d.intact.end();
-        EXPECT_EQ(report.Complete(), d.byTable && all);
+        EXPECT_EQ(report.Complete(), !d.scanned && all);
 
         const std::string path = Path("dravik.sav");
         WriteBytes(path, damaged);
-        if (d.itemOnly) {
-            // Only the stored bytes of one item are damaged: the file reads as a whole and
-            // the game keeps every item in its place; the damaged one lists as EMPTY.
-            SaveArchive game;
-            ASSERT_TRUE(game.ReadFile(path.c_str()));
-            ASSERT_EQ(game.count, kRecords + 1);
-            for (int i = 0; i < kRecords; ++i) {
-                Bytes item(Game::kReplayBytes);
-                int length = int(item.size());
-                EXPECT_EQ(game.GetItem(i, item.data(), length), bool(d.intact[size_t(i)])) << "item " << i;
-                if (d.intact[size_t(i)]) {
-                    EXPECT_TRUE(item == records[size_t(i)]) << "item " << i;
-                }
-            }
-            continue;
-        }
-        // The game's own load: the damaged file is kept aside untouched at the next write,
-        // and that write holds the same intact records.
+        // The game's own load: any damage makes a damaged save, kept aside untouched at the
+        // next write, and that write holds the same intact records.
         SaveArchive game;
         game.SetMessages(false);
         EXPECT_FALSE(game.ReadFile(path.c_str()));
@@ -171,7 +171,7 @@ TEST_F(SaveSalvage, EveryIntactRecordComesBackAndTheDamagedOnesAreReported) {
         }
         fs::remove(game.KeptAsidePath());
         fs::remove(path);
-    }
+    }();
 }
 
 TEST_F(SaveSalvage, AnIntactFileIsCompleteAndNothingComesFromNoise) {

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +28,22 @@ namespace {
 
 using TestFiles::Slurp;
 using TestFiles::Write;
+
+// An 8 x 8 24-bit BMP file as a BMP_ entry holds it: u32 inflated size, u32 packed
+// size, the zlib stream.
+constexpr uint8_t kSheetBlob[] = {
+    0xf6, 0x00, 0x00, 0x00, 0x8e, 0x00, 0x00, 0x00, 0x78, 0xda, 0x45, 0xc8, 0xa1, 0x8d, 0x82, 0x01, 0x10, 0x05,
+    0xe1, 0xc5, 0x91, 0x20, 0xcf, 0xa0, 0x56, 0x53, 0x01, 0x6a, 0xd5, 0x79, 0x1a, 0xd8, 0x4a, 0xb6, 0x92, 0xad,
+    0xe4, 0x15, 0x80, 0x1c, 0xfd, 0x8a, 0x41, 0xdf, 0x9f, 0x83, 0x84, 0x49, 0x3e, 0x33, 0xbf, 0x8f, 0x57, 0xbc,
+    0xbb, 0x1f, 0x6e, 0x87, 0xf3, 0xc7, 0x29, 0xae, 0xff, 0xff, 0x79, 0xf8, 0xb9, 0xbc, 0x7d, 0x23, 0x83, 0x0a,
+    0x3a, 0x98, 0x60, 0x03, 0x05, 0x0e, 0x22, 0xc9, 0xa4, 0x92, 0x4e, 0x26, 0xd9, 0x44, 0x89, 0x93, 0x28, 0xb2,
+    0xa8, 0xa2, 0x8b, 0x29, 0xb6, 0x50, 0xe1, 0x22, 0x9a, 0x6c, 0xaa, 0xe9, 0x66, 0x9a, 0x6d, 0xd4, 0xb8, 0x89,
+    0x21, 0x87, 0x1a, 0x7a, 0x98, 0x61, 0x07, 0x0d, 0x1e, 0x62, 0xc9, 0xa5, 0x96, 0x5e, 0x66, 0xd9, 0x45, 0x8b,
+    0x97, 0x10, 0x29, 0x4a, 0xb4, 0x18, 0xb1, 0x42, 0xc2, 0x22, 0x4c, 0x9a, 0x32, 0x6d, 0xc6, 0xac, 0x91, 0xb1,
+    0xf9, 0x03, 0x23, 0xbc, 0x69, 0x89};
+constexpr char kPlayableManifest[] =
+    "BMP_BLOCK sheet\nBMP_FONT1 sheet\nBMP_FONT5 sheet\nBMP_FONT01 sheet\n"
+    "ETC_DUST dust 0 0\nSND_SE_ROUND round 2 1\n";
 
 class GameBinary : public testing::Test {
 protected:
@@ -49,10 +67,14 @@ protected:
         fs::remove_all(dir);
     }
 
-    void PackArchive() {
-        Write(dir / "manifest", "ETC_DUST dust 0 0\nSND_SE_ROUND round 2 1\n");
+    // A small archive the game can play on: one 8 x 8 picture as the block sheet and the
+    // three fonts, the dust table and one sound; manifestLines replace its lines.
+    void PackArchive(const std::string& manifestLines = "") {
+        Write(dir / "manifest", manifestLines.empty() ? kPlayableManifest : manifestLines);
         Write(dir / "dust", std::string(64, '\x11'));
         Write(dir / "round", std::string(100, '\x77'));
+        Write(dir / "sheet", std::string(reinterpret_cast<const char*>(kSheetBlob), sizeof kSheetBlob));
+        Write(dir / "damaged", std::string(reinterpret_cast<const char*>(kSheetBlob), 40));
         const std::string cmd = "cd '" + dir.string() + "' && '" + packPath + "' build dravik.dat manifest";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -203,7 +225,9 @@ void PackArchiveWithALateEntry(const fs::path& dir, const std::string& packPath)
     }
     Write(dir / "late", noise);
     Write(dir / "dust", std::string(64, '\x11'));
-    Write(dir / "manifest", "ETC_DUST dust 0 0\nSND_LATE late 0 0\n");
+    Write(dir / "round", std::string(100, '\x77'));
+    Write(dir / "sheet", std::string(reinterpret_cast<const char*>(kSheetBlob), sizeof kSheetBlob));
+    Write(dir / "manifest", std::string(kPlayableManifest) + "SND_LATE late 0 0\n");
     const std::string cmd = "cd '" + dir.string() + "' && '" + packPath + "' build dravik.dat manifest";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 }
@@ -288,10 +312,72 @@ TEST_F(GameBinary, RunsOnAPackedArchiveAndEndsCleanlyOnSigterm) {
         // dravik.sav yet (Shift-JIS), since no game was played to write one, and
         // standard error only its English line: no copy of the picture failed.
         EXPECT_EQ(Slurp(dir / "out.txt"), kNoSaveFileYet);
-        EXPECT_EQ(Slurp(dir / "err.txt"), "Could not open the save archive dravik.sav in " +
-                                              fs::canonical(dir).string() +
-                                              " (there is none before the first game is saved): starting with "
-                                              "no replays; the next save writes a new one.\n");
+        // Before it, the one line that names the entries this small archive lacks.
+        const std::string err = Slurp(dir / "err.txt");
+        EXPECT_EQ(err.rfind("dravik.dat lacks the entries BMP_BAR, BMP_FRAME_H,", 0), 0u) << err;
+        EXPECT_EQ(err.find("BMP_BG_DATA"), std::string::npos) << "an optional entry is not named";
+        EXPECT_EQ(err.substr(err.find('\n') + 1), "Could not open the save archive dravik.sav in " +
+                                                      fs::canonical(dir).string() +
+                                                      " (there is none before the first game is saved): starting "
+                                                      "with no replays; the next save writes a new one.\n");
+    }
+}
+
+// A dravik.ini that is a pipe, or a link to a device that never ends, is not read: the
+// game starts on its built-in settings instead of waiting before its window opens, and
+// SIGTERM ends it cleanly all the same.
+TEST_F(GameBinary, AnIniThatIsNoRegularFileIsRefusedAndTheGameStillStartsAndEnds) {
+    PackArchive();
+    const auto pipe = [&] { return ::mkfifo((dir / "dravik.ini").c_str(), 0600) == 0; };
+    const auto zero = [&] {
+        std::error_code error;
+        fs::create_symlink("/dev/zero", dir / "dravik.ini", error);
+        return !error;
+    };
+    for (const auto& make : {std::function<bool()>(pipe), std::function<bool()>(zero)}) {
+        fs::remove(dir / "dravik.ini");
+        ASSERT_TRUE(make());
+        Start();
+        ASSERT_TRUE(WaitForTermHandler(5000)) << "the game waits on its dravik.ini";
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const int status = WaitForExit(20000);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal or hung: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(Slurp(dir / "err.txt").find("dravik.ini is not a regular file"), std::string::npos)
+            << Slurp(dir / "err.txt");
+    }
+}
+
+// An archive without an entry the game cannot play without (or with one that does not
+// read) is refused as a missing archive is, after a line that names the entry.
+TEST_F(GameBinary, AnArchiveWithoutWhatTheGameCannotPlayWithoutIsRefusedNamingTheEntry) {
+    const struct {
+        const char* what;
+        const char* manifest;
+        const char* named;
+    } cases[] = {
+        {"no pictures at all", "ETC_DUST dust 0 0\n", "the entry BMP_BLOCK is missing"},
+        {"no block sheet", "BMP_FONT1 sheet\nBMP_FONT6 sheet\nBMP_FONT7 sheet\n", "the entry BMP_BLOCK is missing"},
+        {"a damaged font", "BMP_BLOCK sheet\nBMP_FONT1 damaged\nBMP_FONT5 sheet\nBMP_FONT01 sheet\n",
+         "the entry BMP_FONT1 does not read (damaged)"},
+        {"neither large font", "BMP_BLOCK sheet\nBMP_FONT1 sheet\nBMP_FONT01 sheet\n",
+         "the entry BMP_FONT5 (or BMP_FONT6) is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackArchive(c.manifest);
+        Start();
+        const int status = WaitForExit(20000);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(Slurp(dir / "out.txt"),
+                  "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n");
+        const std::string err = Slurp(dir / "err.txt");
+        EXPECT_NE(err.find(std::string("dravik.dat: ") + c.named + ", and the game cannot play without it."),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("Could not read the resource archive dravik.dat in "), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir / "dravik.nv")) << "nothing is saved before the game exists";
     }
 }
 

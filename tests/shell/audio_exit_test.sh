@@ -27,7 +27,11 @@ cd "$work"
 cp "$game" ./dravik
 awk 'BEGIN { srand(7); for (i = 0; i < 40000; i++) printf "%c", 32 + int(rand() * 200) }' > music
 awk 'BEGIN { srand(9); for (i = 0; i < 4000; i++) printf "%c", 32 + int(rand() * 200) }' > blip
+# The block sheet and the three fonts, which the game cannot play without: one 8 x 8
+# picture as a BMP_ entry holds it (u32 sizes, then the zlib stream of the BMP file).
+printf '\366\000\000\000\216\000\000\000\170\332\105\310\241\215\202\001\020\005\341\305\221\040\317\240\126\123\001\152\325\171\032\330\112\266\222\255\344\025\200\034\375\212\101\337\237\203\204\111\076\063\277\217\127\274\273\037\156\207\363\307\051\256\377\377\171\370\271\274\175\043\203\012\072\230\140\003\005\016\042\311\244\222\116\046\331\104\211\223\050\262\250\242\213\051\266\120\341\042\232\154\252\351\146\232\155\324\270\211\041\207\032\172\230\141\007\015\036\142\311\245\226\136\146\331\105\213\227\020\051\112\264\030\261\102\302\042\114\232\062\155\306\254\221\261\371\003\043\274\151\211' > sheet
 printf 'SND_MENU music 2000 1\nSND_SE_DECISION blip 0 0\nSND_SE_SELECT blip 0 0\nSND_SE_ROUND blip 0 0\n' > manifest
+printf 'BMP_BLOCK sheet\nBMP_FONT1 sheet\nBMP_FONT5 sheet\nBMP_FONT01 sheet\n' >> manifest
 "$pack" build dravik.dat manifest >/dev/null
 
 . "$here/../frontend/xvfb_display.sh"

@@ -1,5 +1,5 @@
 // The least a program with the game's window and sound can do before its first
-// picture: start SDL, open a 16-bit window and the audio device as the game asks
+// picture: start SDL, open a window of the display's format and the audio device as the game asks
 // for them (size, rate and buffer from the command line), fill the window once
 // and show it. The start-up benchmark's yardstick.
 #include <SDL.h>
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::atexit(SDL_Quit);
-    SDL_Surface* screen = SDL_SetVideoMode(width, height, 16, 0);
+    SDL_Surface* screen = SDL_SetVideoMode(width, height, 0, 0);  // the display's own format
     if (screen == nullptr) {
         return 1;
     }

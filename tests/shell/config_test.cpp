@@ -70,6 +70,10 @@ TEST(Config, NumbersAreReadUpToTheFirstOtherCharacterAndClamped) {
         {"offset=-40", "offset", -32},
         {"offset=+5", "offset", 0},         // "+" is not a digit
         {"type=1 full screen please", "type", 1},
+        {"type=2", "type", 2},              // the desktop-sized full screen
+        {"type=3", "type", 2},
+        {"vsync=1", "vsync", 1},
+        {"vsync=7", "vsync", 1},
         {"samplerate=48000", "samplerate", 44100},
         {"key_type_pl1=9", "key_type_pl1", 4},
         {"key_type_pl1=-1", "key_type_pl1", 0},

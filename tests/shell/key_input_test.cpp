@@ -285,4 +285,61 @@ TEST_F(KeyInputTest, TheGameKeepsEscFunctionKeysCtrlAndTheStudioKeys) {
     }
 }
 
+// A press noted from the events, with the key already up again when the frame samples.
+struct TapCase {
+    const char* what;
+    int keySymbol;        // noted key press, or -1
+    int joystickButton;   // noted button press of joystick 0, or -1
+    int player, button;   // the flag that must be held for exactly one frame
+};
+constexpr TapCase kTaps[] = {
+    {"M, player 1's A", SDLK_m, -1, 0, 4},
+    {"keypad 3, player 2's C", SDLK_KP3, -1, 1, 6},
+    {"Z, player 1's left", SDLK_z, -1, 0, 2},
+    {"joystick button 1, player 1's B", -1, 1, 0, 5},
+};
+
 }  // namespace
+
+TEST_F(KeyInputTest, APressReleasedBeforeTheFrameCountsAsHeldForThatFrameOnly) {
+    for (const TapCase& c : kTaps) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        g_joystickCount = 1;
+        CKeyInput input(config, kFakeBackend);
+        input.Init();
+        input.Update();
+        if (c.keySymbol >= 0) input.NoteKeyPress(c.keySymbol);
+        if (c.joystickButton >= 0) input.NoteJoystickButtonPress(0, c.joystickButton);
+        input.Update();  // the key state says up: the tap is over
+        std::vector<int> want(kPlayerButtons, 0);
+        want[size_t(c.button)] = 1;
+        EXPECT_EQ(State(input, c.player), want);
+        EXPECT_EQ(State(input, 1 - c.player), std::vector<int>(kPlayerButtons, 0));
+        input.Update();
+        EXPECT_EQ(State(input, c.player), std::vector<int>(kPlayerButtons, 0)) << "counted once";
+    }
+}
+
+TEST_F(KeyInputTest, ATappedSystemKeyCountsOneFrameAndAHeldOneKeepsCounting) {
+    CKeyInput input(config, kFakeBackend);
+    input.Init();
+    input.NoteKeyPress(SDLK_F9);
+    input.Update();
+    EXPECT_EQ(input.GetSystemKeys()[kSysKeyF1 + 8], 1);
+    input.Update();
+    EXPECT_EQ(input.GetSystemKeys()[kSysKeyF1 + 8], 0);
+    // A press that is still held when sampled counts on as before.
+    input.NoteKeyPress(SDLK_ESCAPE);
+    g_keys[SDLK_ESCAPE] = 1;
+    input.Update();
+    input.Update();
+    EXPECT_EQ(input.GetSystemKeys()[kSysKeyEscape], 2);
+    // Out-of-range presses are ignored.
+    input.NoteKeyPress(-1);
+    input.NoteKeyPress(100000);
+    input.NoteJoystickButtonPress(5, 1);
+    input.NoteJoystickButtonPress(0, 99);
+    input.Update();
+    EXPECT_EQ(State(input, 0), std::vector<int>(kPlayerButtons, 0));
+}

@@ -6,6 +6,9 @@
 #include <SDL.h>
 
 #include "shell/FastStretch.h"
+#include "shell/PictureConvert.h"
+
+#include <vector>
 
 namespace {
 
@@ -31,5 +34,26 @@ void BM_Present(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_Present, SDL_SoftStretch)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Present, FastStretch)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The one pass of a display that is not 16 bits: the picture converted through the
+// table and stretched into a 32-bit target, for the same factors.
+void BM_PresentConverted(benchmark::State& state) {
+    const int factor = int(state.range(0));
+    std::vector<uint16_t> picture(320 * 240);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint16_t(i * 7);
+    std::vector<uint32_t> lookup(65536);
+    for (size_t i = 0; i < lookup.size(); ++i) lookup[i] = uint32_t(i * 2654435761u);
+    const StretchMap map = MakeStretchMap(320, 240, 320 * factor, 240 * factor);
+    std::vector<uint8_t> target(size_t(320 * factor) * 4 * size_t(240 * factor));
+    for (auto _ : state) {
+        ConvertStretch(picture.data(), 640, map, lookup.data(), 4, target.data(), 320 * factor * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PresentConverted)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,106 +1,153 @@
-// The frame timer against a fake millisecond clock: the requested delays, the skip rule,
-// the forgotten stall, the measured rate and the idle share.
+// The frame timer against a scripted nanosecond clock: the deadlines it sleeps to, the
+// skip rule, the forgotten stall, a clock that reads before its base, the measured rate
+// and the idle share.
 #include "shell/Timer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-uint32_t g_nowMs = 0;
-std::vector<uint32_t> g_sleepsMs;
+constexpr uint64_t kMs = 1000000;
 
-uint32_t FakeTicks() { return g_nowMs; }
-void FakeSleep(uint32_t ms) {
-    g_sleepsMs.push_back(ms);
-    g_nowMs += ms;
+uint64_t g_nowNs = 0;
+std::vector<uint64_t> g_deadlinesNs;  // absolute times the timer slept to
+std::vector<uint64_t> g_sleepsNs;     // how long each of those sleeps lasted
+
+uint64_t FakeNow() { return g_nowNs; }
+void FakeSleepUntil(uint64_t deadline) {
+    g_deadlinesNs.push_back(deadline);
+    g_sleepsNs.push_back(deadline > g_nowNs ? deadline - g_nowNs : 0);
+    if (deadline > g_nowNs) g_nowNs = deadline;
+}
+
+// Whole milliseconds slept, for the tests that reason in milliseconds.
+std::vector<uint64_t> SleptMs() {
+    std::vector<uint64_t> ms;
+    for (uint64_t ns : g_sleepsNs) ms.push_back((ns + kMs / 2) / kMs);
+    return ms;
 }
 
 class TimerTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_nowMs = 1000;
-        g_sleepsMs.clear();
+        g_nowNs = 1000 * kMs;
+        g_deadlinesNs.clear();
+        g_sleepsNs.clear();
     }
     // One frame: work for busyMs, then wait.
-    void Frame(Korvath::Timer& timer, uint32_t busyMs) {
-        g_nowMs += busyMs;
+    void Frame(Korvath::Timer& timer, uint64_t busyMs) {
+        g_nowNs += busyMs * kMs;
         timer.WaitNextFrame();
     }
-    Korvath::TimerClock clock{&FakeTicks, &FakeSleep};
+    Korvath::TimerClock clock{&FakeNow, &FakeSleepUntil};
 };
 
-TEST_F(TimerTest, SixtyFramesASecondSleepSixteenOrSeventeenMillisecondsCarryingTheFraction) {
+TEST_F(TimerTest, SixtyFramesASecondSleepToDeadlinesThatAddUpToExactlyOneSecond) {
     Korvath::Timer timer(clock);
     EXPECT_EQ(timer.GetFrameRate(), 60);
     timer.SetFrameRate(60);
-    for (int i = 0; i < 60; ++i) Frame(timer, 0);
-    const std::vector<uint32_t> first = {16, 17, 16, 17, 17, 16, 17, 17};
-    EXPECT_EQ(std::vector<uint32_t>(g_sleepsMs.begin(), g_sleepsMs.begin() + 8), first);
-    uint32_t total = 0;
-    for (uint32_t ms : g_sleepsMs) total += ms;
-    EXPECT_GE(total, 999u);
-    EXPECT_LE(total, 1000u);
+    const uint64_t start = g_nowNs;
+    for (int i = 0; i < 120; ++i) Frame(timer, 0);
+    ASSERT_EQ(g_deadlinesNs.size(), 120u);
+    // Deadline k is k / 60 s after the start, to the nanosecond (rounded down).
+    for (uint64_t k = 1; k <= 120; ++k) {
+        ASSERT_EQ(g_deadlinesNs[k - 1], start + k * 1000000000ull / 60) << "frame " << k;
+    }
+    EXPECT_EQ(g_nowNs - start, 2000000000ull);
     EXPECT_FALSE(timer.IsSkipFrame());
-    EXPECT_EQ(timer.GetFrameCount(), 60);
+    EXPECT_EQ(timer.GetFrameCount(), 120);
 }
 
 TEST_F(TimerTest, WorkShortensTheSleepAndCountsAsWorkTime) {
     Korvath::Timer timer(clock);
     timer.SetFrameRate(60);
+    const uint64_t start = g_nowNs;
     Frame(timer, 5);
     Frame(timer, 10);
-    EXPECT_EQ(g_sleepsMs, (std::vector<uint32_t>{11, 7}));
+    // The deadlines do not move with the work: 16.67 ms and 33.33 ms after the start.
+    EXPECT_EQ(g_deadlinesNs, (std::vector<uint64_t>{start + 16666666, start + 33333333}));
     EXPECT_EQ(timer.GetWorkTime(), 15u);
     timer.ResetWorkTime();
     EXPECT_EQ(timer.GetWorkTime(), 0u);
 }
 
+TEST_F(TimerTest, AClockReadingBeforeItsBaseIsOnTimeAndSleeps) {
+    // A frame that ends before the deadline it follows (a clock a millisecond behind,
+    // a wake-up reported early) is on time: it sleeps to its own deadline, and the
+    // next frame is not taken for a stall and run without sleep.
+    for (int64_t earlyNs : {int64_t(1), int64_t(kMs), int64_t(5 * kMs)}) {
+        SetUp();
+        Korvath::Timer timer(clock);
+        timer.SetFrameRate(60);
+        const uint64_t start = g_nowNs;
+        g_nowNs -= uint64_t(earlyNs);
+        timer.WaitNextFrame();
+        ASSERT_EQ(g_deadlinesNs.size(), 1u) << earlyNs << " ns early";
+        EXPECT_EQ(g_deadlinesNs[0], start + 16666666);
+        EXPECT_FALSE(timer.IsSkipFrame());
+        EXPECT_EQ(timer.GetWorkTime(), 0u) << "no busy time for an early frame";
+    }
+}
+
 TEST_F(TimerTest, ThreePeriodsLateSetsTheSkipFlagTwoDoNot) {
+    // A period is 16.67 ms, so three periods are 50 ms.
     Korvath::Timer timer(clock);
     timer.SetFrameRate(60);
-    // Period 16: 16 + 2 * 16 late is 2 periods late.
-    Frame(timer, 16 + 32);
+    Frame(timer, 17 + 32);  // 32.3 ms late: under two periods
     EXPECT_FALSE(timer.IsSkipFrame());
-    EXPECT_TRUE(g_sleepsMs.empty()) << "a late frame does not sleep";
+    EXPECT_TRUE(g_sleepsNs.empty()) << "a late frame does not sleep";
 
     timer.SetFrameRate(60);
-    Frame(timer, 16 + 48);  // period 16, 48 late: three periods
+    Frame(timer, 17 + 50);  // 50.3 ms late: three periods
     EXPECT_TRUE(timer.IsSkipFrame());
-    // The lateness is kept: the next frame (period 17) is still 48 - 17 + 0 behind... and more.
-    Frame(timer, 20);  // 48 + 20 - 17 = 51 late, still three periods or more
+    // The lateness is kept: 50.3 + 20 - 16.7 = 53.7 ms, still three periods or more.
+    Frame(timer, 20);
     EXPECT_TRUE(timer.IsSkipFrame());
-    Frame(timer, 0);   // 51 - 16 = 35 late: fewer than three periods
+    Frame(timer, 0);  // 37 ms late: fewer than three periods
     EXPECT_FALSE(timer.IsSkipFrame());
     // Catching up: each frame without work takes one period off the lateness.
-    Frame(timer, 0);  // 35 - 17 = 18
-    Frame(timer, 0);  // 18 - 17 = 1
-    Frame(timer, 0);  // period 16 > 1 late: on time again, sleeps the rest
-    EXPECT_EQ(g_sleepsMs, (std::vector<uint32_t>{15}));
+    Frame(timer, 0);  // 20.3
+    Frame(timer, 0);  // 3.7
+    Frame(timer, 0);  // on time again: sleeps the rest of the period, 13 ms
+    EXPECT_EQ(SleptMs(), (std::vector<uint64_t>{13}));
     EXPECT_FALSE(timer.IsSkipFrame());
 }
 
 TEST_F(TimerTest, AStallOfAQuarterSecondIsForgottenNotCaughtUp) {
     Korvath::Timer timer(clock);
     timer.SetFrameRate(60);
-    Frame(timer, 16 + 250);
+    Frame(timer, 17 + 250);  // 250.3 ms late
     EXPECT_FALSE(timer.IsSkipFrame());
     Frame(timer, 0);  // paced from the stall's end: a full period of sleep
-    EXPECT_EQ(g_sleepsMs, (std::vector<uint32_t>{17}));
+    EXPECT_EQ(SleptMs(), (std::vector<uint64_t>{17}));
 
     // Just below a quarter second the lateness is caught up instead.
     timer.SetFrameRate(60);
-    g_sleepsMs.clear();
-    Frame(timer, 16 + 249);
+    g_sleepsNs.clear();
+    Frame(timer, 16 + 249);  // 248.3 ms late
     EXPECT_TRUE(timer.IsSkipFrame());
+}
+
+TEST_F(TimerTest, PacedByTheDisplayKeepsTheRulesButNeverSleeps) {
+    Korvath::Timer timer(clock);
+    timer.SetFrameRate(60);
+    timer.SetPacedByDisplay(true);
+    for (int i = 0; i < 40; ++i) Frame(timer, 17);  // a swap that waited for the blank
+    EXPECT_TRUE(g_sleepsNs.empty());
+    EXPECT_FALSE(timer.IsSkipFrame());
+    EXPECT_EQ(timer.GetMeasuredRate(), 59u);
+    Frame(timer, 17 + 50);
+    EXPECT_TRUE(timer.IsSkipFrame()) << "a frame three periods late is still not drawn";
 }
 
 TEST_F(TimerTest, RateZeroNeverSleepsNorSkips) {
     Korvath::Timer timer(clock);
     timer.SetFrameRate(0);
     for (int i = 0; i < 40; ++i) Frame(timer, 100);
-    EXPECT_TRUE(g_sleepsMs.empty());
+    EXPECT_TRUE(g_sleepsNs.empty());
     EXPECT_FALSE(timer.IsSkipFrame());
     EXPECT_EQ(timer.GetIdlePercent(), 100) << "busy entries are 0";
     EXPECT_EQ(timer.GetWorkTime(), 0u);

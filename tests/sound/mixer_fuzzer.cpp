@@ -33,19 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
         mixer.SetVolume(name, volume);
         mixer.Play(name);
     }
+    // A few buffers of any length, the voice restarted between them: every sample of
+    // mixing costs the same, so more calls only make each input slower.
     std::vector<int16_t> buffer(1025);
     uint32_t x = renderSeed;
-    for (int call = 0; call < 12; ++call) {
+    for (int call = 0; call < 6; ++call) {
         x = x * 1103515245u + 12345u;
         const int bytes = int((x >> 16) % 2100);
         std::fill(buffer.begin(), buffer.end(), int16_t(0));
         mixer.Render(buffer.data(), bytes);
-        if (call == 6) mixer.Play("SND_M000");
+        if (call == 3) mixer.Play("SND_M000");
     }
     // Device buffers of any length, odd ones and ones beyond what one Render fills.
     SoundRender::CDeviceFeed feed;
     std::vector<int16_t> device(5000);
-    for (int call = 0; call < 4; ++call) {
+    for (int call = 0; call < 2; ++call) {
         x = x * 1103515245u + 12345u;
         const int samples = int((x >> 16) % 5000);
         std::fill(device.begin(), device.end(), int16_t(0));

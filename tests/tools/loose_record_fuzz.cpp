@@ -4,18 +4,42 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/engine/Replay.h"
 #include "save/ReplayRecord.h"
-#include "save/SaveArchive.h"
+#include "save/ISaveArchive.h"
 #include "tools/replay/LooseRecord.h"
 
 namespace {
 
+// A store that keeps one item as it is: the save archive's compression has fuzzers of
+// its own, and compressing a whole record at level 9 twice a run would be most of the work.
+class OneItemStore : public ISaveArchive {
+public:
+    bool AppendItem(const void* data, int length) override {
+        item.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+        return true;
+    }
+    bool RemoveItem(int) override { return false; }
+    bool GetItem(int index, void* buffer, int& length) override {
+        const bool fits = index == 0 && length >= int(item.size());
+        length = fits ? int(item.size()) : 0;
+        if (fits) std::memcpy(buffer, item.data(), item.size());
+        return fits;
+    }
+    bool WriteFile(const char*) override { return true; }
+    bool ReadFile(const char*) override { return false; }
+    bool SwapItems(int, int) override { return false; }
+    void DescribeItem(int, int& offset, int& storedSize, int& plainSize) override { offset = storedSize = plainSize = -1; }
+    bool RemoveDuplicates() override { return false; }
+
+private:
+    std::vector<uint8_t> item;
+};
+
 void ImportAndList(const uint8_t* data, size_t size) {
-    static SaveArchive archive;
-    archive.SetMessages(false);
-    while (archive.count > 0) archive.RemoveItem(0);
+    static OneItemStore archive;
     if (!archive.AppendItem(data, int(size))) __builtin_trap();
     Game::CReplay reader;
     if (!Game::LoadReplay(&archive, 0, reader.data) || std::memcmp(reader.data, data, size) != 0) __builtin_trap();

@@ -152,6 +152,7 @@ std::string DefaultConfigText() {
            "samplerate=22050\n"
            "master_gain=250\n"
            "race_best=0\n"
+           "vsync=0\n"
            "bg_brightness=6\n"
            "data=\n"
            "volume=1\n"

@@ -34,13 +34,49 @@ constexpr const char* kUsage =
     "       dravik-pack list ARCHIVE [--key NAME]\n"
     "       dravik-pack extract ARCHIVE OUTDIR [--key NAME]\n";
 
-bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+// What the format lets each file be: a source becomes one entry, whose size the
+// directory keeps in 32 bits; an archive is the 8-byte header and one zlib stream of an
+// image of at most that size; a manifest has a line per entry, each well under 8 KiB.
+constexpr uint64_t kMaxSourceBytes = 0xFFFFFFFFu;
+constexpr uint64_t kMaxArchiveBytes = 0x100000000ull + (0x100000000ull >> 8) + 4096;
+constexpr uint64_t kMaxManifestBytes = uint64_t(ResourceArchive::kMaxEntries) * 8192;
+
+// A regular file of at most limit bytes, whole; false with why otherwise. Anything
+// else (a folder, a device, a pipe) is refused before it is opened, so nothing can make
+// the packer wait for a writer or read without end.
+bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes, uint64_t limit, std::string& why) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return false;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        why = "no such file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "is a folder" : "is not a regular file";
+        return false;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > limit) {
+        why = ec ? "cannot be read" : "is larger than the format allows";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!in) {
+        why = "cannot be read";
+        return false;
+    }
+    // Read no more than the limit, however the file grows meanwhile.
+    bytes.clear();
+    char piece[65536];
+    while (in && bytes.size() <= limit) {
+        in.read(piece, std::streamsize(std::min<uint64_t>(sizeof piece, limit + 1 - bytes.size())));
+        bytes.insert(bytes.end(), piece, piece + in.gcount());
+    }
+    if (in.bad() || bytes.size() > limit) {
+        why = in.bad() ? "cannot be read" : "is larger than the format allows";
+        return false;
+    }
+    return true;
 }
 
 bool WriteNewFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& why);
@@ -56,8 +92,9 @@ std::string DefaultKey(const std::string& archivePath) { return fs::path(archive
 
 int Build(const std::string& outPath, const std::string& manifestPath, const std::string& key, std::FILE* err) {
     std::vector<uint8_t> manifestBytes;
-    if (!ReadFile(manifestPath, manifestBytes)) {
-        std::fprintf(err, "dravik-pack: cannot read manifest %s\n", manifestPath.c_str());
+    std::string why;
+    if (!ReadFile(manifestPath, manifestBytes, kMaxManifestBytes, why)) {
+        std::fprintf(err, "dravik-pack: cannot read manifest %s: %s\n", manifestPath.c_str(), why.c_str());
         return 1;
     }
     std::vector<ManifestLine> lines;
@@ -71,9 +108,9 @@ int Build(const std::string& outPath, const std::string& manifestPath, const std
     for (const ManifestLine& line : lines) {
         const fs::path source = fs::path(line.source).is_absolute() ? fs::path(line.source) : folder / line.source;
         std::vector<uint8_t> data;
-        if (!ReadFile(source, data)) {
-            std::fprintf(err, "dravik-pack: %s: line %d: cannot read %s\n", manifestPath.c_str(), line.lineNumber,
-                         source.string().c_str());
+        if (!ReadFile(source, data, kMaxSourceBytes, why)) {
+            std::fprintf(err, "dravik-pack: %s: line %d: cannot read %s: %s\n", manifestPath.c_str(), line.lineNumber,
+                         source.string().c_str(), why.c_str());
             return 1;
         }
         if (!writer.AddEntry(line.name, data.data(), data.size(), line.loopStart, line.loopMode)) {
@@ -92,7 +129,7 @@ int Build(const std::string& outPath, const std::string& manifestPath, const std
     // Written beside the target and renamed, so a failed build never leaves half a file.
     const std::string partial = outPath + ".partial";
     std::error_code ec;
-    std::string why;
+    why.clear();
     if (!WriteNewFile(partial, file, why) || (fs::rename(partial, outPath, ec), ec)) {
         if (why.empty()) why = ec.message();
         if (fs::is_regular_file(fs::symlink_status(partial, ec))) fs::remove(partial, ec);
@@ -105,8 +142,9 @@ int Build(const std::string& outPath, const std::string& manifestPath, const std
 // Reads and decodes an archive; prints the reason and returns false on failure.
 bool Decode(const std::string& path, const std::string& key, std::vector<uint8_t>& image, std::FILE* err) {
     std::vector<uint8_t> file;
-    if (!ReadFile(path, file)) {
-        std::fprintf(err, "dravik-pack: cannot read %s\n", path.c_str());
+    std::string why;
+    if (!ReadFile(path, file, kMaxArchiveBytes, why)) {
+        std::fprintf(err, "dravik-pack: cannot read %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     switch (ResourceArchive::DecodeFile(file.data(), file.size(), key.c_str(), image)) {

@@ -21,14 +21,18 @@ int RunExport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
-    const bool ok = WriteWholeFile(path, [&](const std::string& to) {
-        std::FILE* file = std::fopen(to.c_str(), "wb");
-        if (!file) return false;
-        const bool written = std::fwrite(record.data, 1, Game::kReplayBytes, file) == size_t(Game::kReplayBytes);
-        return std::fclose(file) == 0 && written;
-    });
+    std::string why;
+    const bool ok = WriteWholeFile(
+        path,
+        [&](const std::string& to) {
+            std::FILE* file = std::fopen(to.c_str(), "wb");
+            if (!file) return false;
+            const bool written = std::fwrite(record.data, 1, Game::kReplayBytes, file) == size_t(Game::kReplayBytes);
+            return std::fclose(file) == 0 && written;
+        },
+        &why);
     if (!ok) {
-        Complain(err, "%s: cannot write", path.c_str());
+        ComplainCannotWrite(err, path, why);
         return kExitError;
     }
     std::fprintf(out, "record %ld written to %s\n", n, path.c_str());

@@ -84,10 +84,11 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
             to[3 * x + 2] = p[0];
         }
     }
-    if (!WriteWholeFile(line.args[3], [&](const std::string& to) {
-            return WritePngRgb888(to.c_str(), rgb.data(), width, height, width * 3);
-        })) {
-        Complain(err, "%s: cannot write", line.args[3].c_str());
+    std::string why;
+    if (!WriteWholeFile(
+            line.args[3], [&](const std::string& to) { return WritePngRgb888(to.c_str(), rgb.data(), width, height, width * 3); },
+            &why)) {
+        ComplainCannotWrite(err, line.args[3], why);
         return kExitError;
     }
     std::fprintf(out, "frame %ld of record %ld written to %s (%d x %d)\n", time, n, line.args[3].c_str(), width,

@@ -16,7 +16,7 @@ int RunImport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     const std::string& savePath = line.args[0];
     SaveArchive archive;
     archive.SetMessages(false);
-    if (IsExistingPath(savePath) && !OpenArchive(archive, savePath, err)) return kExitError;
+    if (IsExistingPath(savePath) && !OpenArchive(archive, savePath, err, true)) return kExitError;
     std::vector<std::vector<uint8_t>> records;
     for (size_t i = 1; i < line.args.size(); ++i) {
         std::vector<uint8_t> bytes;
@@ -37,7 +37,7 @@ int RunImport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         }
     }
     if (!archive.WriteFile(savePath.c_str())) {
-        Complain(err, "%s: cannot write", savePath.c_str());
+        ComplainCannotWrite(err, savePath, archive.WriteErrorText());
         return kExitError;
     }
     std::fprintf(out, "%zu record%s added to %s\n", records.size(), records.size() == 1 ? "" : "s", savePath.c_str());

@@ -16,6 +16,7 @@
 #include "movie/MovieRecorder.h"
 #include "render/ReplayMovie.h"
 #include "resources/ResourceArchive.h"
+#include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"
 #include "tools/replay/GameFolders.h"
@@ -55,7 +56,7 @@ extern "C" void DropUnfinishedMovie(int signal) {
 class UnfinishedMovie {
 public:
     explicit UnfinishedMovie(const std::string& to) {
-        if (to.size() >= sizeof gUnfinishedMovie) return;
+        if (to.empty() || to.size() >= sizeof gUnfinishedMovie) return;
         std::strcpy(gUnfinishedMovie, to.c_str());
         for (int signal : kEndingSignals) ::signal(signal, DropUnfinishedMovie);
     }
@@ -71,7 +72,7 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     CommandLine line;
     long n = 0;
     if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "from", "to", "jobs"}, line, err) || line.args.size() != 3 ||
-        !ParseCount(line.args[1], 1023, n))
+        !ParseCount(line.args[1], 100000, n))
         return Usage(err, "render");
     ReplayMovieOptions options;
     long scale = 1;
@@ -108,6 +109,11 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     }
     SaveArchive archive;
     if (!OpenArchive(archive, savePath, err) || !CheckOutputPath(outPath, savePath, err)) return kExitError;
+    Game::CReplay record;
+    if (!Game::LoadReplay(&archive, int(n), record.data)) {
+        Complain(err, "%s: %s", savePath.c_str(), WhyNoRecord(archive, int(n)).c_str());
+        return kExitError;
+    }
     long total = MovieFramesOf(archive, int(n));
     if (total < 0) {
         Complain(err, "record %ld of %s is not a replay that can be played", n, savePath.c_str());
@@ -126,6 +132,7 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     // render that fails or is stopped leaves no half movie, and an older one as it was.
     options.namedAs = outPath;
     int status = kExitError;
+    std::string why;
     const bool whole = WriteWholeFile(outPath, [&](const std::string& to) {
         std::FILE* probe = std::fopen(to.c_str(), "wb");
         if (!probe) {
@@ -133,13 +140,15 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
             return false;
         }
         std::fclose(probe);
-        UnfinishedMovie dropped(to);
+        // Only a temporary movie is removed when a signal ends the render, never a file
+        // that was there before (a device written in place).
+        UnfinishedMovie dropped(to != OutputTarget(outPath) ? to : std::string());
         status = RenderReplayMovie(savePath.c_str(), int(n), to.c_str(), err, &stats, options);
         return status == 0;
-    });
+    }, &why);
     progress.Finish();
     if (status == 0 && !whole) {
-        Complain(err, "cannot write %s", outPath.c_str());
+        Complain(err, "cannot write %s: %s", outPath.c_str(), why.c_str());
         status = kExitError;
     }
     if (status == 0)

@@ -43,11 +43,13 @@ int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     for (const SalvagedItem& item : report.items)
         if (item.recovered) archive.AppendItem(item.record.data(), int(item.record.size()));
     if (!archive.WriteFile(target.c_str())) {
-        Complain(err, "%s: cannot write", target.c_str());
+        ComplainCannotWrite(err, target, archive.WriteErrorText());
         return kExitError;
     }
 
-    const char* how = report.tableReadable ? "by its table" : "by scanning (the table is damaged)";
+    const char* how = !report.scanned       ? "by its table"
+                      : report.tableReadable ? "by scanning (the items do not lie where the table lists them)"
+                                             : "by scanning (the table is damaged)";
     if (line.Has("json")) {
         // The count of items is unknown (null) when the header itself is damaged.
         std::fprintf(out, "{\"damaged\": %s, \"written\": %s, \"tableReadable\": %s, \"listed\": %s, \"items\": [",
@@ -63,8 +65,8 @@ int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err
             else
                 std::fprintf(out, ", \"problem\": %s}", JsonText(item.problem).c_str());
         }
-        std::fprintf(out, "%s], \"recovered\": %d, \"lost\": %d, \"complete\": %s}\n", report.items.empty() ? "" : "\n",
-                     recovered, report.LostCount(), report.Complete() ? "true" : "false");
+        std::fprintf(out, "%s], \"recovered\": %d, \"lost\": %d, \"complete\": %s, \"scanned\": %s}\n", report.items.empty() ? "" : "\n",
+                     recovered, report.LostCount(), report.Complete() ? "true" : "false", report.scanned ? "true" : "false");
     } else {
         std::fprintf(out, "%s: read %s\n", damaged.c_str(), how);
         int newIndex = 0;
@@ -78,7 +80,7 @@ int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err
             else
                 std::fprintf(out, "  item %3d  lost: %s\n", item.listed, item.problem.c_str());
         }
-        if (report.tableReadable)
+        if (!report.scanned)
             std::fprintf(out, "%d of %d records recovered, %d lost; written to %s\n", recovered,
                          recovered + report.LostCount(), report.LostCount(), target.c_str());
         else if (report.listedItems >= 0)

@@ -1,4 +1,5 @@
 // The pieces every dravik-replay command uses.
+#include <cerrno>
 #include "tools/replay/ToolCommon.h"
 
 #include <sys/stat.h>
@@ -161,8 +162,9 @@ bool ReadRegularFile(const std::string& path, size_t limitBytes, std::vector<uin
     return true;
 }
 
-bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err) {
+bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err, bool writing) {
     archive.SetMessages(false);
+    archive.SetItemCheck(writing);
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadRegularFile(path, MaxSaveFileBytes() + 1024 * 1024, bytes, why) && why != "is too large") {
@@ -234,20 +236,30 @@ bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE*
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write) {
+std::string OutputTarget(const std::string& path) { return StdSaveFileIO::Instance().WriteTarget(path.c_str()); }
+
+bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write,
+                    std::string* why) {
+    const std::string target = OutputTarget(path);
+    auto failed = [&](int error) {
+        if (why) *why = error ? std::strerror(error) : "the write did not complete";
+        return false;
+    };
     struct stat st;
-#ifdef _WIN32
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-#else
-    const bool exists = ::lstat(path.c_str(), &st) == 0;  // a link is written through, in place
-#endif
-    if (exists && !S_ISREG(st.st_mode)) return write(path);
+    errno = 0;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return write(target) || failed(errno);
     // The save archive's own file operations replace a file on every system.
     StdSaveFileIO& files = StdSaveFileIO::Instance();
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".part";
-    if (write(temporary) && files.Rename(temporary.c_str(), path.c_str())) return true;
+    const std::string temporary = target + "." + std::to_string(::getpid()) + ".part";
+    errno = 0;
+    if (write(temporary) && files.Rename(temporary.c_str(), target.c_str())) return true;
+    const int error = errno;
     files.Remove(temporary.c_str());
-    return false;
+    return failed(error);
+}
+
+void ComplainCannotWrite(std::FILE* err, const std::string& path, const std::string& why) {
+    Complain(err, "%s: cannot write: %s", path.c_str(), why.c_str());
 }
 
 std::string JsonText(const std::string& text) {

@@ -57,7 +57,9 @@ bool IsExistingPath(const std::string& path);
 
 // Opens an existing save file quietly; prints why on err when it cannot be used (and
 // how many records salvage could bring back from a damaged one).
-bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err);
+// A command that writes the file back (writing) takes only a file whose every item is
+// whole, as the game does; the others read damaged items as they are and name them.
+bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err, bool writing = false);
 
 // Why item n of an open save file is no record to play: there is no such item, it no
 // longer inflates (damaged), or it is something else than a replay record.
@@ -68,11 +70,19 @@ bool IsDamagedItem(SaveArchive& archive, int n);
 // or the save file the command reads (writing it would destroy the games it holds).
 bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE* err);
 
-// Writes a file whole or not at all. write fills the file named to it, a temporary one in
-// path's folder that then takes path's name, so a write that fails halfway (a full disk)
-// leaves no part of a file that looks complete, and an older file at path as it was. A
-// path that is no regular file (/dev/stdout, a pipe) is written in place.
-bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write);
+// The file a write to path replaces: path, or the file a symbolic link at path leads to
+// (followed once, before writing), so the link stays a link.
+std::string OutputTarget(const std::string& path);
+
+// Writes a file whole or not at all. write fills the file named to it, a temporary one
+// beside OutputTarget(path) that then takes that name, so a write that fails halfway (a
+// full disk) leaves no part of a file that looks complete, and an older file as it was. A
+// target that is no regular file (/dev/stdout, a pipe) is written in place. On failure,
+// why (when given) says what the system reported ("No space left on device").
+bool WriteWholeFile(const std::string& path, const std::function<bool(const std::string& to)>& write,
+                    std::string* why = nullptr);
+// The one line of a write that failed: "PATH: cannot write: WHY".
+void ComplainCannotWrite(std::FILE* err, const std::string& path, const std::string& why);
 
 // Text as a JSON string literal, quotes included.
 std::string JsonText(const std::string& text);
