@@ -43,7 +43,7 @@ fail() {
 start_game() {
   printf "$1" > dravik.ini
   rm -f dravik.sav dravik.nv
-  SDL_AUDIODRIVER=dummy ./dravik > game.out 2> game.err &
+  SDL_AUDIODRIVER=dummy env ${game_preload:+LD_PRELOAD=$game_preload} ./dravik > game.out 2> game.err &
   game_pid=$!
 }
 
@@ -53,7 +53,7 @@ stop_game() {
   status=0
   wait "$game_pid" || status=$?
   game_pid=
-  [ "$status" -eq 0 ] || fail "dravik ended with status $status"
+  [ "$status" -eq 0 ] || { tail -n 40 game.err; fail "dravik ended with status $status"; }
 }
 
 # window_at: the position of the game's window on the screen in wx and wy (a window
@@ -188,11 +188,20 @@ echo "ok Alt+Enter: window, desktop-sized full screen 1280x960 at 320,60, window
 # vsync=1 on an X server whose OpenGL has no swap control (Xvfb's software renderer),
 # or with no OpenGL library at all: one line says so and the game plays on the software
 # present, showing the same picture.
+# A leak check (a sanitizer build) would report what Mesa's software driver keeps in
+# its own variables once SDL has closed OpenGL and the driver is unloaded: loaded from
+# the start, the driver stays in, and what it keeps stays reachable.
+asan_runtime=$(ldd ./dravik 2>/dev/null | awk '/libasan/ { print $3 }')
+soft_gl=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
 for gl_driver in "" /nonexistent/libGL.so.1; do
   start_x 1920x1080
   if [ -n "$gl_driver" ]; then SDL_VIDEO_GL_DRIVER=$gl_driver; export SDL_VIDEO_GL_DRIVER; fi
+  if [ -z "$gl_driver" ] && [ -n "$asan_runtime" ] && [ -n "$soft_gl" ]; then
+    game_preload=$asan_runtime:$soft_gl
+  fi
   start_game "width=960\nheight=720\nvsync=1\n"
   unset SDL_VIDEO_GL_DRIVER
+  game_preload=
   window_at
   settled_shot vsync.png "960x720+$wx+$wy"
   convert vsync.png -crop "960x720+$wx+$wy" +repage vsync-picture.png
