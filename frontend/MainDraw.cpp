@@ -106,7 +106,9 @@ void CMain::DrawTitle() {
     ChooseSinglePlayPicture();
     background->Draw();
     DrawSides();
-    if (sprites) sprites->DrawTitle(framesInState);
+    // The logo's corner, right of x 240: free in rows 104 to 155 beside one well;
+    // beside two, side 2's score column fills those rows, and its top rows are free.
+    if (sprites) sprites->DrawTitle(framesInState, layout == 2 ? 0 : 104);
     DrawTextCenteredF(font1, 160, 160, 0, "PUSH ANY BUTTON TO START");
     DrawTextCenteredF(font1, 160, 192, 0, "PUSH ESCAPE KEY TO QUIT");
     DrawVolume(font1, 0, 224, 0, "VOLUME ");
@@ -125,6 +127,8 @@ void CMain::DrawSoundTest() {
 
 void CMain::DrawDemoMenu() {
     background->Draw();
+    // A page of small text: the picture behind it is darkened as behind a well.
+    background->DarkenWhole();
     DrawTextCenteredF(font2, 160, 8, 0, "DEMOFILE SELECT");
     for (int i = 0; i < kDemoLines; ++i) {
         if (font1) font1->DrawText(0, 40 + 8 * i, i == demoCursor ? 1 : 0, demoList[i]);

@@ -29,7 +29,7 @@ public:
     void DrawDividerB(int, int, int) override {}
     void DrawDividerA(int, int, int) override {}
     void DrawKeyHistory(int, int, const uint8_t*) override {}
-    void DrawTitle(int) override {}
+    void DrawTitle(int, int) override {}
     int DrawReady(int, int, int) override { return 0; }
     int DrawGo(int, int, int) override { return 0; }
     void DrawLockBar(int, int, int) override {}
