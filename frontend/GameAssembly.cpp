@@ -30,18 +30,21 @@ void CGameAssembly::Build(SDL_Surface* frame, const GameSettings& settings, Soun
     keys = makeKeys ? makeKeys() : nullptr;
 
     main = std::make_unique<Game::CMain>();
+    main->run.random = settings.random;
     main->Init(keys.get(), mixer, background.get(), sprites.get(), endRoll.get(), font1.get(), font2.get(),
                font3.get(), settings.saveName.c_str());
     for (int player = 0; player < 2; ++player) main->SetPlayerName(player, settings.playerNames[player].c_str());
     main->raceBest = settings.raceBest;
-    for (int k = 0; k < kConfiguredModeNames; ++k) Game::CMain::SetModeName(k, settings.modeNames[k].c_str());
+    for (int k = 0; k < kConfiguredModeNames; ++k) main->SetModeName(k, settings.modeNames[k].c_str());
     main->secondMusicSet = ResourceArchive::IndexOf("SND_SP000") != ResourceArchive::kNotFound ? 1 : 0;
 }
 
 void CGameAssembly::Teardown() {
     if (!main && !font1) return;
+    RandomState random;
+    if (main) random = main->run.random;
     main.reset();  // writes the save archive
-    if (!randomStateName.empty()) SaveRandomState(randomStateName.c_str());
+    if (!randomStateName.empty()) random.Save(randomStateName.c_str());
     randomStateName.clear();
     keys.reset();
     sprites.reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/Main.h"
+#include "game/engine/RandomGenerator.h"
 #include "graphics/BackGround.h"
 #include "graphics/DrawGfx.h"
 #include "graphics/DrawRoll.h"
@@ -27,7 +28,8 @@ struct GameSettings {
     std::string playerNames[2];                           // player1_name, player2_name
     std::string modeNames[kConfiguredModeNames];          // mode1 .. mode6
     std::string saveName = "dravik.sav";
-    std::string randomStateName = "dravik.nv";
+    std::string randomStateName = "dravik.nv";           // written back at the teardown
+    RandomState random;                                   // the run's stream starts here
     bool raceBest = false;                                // race_best
 };
 

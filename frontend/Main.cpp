@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "frontend/ModeNames.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SaveArchive.h"
 #include "shell/IKeyInput.h"
@@ -14,12 +13,11 @@
 
 namespace Game {
 
-int CMain::demoPage = 0;
-int CMain::demoCursor = 0;
-char CMain::demoList[kDemoLines][256];
-int CMain::musicOwner = 0;
-
 namespace {
+
+// A frame of single play steps the run's frame counter once in each side's
+// Update and once when it is drawn.
+constexpr int kCounterStepsOfSinglePlayFrame = 2 + 1;
 
 // Background layout of each screen layout (0 side 1 centred, 1 with the section
 // panel, 2 both sides).
@@ -71,8 +69,10 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
         std::memset(inputs[player].counters, 0, sizeof(inputs[player].counters));
     }
     for (int side = 0; side < 2; ++side) {
+        players[side].JoinRun(run);
         players[side].Init(&inputs[side], font1, font2, font3, &soundEffects, sprites, endRoll, saveArchive);
     }
+    doubles.JoinRun(run);
     doubles.Init(&inputs[0], &inputs[1], font1, font2, font3, &soundEffects, sprites, endRoll);
 
     volumeLevel = kLoudestVolume;
@@ -85,8 +85,6 @@ void CMain::SetPlayerName(int player, const char* text) {
     if (player == 0 || player == 1) players[player].SetPlayerName(text);
 }
 
-void CMain::SetModeName(int index, const char* text) { Game::SetModeName(index, text); }
-
 int CMain::OnEscape() {
     soundEffects.Clear();
     music.Reset();
@@ -96,6 +94,17 @@ int CMain::OnEscape() {
     if (state == kMainTitle) return 1;
     nextState = kMainTitle;
     return 0;
+}
+
+void CMain::EnterSinglePlayNow() {
+    state = nextState = kMainSinglePlay;
+    framesInState = 0;
+    counterAtReplayStart = run.frameCounter;
+}
+
+void CMain::StandAsPlayedTo(int frames) {
+    framesInState = frames;
+    run.frameCounter = counterAtReplayStart + kCounterStepsOfSinglePlayFrame * frames;
 }
 
 bool CMain::IsMovieFrame() const {

@@ -75,7 +75,7 @@ public:
     // Player 0 or 1; other values are ignored.
     void SetPlayerName(int player, const char* text);
     // Mode-name slot 0..7; a text of 10 or more characters is ignored.
-    static void SetModeName(int index, const char* text);
+    void SetModeName(int index, const char* text) { run.modeNames.Set(index, text); }
 
     // One frame of front-end and game logic.
     void Update();
@@ -93,6 +93,14 @@ public:
     int SinglePlayBackgroundLayout() const;
     // Where the layout draws side 0 or 1: its x, or -1 when it is not drawn.
     int SideX(int side) const;
+    // A replay was started on a side from outside the menus (StartSideReplay):
+    // single play begins at once, not at the next frame.
+    void EnterSinglePlayNow();
+    // After a seek of that replay to frame `frames`: the front end's own counts
+    // stand where playing every frame up to it leaves them (its frames in single
+    // play, the run's frame counter), so that the next frame neither enters single
+    // play afresh nor blinks out of step.
+    void StandAsPlayedTo(int frames);
 
     Stub::IGraphicsBG* background;
     Stub::IGraphics* sprites;
@@ -123,17 +131,20 @@ public:
     char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
     int drawnLayout = -1; // the layout of the last single-play frame drawn
+    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
     RaceState race;
     int recordsCursor = 0;  // the records screen's line, 0..7 (the mode)
     BestReplay records[kReplayModes];
 
-    // The demo-file menu's page and cursor and its 20 lines, shared by the whole run.
-    static int demoPage;
-    static int demoCursor;
-    static char demoList[kDemoLines][256];
+    // What the run's games share: the frame counter, the random stream, the mode names.
+    RunState run;
+    // The demo-file menu's page and cursor and its 20 lines, kept for the whole run.
+    int demoPage = 0;
+    int demoCursor = 0;
+    char demoList[kDemoLines][256] = {};
     // The side whose state chose the music last.
-    static int musicOwner;
+    int musicOwner = 0;
 
 private:
     void EnterState();
@@ -175,7 +186,9 @@ private:
 
     // MainDraw.cpp
     void ChooseSinglePlayPicture();
-    void DrawSides();
+    // Draws the sides of the layout and ticks their display countdowns, but those of
+    // a side the studio holds when keepHeld is set.
+    void DrawSides(bool keepHeld);
     void DrawSinglePlay();
     bool PictureHeld() const;
     void DrawTitle();

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
 #include "frontend/ReplaySeek.h"
 #include "game/engine/Replay.h"
 #include "graphics/IGraphicsBG.h"
@@ -92,7 +92,7 @@ void CMain::BuildDemoList() {
     reader.store = saveArchive;
     for (int i = 0; i < kDemoLines; ++i) {
         demoList[i][0] = '\0';
-        if (saveArchive) reader.ListLine(demoPage * kDemoLines + i, demoList[i], ModeNameTable());
+        if (saveArchive) reader.ListLine(demoPage * kDemoLines + i, demoList[i], run.modeNames.Table());
     }
 }
 

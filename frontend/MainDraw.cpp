@@ -46,17 +46,19 @@ int CMain::SideX(int side) const { return (side == 0 || side == 1) ? kFieldX[lay
 
 void CMain::ChooseSinglePlayPicture() { background->ChoosePicture(SinglePlayPicture()); }
 
-void CMain::DrawSides() {
+void CMain::DrawSides(bool keepHeld) {
     for (int side = 0; side < 2; ++side) {
         const int x = kFieldX[layout][side];
-        if (x >= 0) players[side].Draw(x, kFieldY);
+        if (x < 0) continue;
+        players[side].Draw(x, kFieldY);
+        if (!keepHeld || !studio.IsHeld(side)) players[side].TickDisplay();
     }
 }
 
 // A replayed side that is held (paused, or slower than one game frame a shown
 // frame) keeps its picture: when nothing else on screen moves the whole frame
-// is left as it was drawn; beside a live side its screen is drawn again with
-// its display countdowns kept.
+// is left as it was drawn; beside a live side its screen is drawn again and its
+// display countdowns stay where they are.
 bool CMain::PictureHeld() const {
     if (state != kMainSinglePlay || framesInState <= 1 || layout != drawnLayout) return false;
     bool held = false;
@@ -71,17 +73,10 @@ bool CMain::PictureHeld() const {
 void CMain::DrawSinglePlay() {
     if (PictureHeld()) return;
     drawnLayout = layout;
-    ++sharedFrameCounter;
+    ++run.frameCounter;
     ChooseSinglePlayPicture();
     background->Draw();
-    HeldCountdowns kept[2];
-    for (int side = 0; side < 2; ++side) {
-        if (studio.IsHeld(side)) kept[side].Keep(players[side]);
-    }
-    DrawSides();
-    for (int side = 0; side < 2; ++side) {
-        if (studio.IsHeld(side)) kept[side].Restore(players[side]);
-    }
+    DrawSides(true);
     if (state == kMainSinglePlay) {
         studio.Draw(*this, kFieldX[layout]);
         DrawRace();
@@ -105,7 +100,7 @@ void CMain::DrawSaveNotice() const {
 void CMain::DrawTitle() {
     ChooseSinglePlayPicture();
     background->Draw();
-    DrawSides();
+    DrawSides(false);
     // The logo's corner, right of x 240: free in rows 104 to 155 beside one well;
     // beside two, side 2's score column fills those rows, and its top rows are free.
     if (sprites) sprites->DrawTitle(framesInState, layout == 2 ? 0 : 104);

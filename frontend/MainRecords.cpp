@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "frontend/Main.h"
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
 #include "save/SingleReplay.h"
@@ -27,8 +27,8 @@ const char* ShownGrade(const BestReplay& best) {
 }
 
 // A mode without a configured name is shown by its menu number.
-void ModeLabel(int mode, char* text, size_t size) {
-    const char* name = ModeName(mode);
+void ModeLabel(const ModeNames& names, int mode, char* text, size_t size) {
+    const char* name = names.Name(mode);
     if (name && name[0]) std::snprintf(text, size, "%s", name);
     else std::snprintf(text, size, "MODE %d", mode + 1);
 }
@@ -65,7 +65,7 @@ void CMain::DrawRecords() {
         const int y = kFirstLineY + kLineSpacing * mode;
         const int colour = mode == recordsCursor ? 1 : 0;
         char label[16];
-        ModeLabel(mode, label, sizeof(label));
+        ModeLabel(run.modeNames, mode, label, sizeof(label));
         if (best.item < 0) {
             DrawTextF(font1, 0, y, colour, "%-9s NO RECORD", label);
             continue;

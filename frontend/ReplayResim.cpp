@@ -18,7 +18,7 @@ namespace {
 // state, so the run leaves it where the frame reached has it.)
 class FrameCounterKept {
 public:
-    explicit FrameCounterKept(CSinglePlay& game) : counter(*game.frameCounter), kept(counter) {}
+    explicit FrameCounterKept(CSinglePlay& game) : counter(game.run->frameCounter), kept(counter) {}
     ~FrameCounterKept() { counter = kept; }
 
 private:
@@ -116,7 +116,6 @@ bool OutlineReplay(CSinglePlay& game, const ReplayStart& start, ReplayOutline& o
 
 CReplaySimulator::CReplaySimulator(ISaveArchive& archive) : input(keys), game(new CSinglePlay()) {
     game->Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
-    game->frameCounter = &frameCounter;
 }
 
 CReplaySimulator::~CReplaySimulator() { delete game; }

@@ -50,8 +50,8 @@ public:
 // Restarts start.record in game (an Init-ed single-play object whose recorder
 // holds the save archive) and runs it to frame target, or to the record's end
 // when that comes first. The run is silent and leaves the rest of the program
-// alone: every sound it requests goes to a scratch queue, and the program-wide
-// counters (the shared blink counter, the landing-sound turn) are as before.
+// alone: every sound it requests goes to a scratch queue, and the frame counter
+// of the game's run (the screens blink by it) is as before.
 // The game's input gets start's counters first. Returns the frame reached
 // (0 .. target), or -1 when the record cannot be started (game unchanged).
 int ResimulateReplay(CSinglePlay& game, const ReplayStart& start, int target, IReplayFrameObserver* observer);
@@ -94,8 +94,7 @@ private:
     int keys[kInputCount] = {};
     CPlayerInput input;
     CSoundEffectInterface sound;
-    std::atomic<int> frameCounter{0};  // the game's own, from a fresh count
-    CSinglePlay* game;                 // owned; large
+    CSinglePlay* game;  // owned; large; counts on a run of its own
 };
 
 }  // namespace Game

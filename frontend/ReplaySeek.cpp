@@ -1,63 +1,15 @@
 // The front end's seek: the side re-run through the record, its screen's
-// countdowns drawn into nothing over the last frames, the background brought
-// to the picture and fade it shows at the target frame.
+// display countdowns ticked over the last frames, the background brought to the
+// picture and fade it shows at the target frame.
 #include "frontend/ReplaySeek.h"
 
 #include <vector>
 
 #include "frontend/Main.h"
-#include "graphics/IGraphics.h"
 #include "graphics/IGraphicsBG.h"
 
 namespace Game {
 namespace {
-
-// Draws nothing: the single-play screen run through it only advances its
-// display countdowns, exactly as a drawn frame does.
-class NullGraphics : public Stub::IGraphics {
-public:
-    explicit NullGraphics(const Stub::IGraphics* real) : real(real) {}
-    void DrawWell(int, int, const CWell&) override {}
-    void DrawPiece(int, int, const BlockState&) override {}
-    void DrawNextPiece(int, int, int) override {}
-    void DrawOutline(int, int, const CWell&) override {}
-    void DrawClearEffect(int, int, const CWell&) override {}
-    void DrawGravityMeter(int, int, int, bool) override {}
-    void DrawTime(int, int, int, uint8_t) override {}
-    void DrawGrade(int, int, bool, int, int) override {}
-    void DrawMedal(int, int, int, int, int) override {}
-    void DrawDividerB(int, int, int) override {}
-    void DrawDividerA(int, int, int) override {}
-    void DrawKeyHistory(int, int, const uint8_t*) override {}
-    void DrawTitle(int, int) override {}
-    int DrawReady(int, int, int) override { return 0; }
-    int DrawGo(int, int, int) override { return 0; }
-    void DrawLockBar(int, int, int) override {}
-#if DRAVIK_WINDOWS
-    bool HasReadyGo() const override { return real ? real->HasReadyGo() : true; }
-#endif
-
-private:
-    [[maybe_unused]] const Stub::IGraphics* real;
-};
-
-// The single-play screen of one side drawn into nothing: its pointers to the
-// real drawing objects are put aside for one Draw.
-void AdvanceDisplayCountdowns(CSinglePlay& side) {
-    NullGraphics sink(side.graphics);
-    Stub::IGraphics* graphics = side.graphics;
-    Stub::IEndRoll* endRoll = side.endRoll;
-    IFontDraw* fonts[3] = {side.font1, side.font2, side.font3};
-    side.graphics = &sink;
-    side.endRoll = nullptr;
-    side.font1 = side.font2 = side.font3 = nullptr;
-    side.Draw(0, 32);
-    side.graphics = graphics;
-    side.endRoll = endRoll;
-    side.font1 = fonts[0];
-    side.font2 = fonts[1];
-    side.font3 = fonts[2];
-}
 
 // Per re-run frame: the display countdowns of the frames the caller would have
 // drawn, and the background picture single play asks for on each frame.
@@ -74,11 +26,11 @@ public:
             return;
         }
         // Frame target itself is drawn by the caller. A countdown set more than the
-        // settle frames before it has run out by then whether drawn or not, so only
-        // the last frames need drawing; but the text style's score gain adds up
-        // while its countdown runs, so there every frame is drawn.
+        // settle frames before it has run out by then whether ticked or not, so only
+        // the last frames need ticking; but the text style's score gain adds up
+        // while its countdown runs, so there every frame is ticked.
         const bool drawn = frame < target && (frame >= target - kCountdownSettleFrames || game.spriteMode == 0);
-        if (drawn) AdvanceDisplayCountdowns(game);
+        if (drawn) game.TickDisplay();
         if (next) next->OnReplayFrame(frame, game);
     }
 
@@ -117,9 +69,7 @@ bool StartSideReplay(CMain& main, int side, int record, SideReplay& started) {
     CSinglePlay& game = main.players[side];
     const ReplayStart start = CaptureReplayStart(game, record);
     if (!game.StartReplay(record)) return false;
-    // The replay starts at once, not at the next frame.
-    main.state = main.nextState = kMainSinglePlay;
-    main.framesInState = 0;
+    main.EnterSinglePlayNow();
     if (main.background) {
         main.background->SetLayout(1);
         started.background = main.background->Moment();

@@ -14,7 +14,7 @@ namespace Game {
 
 class CMain;
 
-// Frames of drawing that settle every display countdown of the single-play
+// Drawn frames (ticks) that settle every display countdown of the single-play
 // screen whatever it held: the longest runs 128 frames (the grade flash, 8 a
 // frame, is shorter; the ALL CLEAR notice runs 90 and a medal flash 50).
 constexpr int kCountdownSettleFrames = 128;
@@ -41,7 +41,7 @@ bool StartSideReplay(CMain& main, int side, int record, SideReplay& started);
 
 // Re-runs the side of main that plays back replay.start.record to frame target
 // (at most the record's end frame, ReplayOutline) and brings the drawing state
-// to that frame: the side's display countdowns are advanced as if every frame
+// to that frame: the side's display countdowns are ticked as if every frame
 // had been drawn once, and the background stands where it stands there. Silent
 // (ResimulateReplay). The caller's next Draw of main shows frame target, pixel
 // for pixel as uninterrupted playback showed it with one drawn frame per frame

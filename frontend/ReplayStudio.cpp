@@ -4,7 +4,6 @@
 #include "frontend/ReplayStudio.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "frontend/Main.h"
 #include "game/engine/PlayerInput.h"
@@ -17,20 +16,6 @@ struct CReplayStudio::Scratch {
     CSoundEffectInterface sound;
     CSinglePlay game;
 };
-
-void HeldCountdowns::Keep(const CSinglePlay& side) {
-    lastGainTimer = side.lastGainTimer;
-    std::memcpy(medalFlash, side.medalFlash, sizeof(medalFlash));
-    gradeFlash = side.gradeFlash;
-    allClearTimer = side.allClearTimer;
-}
-
-void HeldCountdowns::Restore(CSinglePlay& side) const {
-    side.lastGainTimer = lastGainTimer;
-    std::memcpy(side.medalFlash, medalFlash, sizeof(medalFlash));
-    side.gradeFlash = gradeFlash;
-    side.allClearTimer = allClearTimer;
-}
 
 CReplayStudio::CReplayStudio() = default;
 CReplayStudio::~CReplayStudio() = default;

@@ -37,18 +37,6 @@ struct StudioSession {
     bool shown = false;         // a studio key has been used: the timeline and the hint are on screen
 };
 
-// The display countdowns of a single-play screen, kept while a held side is
-// drawn beside a live one so that its picture stays as it is.
-struct HeldCountdowns {
-    int lastGainTimer = 0;
-    int medalFlash[6] = {};
-    int gradeFlash = 0;
-    int allClearTimer = 0;
-
-    void Keep(const CSinglePlay& side);
-    void Restore(CSinglePlay& side) const;
-};
-
 class CReplayStudio {
 public:
     CReplayStudio();

@@ -1,13 +1,13 @@
 # Sprite drawing and bitmap fonts (dravik_graphics) and the PNG writer (dravik_png).
-set(dravik_png_sources)
-foreach(src PngWriter.cpp SurfacePng.cpp)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${src})
-    list(APPEND dravik_png_sources ${CMAKE_CURRENT_LIST_DIR}/${src})
-  endif()
-endforeach()
-if(dravik_png_sources)
-  add_library(dravik_png STATIC ${dravik_png_sources})
-  target_link_libraries(dravik_png PUBLIC ZLIB::ZLIB dravik_sdl)
+# The PNG encoder itself needs only zlib (the replay tool's charts use it
+# without SDL); the surface helper beside it reads SDL surfaces.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/PngWriter.cpp)
+  add_library(dravik_png_core STATIC ${CMAKE_CURRENT_LIST_DIR}/PngWriter.cpp)
+  target_link_libraries(dravik_png_core PUBLIC dravik_zlib)
+endif()
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/SurfacePng.cpp)
+  add_library(dravik_png STATIC ${CMAKE_CURRENT_LIST_DIR}/SurfacePng.cpp)
+  target_link_libraries(dravik_png PUBLIC dravik_png_core dravik_sdl)
 endif()
 
 # The sprite set reads the engine's well and piece shapes; it joins the library

@@ -20,9 +20,6 @@ constexpr int kRenderRateHz = kMovieSampleRate;
 // A replay ends with its side back at press start; 120 frames later the front end stops
 // counting frames as movie frames. This bounds a record that never ends (an hour).
 constexpr long kMaxMovieFrames = 60L * 60 * 60;
-// Each frame of single play steps both sides once (each step counts the program-wide
-// frame counter) and draws once (which counts it again).
-constexpr int kCounterStepsPerFrame = 3;
 
 // Nobody presses anything: the replay's own input drives the game.
 class IdleKeys : public IKeyInput {
@@ -74,9 +71,6 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
         std::fprintf(err, "dravik-replay: no picture surface: %s\n", SDL_GetError());
         return false;
     }
-    // Every playback starts the screen's blinking from the count a fresh program has, so a
-    // record's movie is the same whatever this program drew before it.
-    Game::sharedFrameCounter = 0;
     Game::GameSettings settings;
     settings.saveName = savePath;
     settings.randomStateName.clear();  // the player's random state is left alone
@@ -86,7 +80,6 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
                      savePath);
         return false;
     }
-    counterAtStart = Game::sharedFrameCounter;
     return true;
 }
 
@@ -102,8 +95,7 @@ long CReplayPlayback::StartAt(long target) {
     // The seek leaves the front end's own counts alone: they are set as playing every
     // frame before this one leaves them (else the next frame would enter single play
     // afresh and start the background over, and the screen would blink out of step).
-    Game::sharedFrameCounter = counterAtStart + kCounterStepsPerFrame * reached;
-    Main().framesInState = reached;
+    Main().StandAsPlayedTo(reached);
     frame = reached - 1;
     updateFirst = false;
     return reached;

@@ -58,7 +58,4 @@ private:
     Game::SideReplay replay;
     long frame = -1;
     bool updateFirst = false;  // the next Advance steps the front end before it draws
-    // The program-wide frame counter (the screen blinks by it) as playing from the start
-    // leaves it at the next frame; a seek leaves it where it was.
-    int counterAtStart = 0;
 };

@@ -168,8 +168,9 @@ for cand in "${DRAVIK_DAT:-}" "$root/build/test/run/dravik.dat" "$root/build/rel
 done
 if [ -n "$dat" ]; then
   cp -f "$dat" "$run/dravik.dat"
-  # The splash picture and the configuration made with it have the same formats too.
-  for extra in dravik.bmp dravik.ini; do
+  # The splash picture, the window icon and the configuration made with it have the
+  # same formats too.
+  for extra in dravik.bmp dravik.ini dravik-icon.bmp; do
     if [ -f "$(dirname "$dat")/$extra" ]; then cp -f "$(dirname "$dat")/$extra" "$run/$extra"; fi
   done
   say "dravik.dat from $dat"

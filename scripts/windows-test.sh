@@ -4,7 +4,8 @@
 #   2. under wine in a virtual X display, the recorder writes a movie through wine's own
 #      AVI library (dravik-movie-check, its compressor dialog answered by xdotool) that
 #      ffprobe and ffmpeg read back frame for frame and sample for sample;
-#   3. under wine, dravik.exe opens its window and shows the title (screenshots are kept
+#   3. the Windows zip holds the program, its DLLs, the data and the README;
+#   4. under wine, from the unpacked zip, dravik.exe opens its window and shows the title (screenshots are kept
 #      in build/windows/artifacts), plays one game driven by xdotool, records part of it
 #      with F5 and F4, quits on Esc with status 0 and leaves its save and random-state
 #      files behind.
@@ -228,10 +229,27 @@ if [ -z "$game_exe" ]; then
   exit
 fi
 
-# A fresh copy of the run folder, so the files the program writes are its own.
-play=$build/wine-play
-rm -rf "$play"
-cp -r "$run" "$play"
+# The game runs from the Windows zip as a player unpacks it, so the files it writes
+# are its own and the zip is known to hold everything the game needs.
+zip=$build/dravik-windows-x64.zip
+play=$build/wine-play/dravik
+rm -rf "$build/wine-play"
+mkdir -p "$build/wine-play"
+if "$root/scripts/windows-zip.sh" "$zip" >"$artifacts/windows-zip.log" 2>&1 \
+   && (cd "$build/wine-play" && cmake -E tar xf "$zip"); then
+  missing=""
+  for f in dravik.exe SDL.dll zlib1.dll dravik.dat dravik.ini dravik-icon.bmp README.txt; do
+    [ -f "$play/$f" ] || missing="$missing $f"
+  done
+  if [ -z "$missing" ]; then
+    pass "the Windows zip holds dravik.exe, its DLLs, the data and the README"
+  else
+    fail "the Windows zip lacks$missing"
+  fi
+else
+  fail "the Windows zip (log: $artifacts/windows-zip.log)"
+  cp -r "$run" "$play"
+fi
 rm -f "$play/dravik.sav" "$play/dravik.nv"
 
 say "starting dravik.exe under wine on $DISPLAY"

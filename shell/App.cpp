@@ -12,6 +12,7 @@
 #include "shell/FastStretch.h"
 #include "shell/Messages.h"
 #include "shell/QuitSignals.h"
+#include "shell/WindowIcon.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ bool CApp::StartUp(const char* argv0, int& status) {
         ConsoleText::PrintMessage(ShellMessages::kSdlInitFailedMessage, stderr, SDL_GetError());
         std::exit(1);
     }
+
+    // The window takes its icon when it is made, so the icon comes first.
+    SetWindowIcon(names.icon.c_str());
 
     // 5-6: the screen and the off-screen picture everything is drawn into.
     const Uint32 flags = screenType == 1 ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWACCEL | SDL_HWSURFACE) : 0;

@@ -33,6 +33,7 @@ DataFileNames DeriveFileNames(const char* argv0, bool windowsBuild) {
     names.randomState = stem + ".nv";
     names.splash = stem + ".bmp";
     names.config = stem + ".ini";
+    names.icon = stem + "-icon.bmp";
     names.caption = stem;
     return names;
 }

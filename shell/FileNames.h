@@ -10,6 +10,7 @@ struct DataFileNames {
     std::string randomState;  // stem.nv
     std::string splash;       // stem.bmp
     std::string config;       // stem.ini
+    std::string icon;         // stem-icon.bmp (window icon; optional)
     std::string caption;      // stem (window caption)
 };
 

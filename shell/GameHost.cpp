@@ -5,7 +5,6 @@
 #include "shell/GameHost.h"
 
 #include "frontend/GameAssembly.h"
-#include "game/engine/RandomGenerator.h"
 #include "graphics/IFontDraw.h"
 #include "shell/Config.h"
 #include "shell/FileNames.h"
@@ -53,7 +52,7 @@ void CGameHost::StartSound(int sampleRateHz, int bufferSamples) {
 
 void CGameHost::LoadRandomState(const char* path) {
     randomStateName = path;
-    Game::LoadRandomState(path);  // a missing file gives the default seed
+    random.Load(path);  // a missing file gives the default seed
 }
 
 void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config) {
@@ -68,6 +67,7 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.saveName = names.save;
     settings.raceBest = config.GetInt("race_best") == 1;
     settings.randomStateName = randomStateName;
+    settings.random = random;
 
     assembly = std::make_unique<Game::CGameAssembly>();
     assembly->Build(offscreen, settings, &audio->Mixer(), [&config]() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/engine/RandomGenerator.h"
 #include "shell/IKeyInput.h"
 
 struct SDL_Surface;
@@ -70,5 +71,6 @@ private:
     std::unique_ptr<Game::CGameAssembly> assembly;
     std::unique_ptr<Movie> movie;
     std::string randomStateName;
+    Game::RandomState random;  // as the state file left it, for the run Build makes
     bool built = false;
 };

@@ -184,16 +184,21 @@ bool CBlock::FitsHere() const {
 void CBlock::SetShade(int value) { current.shade = Wrap(value, 256); }
 
 const BlockState& CBlock::UpdateGhost() {
-    ghost = current;
+    ghost = Ghost();
+    return ghost;
+}
+
+BlockState CBlock::Ghost() const {
+    BlockState landed = current;
     // The floor stops the loop in a well; the bound keeps a piece outside any
     // well (no floor below it) from looping for ever.
     for (int step = 0; step < kWellMaxHeight &&
-                       Fits(ghost.x, ghost.y + 1, ghost.rotation, ghost.type, true);
+                       Fits(landed.x, landed.y + 1, landed.rotation, landed.type, true);
          ++step) {
-        ghost.y += 1;
+        landed.y += 1;
     }
-    ghost.shade = kShadeGhost;
-    return ghost;
+    landed.shade = kShadeGhost;
+    return landed;
 }
 
 void BlockSoundName(int type, char* out) {

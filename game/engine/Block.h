@@ -68,6 +68,8 @@ public:
     void SetShade(int value);
     // Recomputes the landing preview from current and returns it.
     const BlockState& UpdateGhost();
+    // The landing preview of the current piece as UpdateGhost finds it, leaving ghost as it is.
+    BlockState Ghost() const;
 
     CWell* well;                   // the well the piece moves in (not owned)
     const BlockState* otherPiece;  // doubles: the other player's current (not owned)

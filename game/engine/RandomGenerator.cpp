@@ -1,14 +1,11 @@
-// The process-wide xorshift128 state, its state file, and the history rule
-// that turns raw numbers into piece ids.
+// The xorshift128 stream, its state file, and the history rule that turns raw
+// numbers into piece ids.
 #include "game/engine/RandomGenerator.h"
 
 #include <cstdio>
 
 namespace Game {
 namespace {
-
-// One state for the whole process: every game and player draws from it.
-uint32_t gState[4] = {kDefaultSeed[0], kDefaultSeed[1], kDefaultSeed[2], kDefaultSeed[3]};
 
 uint32_t ReadLittleEndian32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -17,11 +14,11 @@ uint32_t ReadLittleEndian32(const uint8_t* p) {
 
 }  // namespace
 
-uint32_t NextRandom() {
-    uint32_t& x = gState[0];
-    uint32_t& y = gState[1];
-    uint32_t& z = gState[2];
-    uint32_t& w = gState[3];
+uint32_t RandomState::Next() {
+    uint32_t& x = words[0];
+    uint32_t& y = words[1];
+    uint32_t& z = words[2];
+    uint32_t& w = words[3];
     const uint32_t t = x ^ (x << 11);
     x = y;
     y = z;
@@ -30,19 +27,19 @@ uint32_t NextRandom() {
     return w;
 }
 
-void SeedRandom(const uint32_t* words) {
-    const uint32_t* from = words != nullptr ? words : kDefaultSeed;
-    for (int i = 0; i < 4; ++i) gState[i] = from[i];
+void RandomState::Seed(const uint32_t* from) {
+    if (from == nullptr) from = kDefaultSeed;
+    for (int i = 0; i < 4; ++i) words[i] = from[i];
 }
 
-void GetRandomState(uint32_t out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = gState[i];
+void RandomState::Get(uint32_t out[4]) const {
+    for (int i = 0; i < 4; ++i) out[i] = words[i];
 }
 
-bool LoadRandomState(const char* path) {
+bool RandomState::Load(const char* path) {
     std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
     if (file == nullptr) {
-        SeedRandom(nullptr);
+        Seed(nullptr);
         return false;
     }
     uint8_t bytes[kRandomStateBytes];
@@ -51,23 +48,23 @@ bool LoadRandomState(const char* path) {
     // A short file holds no complete state; half a state would be as
     // arbitrary as any other, so it counts as missing.
     if (got != sizeof(bytes)) {
-        SeedRandom(nullptr);
+        Seed(nullptr);
         return false;
     }
-    uint32_t words[4];
-    for (int i = 0; i < 4; ++i) words[i] = ReadLittleEndian32(bytes + 4 * i);
-    SeedRandom(words);
+    uint32_t read[4];
+    for (int i = 0; i < 4; ++i) read[i] = ReadLittleEndian32(bytes + 4 * i);
+    Seed(read);
     return true;
 }
 
-bool SaveRandomState(const char* path) {
+bool RandomState::Save(const char* path) {
     std::FILE* file = path != nullptr ? std::fopen(path, "wb") : nullptr;
     if (file == nullptr) return false;
     // Four steps put exactly the written words into the state, so the next
     // run continues the same stream from here.
     uint8_t bytes[kRandomStateBytes];
     for (int i = 0; i < 4; ++i) {
-        const uint32_t w = NextRandom();
+        const uint32_t w = Next();
         bytes[4 * i + 0] = static_cast<uint8_t>(w);
         bytes[4 * i + 1] = static_cast<uint8_t>(w >> 8);
         bytes[4 * i + 2] = static_cast<uint8_t>(w >> 16);
@@ -76,6 +73,17 @@ bool SaveRandomState(const char* path) {
     const bool written = std::fwrite(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
     return std::fclose(file) == 0 && written;
 }
+
+RandomState& LoneRandomState() {
+    static RandomState lone;
+    return lone;
+}
+
+uint32_t NextRandom() { return LoneRandomState().Next(); }
+void SeedRandom(const uint32_t* words) { LoneRandomState().Seed(words); }
+void GetRandomState(uint32_t out[4]) { LoneRandomState().Get(out); }
+bool LoadRandomState(const char* path) { return LoneRandomState().Load(path); }
+bool SaveRandomState(const char* path) { return LoneRandomState().Save(path); }
 
 CRandomGenerator::CRandomGenerator() : history{0, 0, 0, 0}, tries(0), historyLength(0) {}
 
@@ -87,7 +95,7 @@ int CRandomGenerator::Draw() {
     const int length = historyLength < 0 ? 0 : (historyLength > kHistoryCapacity ? kHistoryCapacity : historyLength);
     int piece = 0;
     for (int attempt = 0; attempt < tries; ++attempt) {
-        piece = static_cast<int>(NextRandom() % 7u);
+        piece = static_cast<int>(source->Next() % 7u);
         bool seen = false;
         for (int i = 0; i < length; ++i) seen = seen || history[i] == piece;
         if (!seen) {

@@ -39,6 +39,8 @@ CDoublesPlay::CDoublesPlay()
 
 CDoublesPlay::~CDoublesPlay() {}
 
+void CDoublesPlay::JoinRun(RunState& run) { nextQueue.generator.source = &run.random; }
+
 void CDoublesPlay::Init(CPlayerInput* newInput1, CPlayerInput* newInput2, IFontDraw* newFont1,
                         IFontDraw* newFont2, IFontDraw* newFont3, CSoundEffectInterface* newSound,
                         Stub::IGraphics* newGraphics, Stub::IEndRoll* newEndRoll) {

@@ -6,6 +6,7 @@
 #include "game/engine/Play.h"
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Well.h"
+#include "game/rules/RunState.h"
 
 namespace Stub {
 class IGraphics;
@@ -42,12 +43,15 @@ public:
     void Init(CPlayerInput* input1, CPlayerInput* input2, IFontDraw* font1, IFontDraw* font2,
               IFontDraw* font3, CSoundEffectInterface* sound, Stub::IGraphics* graphics,
               Stub::IEndRoll* endRoll);
+    // From now on both players draw their pieces from run's stream (not owned).
+    void JoinRun(RunState& run);
     // A new game: 16-column well, both cycles in mode 5 at level 0, playing.
     void Reset();
     // One frame; 0 on the frame the GAME OVER screen ends, else 1.
     int Update();
-    // The whole doubles screen (drawing; lives with the front end).
-    void Draw(int x, int y);
+    // The whole doubles screen (drawing; lives with the front end). Changes nothing:
+    // the landing previews are found afresh from the pieces in every drawn frame.
+    void Draw(int x, int y) const;
 
     // PlayCallback
     void AddScore(int points) override;

@@ -33,16 +33,16 @@ constexpr const char* kPlayerTags[2] = {"1P", "2P"};
 
 }  // namespace
 
-void CDoublesPlay::Draw(int /*x*/, int /*y*/) {
+void CDoublesPlay::Draw(int /*x*/, int /*y*/) const {
     if (!graphics) return;
     if (rollTimer > 0 && endRoll) endRoll->Draw(kRollX, kWellY, rollTimer);
     graphics->DrawWell(kWellX, kWellY, well);
     graphics->DrawOutline(kWellX, kWellY, well);
 
-    CPlay* plays[2] = {&play1, &play2};
+    const CPlay* plays[2] = {&play1, &play2};
     for (int p = 0; p < 2; ++p) {
-        CPlay& cycle = *plays[p];
-        if (cycle.level < kLandingPreviewBelowLevel) graphics->DrawPiece(kWellX, kWellY, cycle.block.UpdateGhost());
+        const CPlay& cycle = *plays[p];
+        if (cycle.level < kLandingPreviewBelowLevel) graphics->DrawPiece(kWellX, kWellY, cycle.block.Ghost());
         graphics->DrawPiece(kWellX, kWellY, cycle.block.current);
         graphics->DrawNextPiece(kPanels[p].nextX, kWellY, nextPiece[p]);
     }

@@ -2,8 +2,11 @@
 # drawing files join the library when the front end adds them).
 set(dravik_rules_sources
   ${CMAKE_CURRENT_LIST_DIR}/Grading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModeNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinglePlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinglePlayJudge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SinglePlayPractice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionBests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoublesPlay.cpp)
 add_library(dravik_rules STATIC ${dravik_rules_sources})
 target_link_libraries(dravik_rules PUBLIC dravik_engine dravik_mode_timing dravik_save dravik_sound_core)

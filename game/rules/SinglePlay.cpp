@@ -21,8 +21,6 @@
 
 namespace Game {
 
-std::atomic<int> sharedFrameCounter{0};
-
 namespace {
 
 constexpr int kSpawnX = 4;
@@ -97,6 +95,8 @@ CSinglePlay::CSinglePlay()
       score(0),
       lastGain(0),
       lastGainTimer(0),
+      newGain(0),
+      gainedSinceDrawn(false),
       playerName{},
       gradePoints(0),
       internalGrade(0),
@@ -111,6 +111,7 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
                        IFontDraw* newFont3, CSoundEffectInterface* newSound,
                        Stub::IGraphics* newGraphics, Stub::IEndRoll* newEndRoll,
                        ISaveArchive* saveArchive) {
+    saveStore = saveArchive;
     input = newInput;
     font1 = newFont1;
     font2 = newFont2;
@@ -154,6 +155,8 @@ void CSinglePlay::ClearRecord() {
     wipeTimer = 0;
     score = 0;
     lastGainTimer = 0;
+    newGain = 0;
+    gainedSinceDrawn = false;
     gradeFlash = 0;
     std::memset(medalLevel, 0, sizeof(medalLevel));
     std::memset(medalFlash, 0, sizeof(medalFlash));
@@ -171,6 +174,8 @@ void CSinglePlay::ClearRecord() {
     gradeChain = 0;
     decayCounter = 0;
     nextPiece = -1;
+    practice = false;
+    replay.store = saveStore;
     replay.StartStream();
 #ifdef DRAVIK_SPRITE_MODE_FROM_GRAPHICS
     if (graphics) spriteMode = graphics->HasReadyGo() ? 1 : 0;
@@ -180,6 +185,11 @@ void CSinglePlay::ClearRecord() {
 void CSinglePlay::SetPlayerName(const char* text) {
     std::memset(playerName, 0, sizeof(playerName));
     if (text) std::strncpy(playerName, text, kPlayerNameChars);
+}
+
+void CSinglePlay::JoinRun(RunState& joined) {
+    run = &joined;
+    nextQueue.generator.source = &joined.random;
 }
 
 void CSinglePlay::ChangeState(int newState) {
@@ -199,7 +209,7 @@ void CSinglePlay::Sound(const char* name) {
 int CSinglePlay::Update() {
     stateAtUpdate = state;
     ++stateFrames;
-    ++*frameCounter;
+    ++run->frameCounter;
     well.Tick();
     switch (state) {
     case kSingleStatePressStart: StepPressStart(); break;
@@ -484,11 +494,10 @@ bool CSinglePlay::StartReplay(int n) {
 
 void CSinglePlay::AddScore(int points) {
     score += points;
-    if (lastGainTimer > 0)
-        lastGain += points;
-    else
-        lastGain = points;
-    lastGainTimer = kLastGainFrames;
+    // The screen shows the gain: it adds these points to the one it shows while
+    // that is still up, else it shows them alone (TickDisplay).
+    newGain += points;
+    gainedSinceDrawn = true;
 }
 
 int CSinglePlay::TakeNext(int) {

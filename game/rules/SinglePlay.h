@@ -12,6 +12,7 @@
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
 #include "game/rules/ModeTiming.h"
+#include "game/rules/RunState.h"
 
 namespace Stub {
 class IGraphics;
@@ -54,12 +55,6 @@ constexpr int kLevelMenuLength[] = {0, 10, 10, 11, 10, 0, 7, 10};
 static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one per mode");
 int LevelMenuLength(int mode);
 
-// Counts every Update of every player; the screens blink by it. The front
-// end counts it too. Atomic so that a game on another thread that counts on it
-// stays race-free; the tools' headless re-runs count on counters of their own
-// (CSinglePlay::frameCounter). Only the blink of a drawn screen reads it.
-extern std::atomic<int> sharedFrameCounter;
-
 class CSinglePlay : public PlayCallback {
 public:
     CSinglePlay();
@@ -78,13 +73,28 @@ public:
     void ClearRecord();
     // One frame; 0 on the frame the player chooses doubles, else 1.
     int Update();
-    // The single-play screen (drawing; lives with the front end).
-    void Draw(int x, int y);
+    // The single-play screen (drawing; lives with the front end). Changes nothing;
+    // the display countdowns move in TickDisplay.
+    void Draw(int x, int y) const;
+    // Once after each drawn frame: the display countdowns (the score gain, the
+    // medal and grade flashes, ALL CLEAR) step on, and the gains of the Updates
+    // since the last drawn frame join the shown one. A frame that is not drawn (a
+    // held picture) is not ticked. (SinglePlayDraw.cpp)
+    void TickDisplay();
     // Plays back record n of the save archive; false (nothing changed) when
     // it cannot be loaded.
     bool StartReplay(int n);
     // At most 16 characters.
     void SetPlayerName(const char* text);
+    // Hands a side that plays back a record to its player from the frame shown:
+    // from the next frame on it reads the player's keys, and it records the
+    // record's inputs so far followed by the live ones, into practiceStore at
+    // the game's end (a true replay, never the save archive). Sets practice.
+    // False (nothing changed) unless a replay is being played.
+    bool TakeOverReplay(ISaveArchive* practiceStore);
+    // From now on the game counts on run's frame counter, draws its pieces from
+    // run's stream and shows run's mode names (not owned).
+    void JoinRun(RunState& run);
 
     // PlayCallback
     void AddScore(int points) override;
@@ -132,14 +142,19 @@ public:
     int wipeTimer;
     int showSectionPanel;
     int blinkCounter;
-    // What Update counts and the press-start blink reads: the program's shared
-    // counter, or one of a headless re-run's own, so that games re-run side by
-    // side (a bulk verify) do not all write to one place every frame.
-    std::atomic<int>* frameCounter = &sharedFrameCounter;
+    // The run the game belongs to: its frame counter (Update counts it, the
+    // press-start blink reads it) and its mode names. A game that joined no run
+    // has one of its own, so that games re-run side by side (a bulk verify) do
+    // not all write to one place every frame.
+    RunState* run = &ownRun;
     int score;
-    int lastGain;
+    int lastGain;       // the score gain on screen while lastGainTimer runs
     int lastGainTimer;
+    int newGain;        // points scored since the last drawn frame
+    bool gainedSinceDrawn;
     char playerName[kPlayerNameChars + 1];
+    bool practice = false;  // a replay taken over: the game goes to the practice file
+    ISaveArchive* saveStore = nullptr;  // where finished games are stored (not owned)
     int gradePoints;
     int internalGrade;
     int gradeChain;
@@ -148,6 +163,7 @@ public:
     int spriteMode;
 
 private:
+    RunState ownRun;
     void ChangeState(int newState);
     void Sound(const char* name);
     void StartGame(int startLevel);

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "frontend/ModeNames.h"
 #include "game/rules/Grading.h"
 #include "game/rules/ModeTiming.h"
 #include "graphics/IEndRoll.h"
@@ -65,9 +64,8 @@ const char* FourLineMarks(int count) {
 // Draw order: end-roll credits under everything, the well and its pieces, the
 // time, the state's texts, then the figures, the HUD of the current style, the
 // ALL CLEAR notice and last the section panel. Reads the state the latest
-// Update left; changes only the display countdowns (lastGainTimer, medal flash,
-// gradeFlash, allClearTimer).
-void CSinglePlay::Draw(int x, int /*y*/) {
+// Update and TickDisplay left.
+void CSinglePlay::Draw(int x, int /*y*/) const {
     if (!graphics) return;
     const int mode = play.mode;
     const int level = play.level;
@@ -83,7 +81,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
 
     graphics->DrawWell(x, kFieldY, well);
     graphics->DrawOutline(x, kFieldY, well);
-    if (level < kLandingPreviewBelowLevel) graphics->DrawPiece(x, kFieldY, play.block.UpdateGhost());
+    if (level < kLandingPreviewBelowLevel) graphics->DrawPiece(x, kFieldY, play.block.Ghost());
     graphics->DrawPiece(x, kFieldY, play.block.current);
     graphics->DrawNextPiece(x, kFieldY, nextPiece);
     graphics->DrawClearEffect(x, kFieldY, well);
@@ -92,7 +90,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     const int centre = x + kMenuCentreDx;
     switch (stateAtUpdate) {
     case kSingleStatePressStart:
-        if (*frameCounter % kPressStartBlinkPeriod < kPressStartShownFrames) {
+        if (run->frameCounter % kPressStartBlinkPeriod < kPressStartShownFrames) {
             DrawTextCenteredF(font2, centre, 88, 0, "PRESS");
             DrawTextCenteredF(font2, centre, 112, 0, "ANY");
             DrawTextCenteredF(font2, centre, 136, 0, "BUTTON");
@@ -101,7 +99,7 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     case kSingleStateModeMenu:
         DrawTextCenteredF(font1, centre, 56, 1, "SELECT MODE");
         for (int i = 0; i < kModeMenuEntries; ++i) {
-            DrawTextCenteredF(font3, centre, 72 + 12 * i, i == modeCursor ? 1 : 0, "%s", ModeName(i));
+            DrawTextCenteredF(font3, centre, 72 + 12 * i, i == modeCursor ? 1 : 0, "%s", run->modeNames.Name(i));
         }
         break;
     case kSingleStateLevelMenu: {
@@ -151,9 +149,11 @@ void CSinglePlay::Draw(int x, int /*y*/) {
                                ? 0
                                : (lockDelay - play.lockCounter) * kLockBarPixels / lockDelay;
         graphics->DrawLockBar(x, 208, length);
-        if (lastGainTimer > 0) {
-            DrawTextF(font3, x + 96, 150, hot, "#%5d", lastGain);
-            lastGainTimer -= 1;
+        // Points scored since the last drawn frame join the gain on screen while it
+        // is still up, else they are shown alone.
+        if (gainedSinceDrawn || lastGainTimer > 0) {
+            const int gain = gainedSinceDrawn ? (lastGainTimer > 0 ? lastGain : 0) + newGain : lastGain;
+            DrawTextF(font3, x + 96, 150, hot, "#%5d", gain);
         }
     } else {
         // Settled medals first, then the flashing ones over them; a flash entry
@@ -165,17 +165,14 @@ void CSinglePlay::Draw(int x, int /*y*/) {
             const int countdown = medalFlash[k] & 0xff;
             if (medalLevel[k] > 0 && countdown > 0) {
                 graphics->DrawMedal(x + 112, 72, k, (medalFlash[k] / 256) % 4, countdown);
-                medalFlash[k] -= 1;
             }
         }
         if (showGrade) graphics->DrawGrade(x + 120, 48, hot != 0, grade, gradeFlash);
-        if (gradeFlash > 0) gradeFlash -= 8;
     }
 
     if (allClearTimer > 0) {
         DrawTextCenteredF(font2, centre, 96, playTime % 2, "ALL");
         DrawTextCenteredF(font2, centre, 120, playTime % 2, "CLEAR");
-        allClearTimer -= 1;
     }
 
     if (showSectionPanel != 1) return;
@@ -215,6 +212,28 @@ void CSinglePlay::Draw(int x, int /*y*/) {
     DrawTextF(font3, x + 160, 208, kPanelFigureColour, "%3d %3d %3d %3d", clearsBySize[0], clearsBySize[1],
               clearsBySize[2], clearsBySize[3]);
     DrawTextF(font3, x + 160, 224, kPanelFigureColour, "%3d", play.activeFrames);
+}
+
+// Each countdown steps once a drawn frame from the value that frame showed; the
+// text style counts the score gain down, the sprite style the medal and grade
+// flashes (the grade's 8 a frame).
+void CSinglePlay::TickDisplay() {
+    if (!graphics) return;  // a side with nothing to draw on shows nothing, so nothing runs down
+    if (gainedSinceDrawn) {
+        lastGain = (lastGainTimer > 0 ? lastGain : 0) + newGain;
+        lastGainTimer = kLastGainFrames;
+        newGain = 0;
+        gainedSinceDrawn = false;
+    }
+    if (spriteMode == 0) {
+        if (lastGainTimer > 0) lastGainTimer -= 1;
+    } else {
+        for (int k = 0; k < 6; ++k) {
+            if (medalLevel[k] > 0 && (medalFlash[k] & 0xff) > 0) medalFlash[k] -= 1;
+        }
+        if (gradeFlash > 0) gradeFlash -= 8;
+    }
+    if (allClearTimer > 0) allClearTimer -= 1;
 }
 
 }  // namespace Game

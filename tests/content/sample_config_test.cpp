@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
 #include "shell/Config.h"
 #include "tools/content/Catalog.h"
 
@@ -29,12 +29,13 @@ TEST(SampleConfig, AsksForA960By720WindowAndNamesEveryModeEntry) {
     EXPECT_EQ(sample.GetInt("width"), 960);
     EXPECT_EQ(sample.GetInt("height"), 720);
     const char* const names[] = {"BEGINNER", "NORMAL", "GARBAGE", "GRADED", "20G", "DOUBLES"};
+    Game::ModeNames modeNames;
     for (int k = 0; k < 6; ++k) {
         const std::string key = "mode" + std::to_string(k + 1);
         SCOPED_TRACE(key);
         EXPECT_STREQ(sample.GetString(key.c_str()), names[k]);
-        Game::SetModeName(k, sample.GetString(key.c_str()));
-        EXPECT_STREQ(Game::ModeName(k), names[k]) << "the menu keeps the name";
+        modeNames.Set(k, sample.GetString(key.c_str()));
+        EXPECT_STREQ(modeNames.Name(k), names[k]) << "the menu keeps the name";
     }
     for (const char* key : {"key_type_pl1", "key_type_pl2", "type", "offset", "sound_buffer", "samplerate",
                             "bg_brightness", "player1_keyA", "player2_keyC"}) {

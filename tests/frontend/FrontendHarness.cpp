@@ -58,10 +58,9 @@ Harness::Harness(const std::string& saveFileStem) {
     OpenGeneratedArchive();
     SoundRender::RegisterArchiveSounds(mixer);
 
-    // Everything program-wide starts the same in every run.
+    // Everything program-wide starts the same in every run (a run's own state
+    // starts afresh with its Game::CMain).
     Game::SeedRandom(nullptr);
-    Game::sharedFrameCounter = 0;
-    Game::CMain::musicOwner = 0;
 
     frame = SDL_CreateRGBSurface(SDL_HWSURFACE, 320, 240, 16, 0, 0, 0, 0);
 

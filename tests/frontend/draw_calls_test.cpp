@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces) {
-    Game::sharedFrameCounter = 0;
+    side.run->frameCounter = 0;
     side.Draw(88, 32);
     ExpectAt(0, "well", 88, 32, 0);
     ExpectAt(0, "time", 104, 216, 0);
@@ -129,7 +129,7 @@ TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces
 
     // The prompt blinks off for the last third of every 288 frames.
     calls.clear();
-    Game::sharedFrameCounter = 200;
+    side.run->frameCounter = 200;
     side.play.level = 100;
     side.Draw(88, 32);
     EXPECT_TRUE(Find(2, "PRESS").empty());
@@ -178,12 +178,43 @@ TEST_F(ScreenCallsTest, TextStyleShowsGradeKeysLockBarAndLastGain) {
     side.lastGain = 120;
     side.lastGainTimer = 2;
     side.Draw(8, 32);
+    side.TickDisplay();
     ExpectAt(3, "M", 112, 32, 0);
     ExpectAt(0, "keys", 104, 48, 0);
     ExpectAt(0, "lockbar", 8, 208, (delay - delay / 2) * 96 / delay);
     ExpectAt(3, "#  120", 104, 150, 0);
     EXPECT_EQ(side.lastGainTimer, 1);
     EXPECT_TRUE(Find(0, "medal").empty());
+}
+
+// The text style shows what a score gained: gains of the Updates before one drawn
+// frame add up, and add to the shown gain while its 50 drawn frames run.
+TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
+    side.stateAtUpdate = Game::kSingleStatePlaying;
+    side.spriteMode = 0;
+    auto drawnGain = [this] {
+        calls.clear();
+        side.Draw(8, 32);
+        side.TickDisplay();
+        for (const Call& call : calls) {
+            if (call.source == 3 && call.x == 104 && call.y == 150) return call.what;
+        }
+        return std::string("none");
+    };
+    side.AddScore(40);
+    side.AddScore(60);
+    EXPECT_EQ(side.score, 100);
+    EXPECT_EQ(drawnGain(), "#  100");
+    for (int frame = 2; frame <= 49; ++frame) drawnGain();
+    side.AddScore(5);
+    EXPECT_EQ(drawnGain(), "#  105") << "a gain while the last is up adds to it";
+    for (int frame = 2; frame <= 50; ++frame) ASSERT_EQ(drawnGain(), "#  105") << frame;
+    EXPECT_EQ(drawnGain(), "none") << "50 drawn frames";
+    side.AddScore(7);
+    EXPECT_EQ(drawnGain(), "#    7");
+    side.AddScore(0);
+    EXPECT_EQ(drawnGain(), "#    7") << "a gain of nothing keeps the gain up";
+    EXPECT_EQ(side.lastGainTimer, 49);
 }
 
 TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCountsTheFlashesDown) {
@@ -195,6 +226,7 @@ TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCounts
     side.grade = 7;
     side.gradeFlash = 128;
     side.Draw(8, 32);
+    side.TickDisplay();
     const std::vector<Call> medals = Find(0, "medal");
     ASSERT_EQ(medals.size(), 2u);
     EXPECT_EQ(medals[0].arg, 0 * 10000 + 2 * 1000 + 0);
@@ -271,6 +303,7 @@ TEST_F(ScreenCallsTest, EndRollAndAllClearDrawOnlyWhileTheyRun) {
     side.allClearTimer = 1;
     side.playTime = 7;
     side.Draw(88, 32);
+    side.TickDisplay();
     ExpectAt(9, "roll", 88, 32, 300);
     ASSERT_EQ(calls.front().what, "roll") << "the credits lie under the well";
     ExpectAt(2, "ALL", 136 - 12, 96, 1);

@@ -141,7 +141,7 @@ TEST_F(FrontScreensTest, TheDemoMenuHighlightsTheCursorLineAndTheDeleteHintWhile
     EXPECT_EQ(font2.At(160 - 4 * 15, 8).text, "DEMOFILE SELECT");
     for (int i = 0; i < Game::kDemoLines; ++i) {
         const Text line = font1.At(0, 40 + 8 * i);
-        EXPECT_EQ(line.text, Game::CMain::demoList[i]);
+        EXPECT_EQ(line.text, h.Main().demoList[i]);
         EXPECT_EQ(line.colour, i == 2 ? 1 : 0) << "line " << i;
     }
     EXPECT_EQ(font1.At(16, 224).text, "A BUTTON : PLAY DEMO");

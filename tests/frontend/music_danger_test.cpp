@@ -137,7 +137,7 @@ TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
         sides[0].play.level = c.level1;
         sides[1].play.level = c.level2;
         h.Frame();
-        EXPECT_EQ(Game::CMain::musicOwner, c.owner) << c.level1 << " vs " << c.level2;
+        EXPECT_EQ(h.Main().musicOwner, c.owner) << c.level1 << " vs " << c.level2;
         EXPECT_TRUE(h.IsPlaying(c.music)) << c.music;
     }
 }

@@ -152,7 +152,7 @@ TEST_F(ResimTest, ARunIsSilentAndLeavesTheProgramWideCountersAlone) {
     CSoundEffectInterface sound;
     Game::CSinglePlay game;
     game.Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
-    Game::sharedFrameCounter = 1234;
+    game.run->frameCounter = 1234;
     input.counters[Game::kInputA] = 9;
     game.blinkCounter = 40;
 
@@ -164,7 +164,7 @@ TEST_F(ResimTest, ARunIsSilentAndLeavesTheProgramWideCountersAlone) {
     ASSERT_EQ(Game::ResimulateReplay(game, start, 3000, nullptr), 3000);
     EXPECT_EQ(sound.Count(), 0) << "no sound of the re-run frames is left queued";
     EXPECT_EQ(game.sound, &sound);
-    EXPECT_EQ(Game::sharedFrameCounter.load(), 1234);
+    EXPECT_EQ(game.run->frameCounter.load(), 1234);
 
     // The start's counters are what the run began with: the same as a game whose
     // input held them when it started the record.

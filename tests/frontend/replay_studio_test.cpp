@@ -148,10 +148,9 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         const int frame = run.Session().frame;
         const int playTime = run.main.players[0].playTime;
         const Picture paused = PixelsOf(run.h.Surface());
-        Game::HeldCountdowns flashing;
-        flashing.Keep(run.main.players[0]);
-        ASSERT_TRUE(flashing.medalFlash[0] || flashing.medalFlash[1] || flashing.medalFlash[2] ||
-                    flashing.medalFlash[3] || flashing.medalFlash[4] || flashing.medalFlash[5]);
+        int flashing[6];
+        std::memcpy(flashing, run.main.players[0].medalFlash, sizeof(flashing));
+        ASSERT_TRUE(flashing[0] || flashing[1] || flashing[2] || flashing[3] || flashing[4] || flashing[5]);
         if (liveBeside) run.h.Tap(1, kDown);
         run.h.Frames(90);
         EXPECT_EQ(run.Session().frame, frame);
@@ -159,9 +158,7 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         // Alone, the whole frame stays as it was; beside a live side the frame is
         // drawn anew (the moving background with it) and the held side's medal
         // flash does not run on.
-        Game::HeldCountdowns after;
-        after.Keep(run.main.players[0]);
-        EXPECT_EQ(std::memcmp(after.medalFlash, flashing.medalFlash, sizeof(after.medalFlash)), 0);
+        EXPECT_EQ(std::memcmp(run.main.players[0].medalFlash, flashing, sizeof(flashing)), 0);
         const int differing = DifferingPixels(paused, PixelsOf(run.h.Surface()));
         if (liveBeside) {
             EXPECT_GT(differing, 0) << "the live side still moves";

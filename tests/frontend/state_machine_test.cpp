@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -205,6 +206,40 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     EXPECT_FALSE(FileExists(settings.randomStateName));
     SDL_FreeSurface(frame);
     Game::SeedRandom(seedBefore);
+}
+
+// Two runs of the game in one process share nothing: each deals its pieces from a
+// stream of its own, blinks by a counter of its own and keeps its own menus and names.
+TEST_F(FrontendStateTest, TwoRunsInOneProcessDoNotSeeEachOther) {
+    Harness a("state-run-a");
+    Harness b("state-run-b");
+    uint32_t streamB[4];
+    b.Main().run.random.Get(streamB);
+    const int counterB = b.Main().run.frameCounter;
+    auto startGame = [](Harness& h) {
+        h.Tap(0, kA);  // leave the title
+        h.Tap(0, kA);  // join: mode menu
+        h.Tap(0, kA);  // mode 1 starts at once
+        h.Frames(10);
+        return h.Main().players[0].nextQueue.sequence[0] * 8 + h.Main().players[0].nextQueue.sequence[1];
+    };
+    const int dealtA = startGame(a);
+    EXPECT_EQ(a.Main().players[0].state, Game::kSingleStatePlaying);
+    uint32_t after[4];
+    b.Main().run.random.Get(after);
+    EXPECT_TRUE(std::equal(after, after + 4, streamB)) << "a game in one run draws nothing from the other's stream";
+    EXPECT_EQ(b.Main().run.frameCounter.load(), counterB);
+    EXPECT_GT(a.Main().run.frameCounter.load(), counterB);
+    EXPECT_EQ(startGame(b), dealtA) << "the same start in each run deals the same pieces";
+
+    a.Main().SetModeName(0, "ONLY A");
+    EXPECT_STREQ(a.Main().run.modeNames.Name(0), "ONLY A");
+    EXPECT_STREQ(b.Main().run.modeNames.Name(0), "MODE 1");
+    a.TapSystem(6);
+    b.TapSystem(6);
+    a.Tap(0, kDown);
+    EXPECT_EQ(a.Main().demoCursor, 1);
+    EXPECT_EQ(b.Main().demoCursor, 0);
 }
 
 }  // namespace

@@ -42,9 +42,6 @@ bool OpenGeneratedArchive() {
 }
 
 GameRun::GameRun(const std::string& savePath) {
-    // Program-wide counters start as in a fresh process.
-    Game::sharedFrameCounter = 0;
-    Game::CMain::musicOwner = 0;
     SoundRender::RegisterArchiveSounds(bank);
     bank.SetOutputRate(44100);
     surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0, 0, 0, 0);

@@ -44,10 +44,9 @@ public:
 
 class ReplayPieces : public RecordedGameTest {
 protected:
-    // The pictures' hashes of frames from .. to of a playback of its own, started with
-    // the program-wide counters of a fresh process, as every worker's is.
+    // The pictures' hashes of frames from .. to of a playback of its own: a run of its
+    // own, as every worker's is.
     std::vector<uint64_t> Pictures(long from, long to) {
-        Game::sharedFrameCounter = 0;
         CReplayPlayback playback;
         EXPECT_TRUE(playback.Build(savePath.c_str(), 0, stderr));
         std::vector<uint64_t> hashes;

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
 #include "game/rules/Grading.h"
 #include "shell/Config.h"
 #include "tests/rules/ReplayToolFixture.h"
@@ -340,16 +340,14 @@ TEST_F(ReplayTool, ListReadsModeNamesAsTheGameReadsItsConfiguration) {
         // What the game shows: its configuration reader, then its mode-name table.
         SDL_Stub::CConfig config;
         ASSERT_TRUE(config.Load(ini.c_str()));
-        for (int k = 0; k < 6; ++k) {
-            Game::SetModeName(k, "");
-            Game::SetModeName(k, config.GetString(("mode" + std::to_string(k + 1)).c_str()));
-        }
+        Game::ModeNames modeNames;
+        for (int k = 0; k < 6; ++k) modeNames.Set(k, config.GetString(("mode" + std::to_string(k + 1)).c_str()));
         std::string expected;
         for (int n = 0; n < 6; ++n) {
             char line[Game::kReplayLineBytes];
             Game::CReplay reader;
             reader.store = &names;
-            reader.ListLine(n, line, Game::ModeNameTable());
+            reader.ListLine(n, line, modeNames.Table());
             expected += std::string(line) + "\n";
         }
         const ToolRun r = Tool("list " + save + " --modes " + ini);

@@ -402,18 +402,6 @@ TEST(Replay, StartReplayTakesTheGameSetUpFromTheRecord) {
     }
 }
 
-TEST(Play, ScoresShowTheirGainForFiftyFrames) {
-    test::SingleRig rig;
-    rig.game.AddScore(40);
-    rig.game.AddScore(60);
-    EXPECT_EQ(rig.game.score, 100);
-    EXPECT_EQ(rig.game.lastGain, 100);
-    rig.game.lastGainTimer = 0;
-    rig.game.AddScore(7);
-    EXPECT_EQ(rig.game.lastGain, 7);
-    EXPECT_EQ(rig.game.lastGainTimer, 50);
-}
-
 TEST(Play, ModeSixHidesTheStackStepByStep) {
     struct Case {
         int level;

@@ -36,6 +36,7 @@ TEST(FileNames, DeriveTheStemFromTheLastPathComponent) {
             EXPECT_EQ(n.randomState, std::string(c.stem) + ".nv");
             EXPECT_EQ(n.splash, std::string(c.stem) + ".bmp");
             EXPECT_EQ(n.config, std::string(c.stem) + ".ini");
+            EXPECT_EQ(n.icon, std::string(c.stem) + "-icon.bmp");
         }
     }
     EXPECT_EQ(DeriveFileNames(nullptr, false).archive, "dravik.dat");

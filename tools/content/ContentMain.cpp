@@ -1,7 +1,10 @@
 // dravik-content: makes the game's data files.
 //   dravik-content build STAGEDIR RUNDIR --pack PACKER [--with-bg-data] [--espeak PATH]
 //     writes every entry and a manifest into STAGEDIR, packs RUNDIR/dravik.dat with
-//     the packer, and writes RUNDIR/dravik.bmp and RUNDIR/dravik.ini.
+//     the packer, and writes RUNDIR/dravik.bmp, RUNDIR/dravik.ini and the window icon
+//     RUNDIR/dravik-icon.bmp.
+//   dravik-content icons OUTDIR SIZE...
+//     the desktop's icons, OUTDIR/dravik-SIZE.png for every size given (8..1024).
 //   dravik-content stage STAGEDIR [--with-bg-data] [--espeak PATH]
 //     the entries and the manifest only.
 //   dravik-content preview OUTDIR [--espeak PATH]
@@ -21,6 +24,7 @@
 #include "tools/content/Backgrounds.h"
 #include "tools/content/Catalog.h"
 #include "tools/content/Glyphs.h"
+#include "tools/content/Icon.h"
 #include "tools/content/Sheets.h"
 #include "tools/content/Sounds.h"
 
@@ -32,6 +36,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: dravik-content build STAGEDIR RUNDIR --pack PACKER [--with-bg-data] [--espeak PATH]\n"
                  "       dravik-content stage STAGEDIR [--with-bg-data] [--espeak PATH]\n"
+                 "       dravik-content icons OUTDIR SIZE...\n"
                  "       dravik-content preview OUTDIR [--espeak PATH]\n");
     return 2;
 }
@@ -220,6 +225,20 @@ int Preview(const std::string& dir, const CatalogOptions& options) {
     return 0;
 }
 
+int Icons(const std::string& dir, const std::vector<std::string>& sizes) {
+    if (!MakeDir(dir)) return std::fprintf(stderr, "dravik-content: cannot create %s\n", dir.c_str()), 1;
+    for (const std::string& text : sizes) {
+        const int size = std::atoi(text.c_str());
+        if (size < 8 || size > 1024 || std::to_string(size) != text) return Usage();
+        const std::string path = dir + "/dravik-" + text + ".png";
+        if (!WriteFile(path, WritePngWithAlpha(MakeIcon(size)))) {
+            std::fprintf(stderr, "dravik-content: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +260,8 @@ int main(int argc, char** argv) {
     options.scratchDir = positional[0];
 
     if (command == "preview" && positional.size() == 1) return Preview(positional[0], options);
+    if (command == "icons" && positional.size() >= 2)
+        return Icons(positional[0], std::vector<std::string>(positional.begin() + 1, positional.end()));
     if (command == "stage" && positional.size() == 1) return Stage(positional[0], options) ? 0 : 1;
     if (command != "build" || positional.size() != 2 || packer.empty()) return Usage();
 
@@ -252,7 +273,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string ini = DefaultConfigText();
-    if (!WriteFile(run + "/dravik.bmp", SplashBmp()) ||
+    if (!WriteFile(run + "/dravik.bmp", SplashBmp()) || !WriteFile(run + "/dravik-icon.bmp", WindowIconBmp()) ||
         !WriteFile(run + "/dravik.ini", std::vector<uint8_t>(ini.begin(), ini.end()))) {
         std::fprintf(stderr, "dravik-content: cannot write into %s\n", run.c_str());
         return 1;

@@ -199,21 +199,27 @@ std::vector<uint8_t> CompressBlob(const std::vector<uint8_t>& file) {
     return out;
 }
 
-std::vector<uint8_t> WritePng(const CImage& img) {
+namespace {
+
+// PNG of the picture, 8 bits a channel: RGBA with the picture's own alpha, or RGB
+// with clear pixels shown as a dark checkerboard.
+std::vector<uint8_t> EncodePng(const CImage& img, bool withAlpha) {
     const int w = img.Width(), h = img.Height();
+    const size_t channels = withAlpha ? 4 : 3;
     std::vector<uint8_t> raw;
-    raw.reserve(size_t(h) * (size_t(w) * 3 + 1));
+    raw.reserve(size_t(h) * (size_t(w) * channels + 1));
     for (int y = 0; y < h; ++y) {
         raw.push_back(0);  // filter type none
         for (int x = 0; x < w; ++x) {
             Rgb c = img.At(x, y);
-            if (!c.a) {
+            if (!c.a && !withAlpha) {
                 const uint8_t v = ((x / 4 + y / 4) & 1) ? 40 : 24;
                 c = Opaque(v, v, v);
             }
             raw.push_back(c.r);
             raw.push_back(c.g);
             raw.push_back(c.b);
+            if (withAlpha) raw.push_back(c.a);
         }
     }
     uLongf packed = compressBound(uLong(raw.size()));
@@ -233,12 +239,19 @@ std::vector<uint8_t> WritePng(const CImage& img) {
     std::vector<uint8_t> ihdr;
     Put32Be(ihdr, uint32_t(w));
     Put32Be(ihdr, uint32_t(h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+    const uint8_t colourType = withAlpha ? 6 : 2;  // RGBA or RGB
+    ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0});  // no interlace
     chunk("IHDR", ihdr);
     chunk("IDAT", z);
     chunk("IEND", {});
     return out;
 }
+
+}  // namespace
+
+std::vector<uint8_t> WritePng(const CImage& img) { return EncodePng(img, false); }
+
+std::vector<uint8_t> WritePngWithAlpha(const CImage& img) { return EncodePng(img, true); }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

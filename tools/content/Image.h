@@ -63,6 +63,8 @@ std::vector<uint8_t> CompressBlob(const std::vector<uint8_t>& file);
 
 // 24-bit RGB PNG of the picture (transparent pixels shown as a dark checkerboard).
 std::vector<uint8_t> WritePng(const CImage& img);
+// 32-bit RGBA PNG with the picture's own alpha (icons for the desktop).
+std::vector<uint8_t> WritePngWithAlpha(const CImage& img);
 
 // Little-endian words appended to a file image (BMP, WAV and blob headers).
 void Put16(std::vector<uint8_t>& v, uint32_t x);

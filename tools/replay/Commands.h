@@ -12,6 +12,8 @@ int RunExport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 int RunImport(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 int RunSalvage(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+int RunBests(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 // The drawing commands, in dravik-replay-movie (the Linux tools) only.
 int RunRender(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err);

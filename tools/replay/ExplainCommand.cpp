@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/ReplayResim.h"
+#include "frontend/SectionSplits.h"
 #include "game/engine/Play.h"
 #include "game/rules/Grading.h"
 #include "game/rules/SinglePlay.h"
@@ -144,13 +145,57 @@ std::string ConditionText(const Game::RollCondition& c) {
     return text;
 }
 
+// Each section's time against another record's: this game's time minus the
+// other's, where both played the section whole.
+struct Against {
+    long record = -1;
+    int difference[Game::kSectionCount] = {};
+    bool both[Game::kSectionCount] = {};
+    long total = 0;
+    int sections = 0;
+};
+
+bool CompareAgainst(SaveArchive& archive, long n, long m, const std::string& file, Against& against, std::FILE* err) {
+    Game::CReplay reader;
+    reader.store = &archive;
+    if (!reader.Load(int(m))) {
+        Complain(err, "%s: %s", file.c_str(), WhyNoRecord(archive, int(m)).c_str());
+        return false;
+    }
+    Game::CReplaySimulator simulator(archive);
+    Game::ReplayOutline mine, theirs;
+    if (!simulator.Outline(int(n), mine) || !simulator.Outline(int(m), theirs)) {
+        Complain(err, "%s: record %ld cannot be played to its end", file.c_str(), m);
+        return false;
+    }
+    if (mine.mode != theirs.mode) {
+        Complain(err, "%s: record %ld is of another mode than record %ld: sections compare within a mode",
+                 file.c_str(), m, n);
+        return false;
+    }
+    const Game::GameSplits a = Game::FinishedSplits(mine, int(n)), b = Game::FinishedSplits(theirs, int(m));
+    against.record = m;
+    for (int s = 0; s < Game::kSectionCount; ++s) {
+        if (a.frames[s] == Game::kNoSplit || b.frames[s] == Game::kNoSplit) continue;
+        against.both[s] = true;
+        against.difference[s] = a.frames[s] - b.frames[s];
+        against.total += against.difference[s];
+        ++against.sections;
+    }
+    return true;
+}
+
+std::string SignedTime(long frames) { return (frames < 0 ? "-" : "+") + ReplayTimeText(frames < 0 ? -frames : frames); }
+
 }  // namespace
 
 int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
     long n = 0;
-    if (!ReadCommandLine(argc, argv, 1, {"json"}, {}, line, err) || line.args.size() != 2 ||
-        !ParseCount(line.args[1], 100000, n))
+    long againstRecord = -1;
+    if (!ReadCommandLine(argc, argv, 1, {"json"}, {"against"}, line, err) || line.args.size() != 2 ||
+        !ParseCount(line.args[1], 100000, n) ||
+        (line.Has("against") && !ParseCount(line.Option("against"), 100000, againstRecord)))
         return Usage(err, "explain");
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
@@ -169,6 +214,8 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         Complain(err, "%s: record %ld cannot be played to its end", line.args[0].c_str(), n);
         return kExitError;
     }
+    Against against;
+    if (againstRecord >= 0 && !CompareAgainst(archive, n, againstRecord, line.args[0], against, err)) return kExitError;
     char listLine[Game::kReplayLineBytes];
     reader.ListLine(int(n), listLine);
     const int mode = g.play.mode;
@@ -187,6 +234,16 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
                          JsonText(Game::GradeName(s.grade)).c_str(), JsonText(MedalsEarned(s)).c_str());
         }
         std::fputs("\n]", out);
+        if (against.record >= 0) {
+            std::fprintf(out, ", \"against\": {\"record\": %ld, \"sections\": [", against.record);
+            bool first = true;
+            for (int s = 0; s < Game::kSectionCount; ++s) {
+                if (!against.both[s]) continue;
+                std::fprintf(out, "%s{\"section\": %d, \"difference\": %d}", first ? "" : ", ", s, against.difference[s]);
+                first = false;
+            }
+            std::fprintf(out, "], \"total\": %ld}", against.total);
+        }
         if (graded) {
             std::fprintf(out, ", \"topGrade\": {\"judged\": %s", facts.judged ? "true" : "false");
             if (facts.judged) {
@@ -220,14 +277,22 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     }
 
     std::fprintf(out, "record %ld: mode %d from level %d, %d frames to GAME OVER\n\n", n, mode, facts.startLevel, end);
-    std::fprintf(out, "section  levels    time       singles doubles triples 4-lines%s  medals\n",
-                 graded ? "  points internal grade" : "");
+    const std::string againstHeading = against.record >= 0 ? "  vs " + std::to_string(against.record) + "     " : "";
+    std::fprintf(out, "section  levels    time      %s singles doubles triples 4-lines%s  medals\n",
+                 againstHeading.c_str(), graded ? "  points internal grade" : "");
     for (const SectionFacts& s : facts.sections) {
-        std::fprintf(out, "%5d    %3d-%3d  %s  %7d %7d %7d %7d", s.index, s.firstLevel, s.lastLevel,
-                     ReplayTimeText(s.time).c_str(), s.clears[0], s.clears[1], s.clears[2], s.clears[3]);
+        std::fprintf(out, "%5d    %3d-%3d  %s", s.index, s.firstLevel, s.lastLevel, ReplayTimeText(s.time).c_str());
+        if (against.record >= 0) {
+            const bool both = s.index >= 0 && s.index < Game::kSectionCount && against.both[s.index];
+            std::fprintf(out, "  %-9s", both ? SignedTime(against.difference[s.index]).c_str() : "");
+        }
+        std::fprintf(out, "  %7d %7d %7d %7d", s.clears[0], s.clears[1], s.clears[2], s.clears[3]);
         if (graded) std::fprintf(out, "  %6d %8d %5s", s.gradePoints, s.internalGrade, Game::GradeName(s.grade));
         std::fprintf(out, "  %s\n", MedalsEarned(s).c_str());
     }
+    if (against.record >= 0)
+        std::fprintf(out, "\nagainst record %ld: %s over the %d section%s both played whole\n", against.record,
+                     SignedTime(against.total).c_str(), against.sections, against.sections == 1 ? "" : "s");
     if (graded) {
         std::fputs("\ntop grade (the invisible roll, then surviving it):\n", out);
         if (!facts.judged) {

@@ -10,6 +10,7 @@
 #include "resources/ResourceArchive.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"
+#include "tools/replay/GameFolders.h"
 #include "tools/replay/ToolCommon.h"
 
 namespace ReplayTool {
@@ -52,11 +53,7 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
-    // The archive's key is the name it is opened under, so it is opened by its bare name.
-    if (!ResourceArchive::Open("dravik.dat")) {
-        Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");
-        return kExitError;
-    }
+    if (!OpenGameArchive(err)) return kExitError;
     // mm:ss:hh is the time on the game's clock (what a player reads off the screen); a
     // bare number counts frames from the replay's start, as the movie does.
     if (line.args[2].find(':') != std::string::npos) {

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/ModeNames.h"
+#include "game/rules/ModeNames.h"
+#include "tools/replay/ModeNamesFile.h"
 #include "game/engine/Replay.h"
 #include "game/rules/Grading.h"
 #include "save/SaveArchive.h"
@@ -14,41 +15,6 @@
 #include "tools/replay/ToolCommon.h"
 
 namespace ReplayTool {
-
-namespace {
-
-constexpr int kConfiguredModes = 6;  // mode1 .. mode6
-constexpr size_t kLargestConfigBytes = 16 * 1024 * 1024;
-
-// The table the game builds from its configuration: slots the file leaves alone keep
-// their built-in names, a name of ten or more characters leaves its slot empty.
-bool ReadModeNames(const std::string& path, char names[Game::kModeNameSlots][Game::kModeNameBytes], std::FILE* err) {
-    std::memset(names, 0, Game::kModeNameSlots * Game::kModeNameBytes);
-    // The game reads whatever file it is given; a folder, or a file with NUL bytes (a
-    // picture, a save file), is a wrong name on the command line, not a configuration.
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!ReadRegularFile(path, kLargestConfigBytes, bytes, why)) {
-        Complain(err, "%s: %s", path.c_str(), why.c_str());
-        return false;
-    }
-    if (std::find(bytes.begin(), bytes.end(), uint8_t(0)) != bytes.end()) {
-        Complain(err, "%s: not a configuration file (it holds binary data)", path.c_str());
-        return false;
-    }
-    SDL_Stub::CConfig config;
-    if (!config.Load(path.c_str())) {
-        Complain(err, "%s: cannot read the mode names", path.c_str());
-        return false;
-    }
-    for (int k = 0; k < kConfiguredModes; ++k) {
-        const std::string key = "mode" + std::to_string(k + 1);
-        Game::CopyModeName(names[k], config.GetString(key.c_str()));
-    }
-    return true;
-}
-
-}  // namespace
 
 int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;

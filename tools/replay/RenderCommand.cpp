@@ -18,6 +18,7 @@
 #include "resources/ResourceArchive.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"
+#include "tools/replay/GameFolders.h"
 #include "tools/replay/ToolCommon.h"
 
 namespace ReplayTool {
@@ -117,11 +118,7 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     // A movie that may pass what a plain AVI can describe goes on in the extended layout;
     // every shorter one stays the plain file the game records.
     options.extendedAvi = kind == VideoKind::kAvi && AviBytesFor(total) > kPlainAviLimitBytes;
-    // The archive's key is the name it is opened under, so it is opened by its bare name.
-    if (!ResourceArchive::Open("dravik.dat")) {
-        Complain(err, "cannot open the resource archive dravik.dat (run in the game's folder)");
-        return kExitError;
-    }
+    if (!OpenGameArchive(err)) return kExitError;
     Progress progress(err, "render", total > 0 ? total : 1);
     options.progress = [&](long written) { progress.Update(written); };
     ReplayMovieStats stats;

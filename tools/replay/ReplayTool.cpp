@@ -23,6 +23,8 @@ int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err, 
     if (command == "import") return RunImport(n, v, out, err);
     if (command == "salvage") return RunSalvage(n, v, out, err);
     if (command == "explain") return RunExplain(n, v, out, err);
+    if (command == "bests") return RunBests(n, v, out, err);
+    if (command == "chart") return RunChart(n, v, out, err);
     if ((command == "render" || command == "frame") && movieCommand != nullptr) return movieCommand(n, v, out, err);
     return Usage(err);
 }

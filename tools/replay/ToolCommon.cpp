@@ -26,7 +26,9 @@ struct UsageLine {
 constexpr UsageLine kUsage[] = {
     {"list", "list FILE.sav [--modes INI] [--json]"},
     {"verify", "verify FILE.sav [N...] [FILE.sav [N...]...] [--jobs K] [--json]"},
-    {"explain", "explain FILE.sav N [--json]"},
+    {"explain", "explain FILE.sav N [--against M] [--json]"},
+    {"bests", "bests FILE.sav [--modes INI] [--json]"},
+    {"chart", "chart FILE.sav [N...] OUT.png [--mode M] [--modes INI]"},
     {"frame", "frame FILE.sav N TIME OUT.png [--scale K]"},
     {"render", "render FILE.sav N OUT.avi|OUT.mp4|OUT.mkv|OUT.webm [--scale K] [--from TIME] [--to TIME] [--jobs K]"},
     {"export", "export FILE.sav N OUT"},

@@ -11,23 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/replay/GameFolders.h"
 #include "tools/replay/ToolCommon.h"
 
 namespace {
 
-// The folder this program was started from, with its final '/'.
-std::string OwnFolder() {
-    std::vector<char> path(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return "";
-    const std::string self(path.data(), size_t(n));
-    return self.substr(0, self.rfind('/') + 1);
-}
-
 // Replaces this process with dravik-replay-movie running the same command, so its
 // output, messages and exit status are the command's own.
 int RunInMovieTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-    const std::string tool = OwnFolder() + "dravik-replay-movie";
+    const std::string tool = ReplayTool::OwnFolder() + "dravik-replay-movie";
     std::vector<char*> args;
     args.push_back(const_cast<char*>(tool.c_str()));
     for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));

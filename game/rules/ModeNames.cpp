@@ -1,12 +1,9 @@
-// The program-wide table of mode names.
-#include "frontend/ModeNames.h"
+// A run's table of mode names.
+#include "game/rules/ModeNames.h"
 
 #include <cstring>
 
 namespace Game {
-namespace {
-char modeNames[kModeNameSlots][kModeNameBytes];
-}
 
 bool CopyModeName(char slot[kModeNameBytes], const char* text) {
     if (!text) return false;
@@ -16,16 +13,14 @@ bool CopyModeName(char slot[kModeNameBytes], const char* text) {
     return true;
 }
 
-void SetModeName(int index, const char* text) {
+void ModeNames::Set(int index, const char* text) {
     if (index < 0 || index >= kModeNameSlots) return;
-    CopyModeName(modeNames[index], text);
+    CopyModeName(names[index], text);
 }
 
-const char* ModeName(int index) {
+const char* ModeNames::Name(int index) const {
     if (index < 0 || index >= kModeNameSlots) return "";
-    return modeNames[index];
+    return names[index];
 }
-
-const char (*ModeNameTable())[kModeNameBytes] { return modeNames; }
 
 }  // namespace Game

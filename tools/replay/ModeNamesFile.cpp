@@ -1,0 +1,54 @@
+// Mode names for the commands' output.
+#include "tools/replay/ModeNamesFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "save/SingleReplay.h"
+#include "shell/Config.h"
+#include "tools/replay/ToolCommon.h"
+
+namespace ReplayTool {
+
+namespace {
+
+constexpr int kConfiguredModes = 6;  // mode1 .. mode6
+constexpr size_t kLargestConfigBytes = 16 * 1024 * 1024;
+
+}  // namespace
+
+bool ReadModeNames(const std::string& path, char names[Game::kModeNameSlots][Game::kModeNameBytes], std::FILE* err) {
+    std::memset(names, 0, Game::kModeNameSlots * Game::kModeNameBytes);
+    // The game reads whatever file it is given; a folder, or a file with NUL bytes (a
+    // picture, a save file), is a wrong name on the command line, not a configuration.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadRegularFile(path, kLargestConfigBytes, bytes, why)) {
+        Complain(err, "%s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    if (std::find(bytes.begin(), bytes.end(), uint8_t(0)) != bytes.end()) {
+        Complain(err, "%s: not a configuration file (it holds binary data)", path.c_str());
+        return false;
+    }
+    SDL_Stub::CConfig config;
+    if (!config.Load(path.c_str())) {
+        Complain(err, "%s: cannot read the mode names", path.c_str());
+        return false;
+    }
+    for (int k = 0; k < kConfiguredModes; ++k) {
+        const std::string key = "mode" + std::to_string(k + 1);
+        Game::CopyModeName(names[k], config.GetString(key.c_str()));
+    }
+    return true;
+}
+
+std::string ModeLabel(int mode, const char (*names)[Game::kModeNameBytes]) {
+    const char* name = "";
+    if (mode >= 0 && mode < Game::kModeNameSlots) name = names ? names[mode] : Game::DefaultModeName(mode);
+    if (name[0] != '\0') return name;
+    return "MODE " + std::to_string(mode + 1);
+}
+
+}  // namespace ReplayTool
