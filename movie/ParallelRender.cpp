@@ -164,7 +164,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     // Built once and never played here: every worker is forked from it as it stands, so
     // each starts from the same front end, program-wide counters and all.
     CReplayPlayback playback;
-    if (!playback.Build(savePath, replayIndex, err)) return 2;
+    if (!playback.Build(savePath, replayIndex, options.configPath, err)) return 2;
     const long lastStart = playback.RecordEnd();
     if (lastStart < 0) return kNotInPieces;
     // Where the movie ends is only estimated here; the last piece plays to the real end.
@@ -242,7 +242,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     };
     // A piece's encoder, then its worker, which alone holds the pipe to it.
     auto startPiece = [&](size_t k) {
-        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threadsFor(k), why)) return false;
+        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, options.quality, threadsFor(k), why)) return false;
         const bool forked = fork(k);
         encoders[k].ClosePipes();
         return forked;
