@@ -28,11 +28,10 @@ bool RanksBefore(const ReplayHeader& a, const ReplayHeader& b) {
 void FindBestReplays(ISaveArchive& archive, BestReplay best[kReplayModes]) {
     for (int m = 0; m < kReplayModes; ++m) best[m] = BestReplay();
     CReplay reader;
-    reader.store = &archive;
     for (int n = 0; n < kArchiveItems; ++n) {
-        if (!reader.Load(n)) continue;
+        if (!LoadReplay(&archive, n, reader.data)) continue;
         const ReplayHeader header = ReadReplayHeader(reader.data);
-        if (header.mode < 0 || header.mode >= kReplayModes) continue;
+        if (!KnownMode(header.mode)) continue;
         if (header.startLevel < 0 || header.startLevel > kMaxStartLevel) continue;
         BestReplay& slot = best[header.mode];
         if (slot.item >= 0 && !RanksBefore(header, slot.header)) continue;

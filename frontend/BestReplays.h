@@ -4,13 +4,14 @@
 // screen both ask for it.
 #pragma once
 
+#include "game/engine/ModeRules.h"
 #include "save/SingleReplay.h"
 
 class ISaveArchive;
 
 namespace Game {
 
-constexpr int kReplayModes = 8;
+constexpr int kReplayModes = kModeCount;
 constexpr int kBestNameBytes = 11;
 
 struct BestReplay {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "game/engine/RandomGenerator.h"
 #include "graphics/BackGround.h"
 #include "graphics/DrawGfx.h"
 #include "graphics/DrawRoll.h"
 #include "graphics/FontDraw.h"
-#include "shell/IKeyInput.h"
 
 struct SDL_Surface;
 namespace SoundRender { class Adpcm; }

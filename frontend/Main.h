@@ -1,12 +1,14 @@
-// Game::CMain: the one object that holds a whole run of the game. It drives the
-// title, the two single-play sides, doubles, the sound test and the demo-file
-// menu, handles the function keys, picks the music and sounds the danger warning.
+// Game::CMain: the one object that holds a whole run of the game. It keeps the
+// two single-play sides, their studio and the screen layout, hands each frame
+// to the screen on show (Screens.h), handles the function keys and writes the
+// save archive.
 #pragma once
 
-#include "game/engine/PlayerInput.h"
-#include "game/rules/DoublesPlay.h"
-#include "frontend/BestReplays.h"
+#include "frontend/FunctionKeys.h"
+#include "frontend/PracticeRoom.h"
 #include "frontend/ReplayStudio.h"
+#include "frontend/Screens.h"
+#include "game/engine/PlayerInput.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/BGMInterface.h"
 #include "sound/SoundEffectInterface.h"
@@ -23,7 +25,8 @@ class IGraphicsBG;
 
 namespace Game {
 
-// Front-end states (stored and compared as numbers; 2, 3, 6 and 8 are never entered).
+// Front-end states, one per screen (stored and compared as numbers; 2, 3, 6 and
+// 8 are never entered).
 constexpr int kMainTitle = 0;
 constexpr int kMainSinglePlay = 1;
 constexpr int kMainDoublesLeadIn = 4;
@@ -31,10 +34,8 @@ constexpr int kMainDoubles = 5;
 constexpr int kMainSoundTest = 7;
 constexpr int kMainDemoMenu = 9;
 constexpr int kMainRecords = 10;  // the best stored result of each mode
+constexpr int kMainScreenSlots = 11;
 
-constexpr int kDemoLines = 20;         // lines of one demo-menu page
-constexpr int kDemoPages = 50;         // pages of the demo menu
-constexpr int kDoublesLeadInFrames = 30;
 constexpr int kFastForwardUpdates = 99;  // side updates per frame while F1 / F2 is held
 constexpr int kIdleMovieFrames = 120;    // single-play frames without a player that still count as movie
 constexpr int kLoudestVolume = 1;
@@ -43,29 +44,15 @@ constexpr int kDangerCells = 10;         // more filled cells than this in the t
 constexpr int kDangerVolume = 224;
 constexpr int kSaveNoticeFrames = 240;   // a failed save is shown on screen for four seconds
 
-// Frames a race's split stays on the panels after its section ended, and a
-// race's notice on screen.
-constexpr int kRaceSplitFrames = 300;
-constexpr int kRaceNoticeFrames = 240;
-
-// A race of side 1's game against the best stored replay of its mode on side 2.
-struct RaceState {
-    bool armed = false;        // C was held when A chose the mode: the race starts with the game
-    bool running = false;
-    int section = 0;           // the live game's section
-    bool finalSplit = false;   // the split of the final section has been shown
-    int split = 0;             // frames: live section time minus the replay's
-    int splitSection = -1;     // the section the split is of; -1 before the first
-    int splitFrames = 0;       // frames left of the split on the panels
-    const char* notice = nullptr;  // a line on screen when the race could not start
-    int noticeFrames = 0;
-    ReplayOutline best;        // the replay's whole run: its section times
-};
+// Where single play draws its fields.
+constexpr int kFieldY = 32;
 
 class CMain {
 public:
     CMain();
     virtual ~CMain();  // writes the save archive
+    CMain(const CMain&) = delete;
+    CMain& operator=(const CMain&) = delete;
 
     // Wires the shell's objects in, loads the save archive on the first call and
     // returns the front end to the title.
@@ -102,6 +89,40 @@ public:
     // play afresh nor blinks out of step.
     void StandAsPlayedTo(int frames);
 
+    // The front-end state (the screen on show) and its frames, 1 in its first.
+    int State() const { return state; }
+    int FramesInState() const { return framesInState; }
+    // For the screens: the change to another screen at the next frame.
+    void GoTo(int screen) { nextState = screen; }
+    // Screen layout 0 side 1 centred, 1 side 1 with the section panel, 2 both
+    // sides; the background follows it.
+    int Layout() const { return layout; }
+    void ChangeLayout(int newLayout);
+    // 1 loudest .. 8 quietest; a step past either end stops there.
+    int Volume() const { return volumeLevel; }
+    void ChangeVolume(int step);
+    // The volume as a row of asterisks after label.
+    void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
+    // The name of music slot 0..5 in the archive's music set.
+    const char* MusicName(int slot) const;
+    // Plays stored item n on side as the menus do, under the studio's control.
+    bool PlayStoredReplay(int side, int item);
+    // A file of the run could not be written: the notice is shown for four seconds.
+    void ShowSaveFailed() { saveNoticeFrames = kSaveNoticeFrames; }
+    // Puts the stored replays in the demo list's order.
+    void SortReplays();
+    void ChooseSinglePlayPicture();
+    // Draws the sides of the layout and ticks their display countdowns, but those of
+    // a side the studio holds when keepHeld is set.
+    void DrawSides(bool keepHeld);
+
+    // The screens, for reading what they show.
+    const SinglePlayScreen& SinglePlay() const { return singlePlay; }
+    const SoundTestScreen& SoundTest() const { return soundTest; }
+    const DemoMenuScreen& DemoMenu() const { return demoMenu; }
+    const RecordsScreen& Records() const { return records; }
+    CDoublesPlay& Doubles() { return doubles.Game(); }
+
     Stub::IGraphicsBG* background;
     Stub::IGraphics* sprites;
     Stub::IEndRoll* endRoll;
@@ -111,94 +132,45 @@ public:
     IFontDraw* font2;
     IFontDraw* font3;
     CSinglePlay players[2];
-    CDoublesPlay doubles;
     CPlayerInput inputs[2];
     CSoundEffectInterface soundEffects;
     CBGMInterface music;
     ISaveArchive* saveArchive;
-    int soundTestMusic;   // 0..5, the music chosen on the sound test
-    int state;
-    int nextState;
-    int previousState;
-    int framesInState;    // 1 in the first frame of a state
-    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
-    int volumeLevel;      // 1 loudest .. 8 quietest
-    int soundTestRow;     // 0 volume row, 1 music row
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
-    int idleFrames;       // single-play frames in which neither player has joined
-    unsigned char danger; // the danger sound is on
-    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
-    char saveName[256];
     CReplayStudio studio; // playback control of the sides that play back a stored replay
-    int drawnLayout = -1; // the layout of the last single-play frame drawn
-    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
+    CPracticeRoom practice;  // replays taken over in the studio, and their file
     bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
-    RaceState race;
-    int recordsCursor = 0;  // the records screen's line, 0..7 (the mode)
-    BestReplay records[kReplayModes];
-
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
-    // The demo-file menu's page and cursor and its 20 lines, kept for the whole run.
-    int demoPage = 0;
-    int demoCursor = 0;
-    char demoList[kDemoLines][256] = {};
-    // The side whose state chose the music last.
-    int musicOwner = 0;
 
 private:
-    void EnterState();
-    void UpdateTitle();
-    void UpdateSinglePlay();
-    void UpdateDoubles();
-    void UpdateSoundTest();
-    void UpdateDemoMenu();
+    int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
+    int volumeLevel;      // 1 loudest .. 8 quietest
+    int saveNoticeFrames; // frames left of the notice that the save archive could not be written
+    char saveName[256];
+    int counterAtReplayStart = 0;  // the run's frame counter when EnterSinglePlayNow ran
+    int state = kMainTitle;
+    int nextState = kMainTitle;
+    int previousState = kMainTitle;
+    int framesInState = 0;
+
+    ScreenContext Context();
+    IScreen* ScreenOf(int number) const;
     void UpdateFunctionKeys();
-    void ChangeVolume(int step);
     // Writes the save archive; when that fails, the records stay in memory for the
     // next write and the player is told on screen.
     void WriteSaveArchive();
-
-    // MainMusic.cpp
-    void ChooseSinglePlayMusic();
-    void ChooseDoublesMusic();
-    void UpdateDanger();
-    void StopDanger();
-    const char* MusicName(int slot) const;
-
-    // MainDemoMenu.cpp
-    // Plays stored item n on side as the menus do, under the studio's control.
-    bool PlayStoredReplay(int side, int item);
-    void BuildDemoList();
-    void SortReplays();
-    int DemoNumber() const { return demoPage * kDemoLines + demoCursor; }
-
-    // MainRace.cpp
-    void WatchRaceStart(int stateBefore);
-    void StartRace();
-    void UpdateRace();
-    bool RaceHoldsSide(int side) const;
-    void DrawRace();
-
-    // MainRecords.cpp
-    void UpdateRecords();
-    void DrawRecords();
-
-    // MainDraw.cpp
-    void ChooseSinglePlayPicture();
-    // Draws the sides of the layout and ticks their display countdowns, but those of
-    // a side the studio holds when keepHeld is set.
-    void DrawSides(bool keepHeld);
-    void DrawSinglePlay();
-    bool PictureHeld() const;
-    void DrawTitle();
-    void DrawSoundTest();
-    void DrawDemoMenu();
-    void DrawVolume(IFontDraw* font, int x, int y, int colour, const char* label) const;
     void DrawSaveNotice() const;
 
-    bool PressedSystemKey(int index) const;
-    int HeldSystemKey(int index) const;
+    TitleScreen title;
+    SinglePlayScreen singlePlay;
+    DoublesLeadInScreen doublesLeadIn{singlePlay};
+    DoublesScreen doubles;
+    SoundTestScreen soundTest;
+    DemoMenuScreen demoMenu;
+    RecordsScreen records;
+    // The screen of each front-end state; null where a number has none.
+    IScreen* screens[kMainScreenSlots] = {};
 };
 
 }  // namespace Game

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/engine/PlayerInput.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 #include "sound/SoundEffectInterface.h"
 

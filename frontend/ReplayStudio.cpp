@@ -28,6 +28,7 @@ void CReplayStudio::Begin(CMain& main, const SideReplay& replay) {
     StudioSession session;
     session.replay = replay;
     if (!OutlineReplay(scratch->game, replay.start, session.outline)) return;
+    session.pieceFrames = PieceAppearanceFrames(scratch->game, replay.start);
     session.active = true;
     sessions[replay.side] = session;
 }
@@ -64,6 +65,16 @@ int CReplayStudio::SeekTarget(const StudioSession& session, const int* system) c
         }
         return session.outline.endFrame;
     }
+    // By piece: the first frame of the next piece (after the last one, the end) or
+    // of the piece before (before the first one, the first frame).
+    if (Stepped(system, kSysKeyStudioNextPiece)) {
+        const int next = NextPieceFrame(session.pieceFrames, now);
+        return next >= 0 ? next : session.outline.endFrame;
+    }
+    if (Stepped(system, kSysKeyStudioPrevPiece)) {
+        const int previous = PreviousPieceFrame(session.pieceFrames, now);
+        return previous >= 0 ? previous : 1;
+    }
     return -1;
 }
 
@@ -83,6 +94,16 @@ int CReplayStudio::UpdatesThisFrame(CMain& main, int side, int normalUpdates) {
     if (!system) system = kNoKeys;
     for (int key = kSysKeyStudioPause; key < kSysKeyStudioSpeed1 + kStudioSpeeds; ++key) {
         if (system[key] == 1) session.shown = true;
+    }
+    for (int key : {kSysKeyStudioPrevPiece, kSysKeyStudioNextPiece}) {
+        if (system[key] == 1) session.shown = true;
+    }
+    // T: the player plays on from the frame shown; the side leaves the studio.
+    // Only while the record is still being played (not on its GAME OVER).
+    if (system[kSysKeyStudioTakeOver] == 1 && session.frame < session.outline.endFrame &&
+        main.practice.TakeOver(main.players[side])) {
+        End(side);
+        return 0;
     }
 
     bool speedChanged = false;
@@ -106,6 +127,9 @@ int CReplayStudio::UpdatesThisFrame(CMain& main, int side, int normalUpdates) {
         session.paused = true;
         target = (target >= 0 ? target : session.frame) - 1;
     }
+    // A piece step holds the picture there, as a frame step does.
+    if (target >= 0 && (Stepped(system, kSysKeyStudioNextPiece) || Stepped(system, kSysKeyStudioPrevPiece)))
+        session.paused = true;
     if (Stepped(system, kSysKeyStudioFrameForward)) {
         session.paused = true;
         if (target >= 0) ++target;

@@ -9,8 +9,9 @@
 
 #include <memory>
 
+#include "frontend/PieceFrames.h"
 #include "frontend/ReplaySeek.h"
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 namespace Game {
 
@@ -35,6 +36,7 @@ struct StudioSession {
     int quarters = 0;           // a part of a game frame carried to the next shown frame
     bool moved = true;          // the side moved (Update, seek, step) and has not been drawn since
     bool shown = false;         // a studio key has been used: the timeline and the hint are on screen
+    std::vector<int> pieceFrames;  // the frames each piece appears on, for stepping by piece
 };
 
 class CReplayStudio {

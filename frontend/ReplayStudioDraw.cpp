@@ -76,8 +76,14 @@ void CReplayStudio::Draw(CMain& main, const int sideX[2]) const {
     // One line for both sides: the keys, with the pause key's next action and
     // the speed of the first side shown.
     const StudioSession& first = shown ? *shown : (sessions[0].active && sessions[0].shown ? sessions[0] : sessions[1]);
-    DrawTextF(main.font1, 0, kHintY, kHintColour, "P %s [ ] STEP J L 10S HOME PGUP PGDN 1-5 X%s",
-              first.paused ? "PLAY " : "PAUSE", kSpeedTexts[first.speed]);
+    // Paused, the line names the practice keys: step to a piece, then take over.
+    if (first.paused) {
+        DrawTextF(main.font1, 0, kHintY, kHintColour, "P PLAY  [ ] STEP I O PIECE T PRACTICE X%s",
+                  kSpeedTexts[first.speed]);
+        return;
+    }
+    DrawTextF(main.font1, 0, kHintY, kHintColour, "P PAUSE [ ] STEP J L 10S HOME PGUP PGDN 1-5 X%s",
+              kSpeedTexts[first.speed]);
 }
 
 }  // namespace Game

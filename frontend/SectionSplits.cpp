@@ -33,10 +33,9 @@ GameSplits FinishedSplits(const ReplayOutline& outline, int item) {
 std::vector<GameSplits> ReadModeSplits(ISaveArchive& archive, int mode) {
     std::vector<GameSplits> games;
     CReplay reader;
-    reader.store = &archive;
     CReplaySimulator simulator(archive);
     for (int n = 0; n < kSaveMaxEntries; ++n) {
-        if (!reader.Load(n) || ReadReplayHeader(reader.data).mode != mode) continue;
+        if (!LoadReplay(&archive, n, reader.data) || ReadReplayHeader(reader.data).mode != mode) continue;
         ReplayOutline outline;
         if (!simulator.Outline(n, outline) || !outline.ended) continue;
         games.push_back(FinishedSplits(outline, n));
@@ -47,7 +46,7 @@ std::vector<GameSplits> ReadModeSplits(ISaveArchive& archive, int mode) {
 SectionBests ReadSectionBests(ISaveArchive& archive, int mode) {
     BestReplay best[kReplayModes];
     FindBestReplays(archive, best);
-    const int bestItem = mode >= 0 && mode < kReplayModes ? best[mode].item : -1;
+    const int bestItem = KnownMode(mode) ? best[mode].item : -1;
     return JudgeSectionBests(ReadModeSplits(archive, mode), bestItem);
 }
 

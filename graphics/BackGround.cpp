@@ -148,6 +148,15 @@ void ShowMovieHalf(SDL_Surface* half, SDL_Surface* target, int y)
 
 }  // namespace
 
+bool ArchiveStillLoading()
+{
+#if defined(DRAVIK_HAVE_ARCHIVE)
+    return ResourceArchive::StillLoading();
+#else
+    return false;
+#endif
+}
+
 const uint8_t* ArchiveEntryLookup(const char* name, uint32_t* sizeBytes)
 {
 #if defined(DRAVIK_HAVE_ARCHIVE)
@@ -241,7 +250,9 @@ CBackGround::CBackGround()
       brightness(15),
       layout(0),
       entryLookup(ArchiveEntryLookup),
-      ownsSheet(false)
+      ownsSheet(false),
+      pendingMovieFrame{-1, -1, -1, -1},
+      pendingMoviePicture{-1, -1, -1, -1}
 {
 }
 
@@ -309,10 +320,27 @@ void CBackGround::SetupFromArchive(SDL_Surface* frameSurface, int bgBrightnessSe
 
 void CBackGround::ClearMovieSurfaces()
 {
-    for (SDL_Surface* s : movieSurfaces) {
-        if (s != nullptr) {
-            SDL_FillRect(s, nullptr, 0);
+    for (int half = 0; half < 4; ++half) {
+        pendingMovieFrame[half] = -1;
+        if (movieSurfaces[half] != nullptr) {
+            SDL_FillRect(movieSurfaces[half], nullptr, 0);
         }
+    }
+}
+
+// Decodes the movie frame asked for into a half surface, if one is waiting.
+void CBackGround::DecodePendingHalf(int half)
+{
+    if (pendingMovieFrame[half] < 0) {
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "JPG_M%c00_%.2d", '0' + pendingMoviePicture[half], pendingMovieFrame[half]);
+    pendingMovieFrame[half] = -1;
+    uint32_t sizeBytes = 0;
+    const uint8_t* data = entryLookup(name, &sizeBytes);
+    if (data != nullptr) {
+        DecodeJpegInto(data, sizeBytes, movieSurfaces[half]);
     }
 }
 
@@ -469,12 +497,16 @@ void CBackGround::Draw()
 
 // One movie frame: show the halves decoded two frames ago, fade, decode the
 // next half into the surface the frame after next will show, darken the panels.
+// In the first frames, while the archive is still being inflated, a half is
+// decoded only when it is first shown, so no frame waits for a later entry.
 void CBackGround::DrawMovie()
 {
     if (target == nullptr) {
         return;
     }
     const bool firstPair = (movieFrame & 2) != 0;
+    DecodePendingHalf(firstPair ? 0 : 2);
+    DecodePendingHalf(firstPair ? 1 : 3);
     ShowMovieHalf(movieSurfaces[firstPair ? 0 : 2], target, 0);
     ShowMovieHalf(movieSurfaces[firstPair ? 1 : 3], target, kBgMovieHalfHeight);
 
@@ -484,12 +516,11 @@ void CBackGround::DrawMovie()
     }
 
     if (currentPicture >= 0 && currentPicture < kBgPictureCount && entryLookup != nullptr) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "JPG_M%c00_%.2d", '0' + currentPicture, movieFrame);
-        uint32_t sizeBytes = 0;
-        const uint8_t* data = entryLookup(name, &sizeBytes);
-        if (data != nullptr) {
-            DecodeJpegInto(data, sizeBytes, movieSurfaces[movieFrame & 3]);
+        pendingMoviePicture[movieFrame & 3] = currentPicture;
+        pendingMovieFrame[movieFrame & 3] = movieFrame;
+        // While the archive is still coming in, the half waits until it is shown.
+        if (!ArchiveStillLoading()) {
+            DecodePendingHalf(movieFrame & 3);
         }
     }
     movieFrame = (movieFrame + 1) % kBgMovieFrames;

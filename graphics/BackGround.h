@@ -28,6 +28,9 @@ using BgEntryLookup = const uint8_t* (*)(const char* name, uint32_t* sizeBytes);
 // archive reader is not part of the build).
 const uint8_t* ArchiveEntryLookup(const char* name, uint32_t* sizeBytes);
 
+// Whether the resource archive is still being inflated (false without one).
+bool ArchiveStillLoading();
+
 // Darkens a width x height rectangle of a 16-bit RGB565 surface by level
 // (0..255, 255 nearly black); with softEdges the left and right 24 columns
 // ramp up from and down to no darkening. Clipped to the surface.
@@ -82,12 +85,17 @@ public:
 
 private:
     bool ownsSheet;
+    // Movie mode: the picture and movie frame each half surface is to hold and
+    // has not decoded yet, or -1 (only while the archive is still being loaded).
+    int pendingMovieFrame[4];
+    int pendingMoviePicture[4];
 
     void AdvanceFade();
     void Compose();
     void PaintComposed(int shown);
     void DarkenLayout(SDL_Surface* surface, int yOffset, bool withBottomRow) const;
     void ClearMovieSurfaces();
+    void DecodePendingHalf(int half);
     void FreeSurfaces();
     void DrawMovie();
 };

@@ -15,6 +15,7 @@
 //  11. Entry points
 #include "graphics/Jpeg.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -32,6 +33,37 @@
 #endif
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// 0. Path choice
+// ---------------------------------------------------------------------------
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DRAVIK_JPEG_X86 1
+#endif
+
+JpegPath BestPath()
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")) {
+        return JpegPath::kAvx512;
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) {
+        return JpegPath::kAvx2;
+    }
+    return JpegPath::kSse2;
+#else
+    return JpegPath::kScalar;
+#endif
+}
+
+// Chosen once, when the program loads; tests switch it.
+JpegPath g_path = BestPath();
+
+inline bool UsesSse2() { return g_path >= JpegPath::kSse2; }
+inline bool UsesAvx2() { return g_path >= JpegPath::kAvx2; }
+inline bool UsesAvx512() { return g_path >= JpegPath::kAvx512; }
 
 // ---------------------------------------------------------------------------
 // 1. Tables and limits
@@ -162,27 +194,36 @@ bool BuildHuffmanTable(JpegHuffmanTable& table, const uint8_t counts[16], const 
     return true;
 }
 
-// The AC fast window: a code of length l with a run/size symbol of size s >= 1
-// and l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
-// window. Symbols of size 0 (end of block, sixteen zeros) take the plain path.
-void BuildAcFastTable(JpegHuffmanTable& table)
+// The fast window: a code of length l with a run/size symbol of size s and
+// l + s <= kJpegAcFastBits bits decodes, value extended, from one peek of the
+// window. An AC symbol of size 0 has the value 0 (sixteen zeros and the like),
+// except the end of block, which is marked as such. A DC symbol is a size with
+// no run; DC symbols above 15 (damaged tables) are left to the plain path.
+constexpr int32_t kAcFastEndOfBlock = 1 << 15;
+
+void BuildFastTable(JpegHuffmanTable& table, bool ac)
 {
     std::memset(table.acFast, 0, sizeof(table.acFast));
     for (int i = 0; i < table.codeCount; ++i) {
         const int length = table.lengths[i];
         const int run = table.values[i] >> 4;
         const int size = table.values[i] & 15;
-        if (length >= kJpegAcFastBits) {
-            break;   // lengths ascend: no later code leaves room for a value
+        if (length > kJpegAcFastBits) {
+            break;   // lengths ascend: no later code fits the window
         }
-        if (size == 0 || length + size > kJpegAcFastBits) {
+        if (length + size > kJpegAcFastBits || (!ac && run != 0)) {
             continue;
         }
         const int spare = kJpegAcFastBits - length - size;
         for (int bits = 0; bits < (1 << size); ++bits) {
-            const int extended = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
-            const int32_t entry =
-                static_cast<int32_t>(static_cast<uint32_t>(extended) << 16) | (run << 10) | (length << 5) | (length + size);
+            int32_t entry = 0;
+            if (ac && table.values[i] == 0) {
+                entry = kAcFastEndOfBlock | (length << 5) | length;
+            } else {
+                const int extended = size == 0 ? 0 : (bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits);
+                entry = static_cast<int32_t>(static_cast<uint32_t>(extended) << 16) | (run << 10) | (length << 5) |
+                        (length + size);
+            }
             const int first = ((table.codes[i] << size) | bits) << spare;
             for (int fill = 0; fill < (1 << spare); ++fill) {
                 table.acFast[first + fill] = entry;
@@ -257,9 +298,7 @@ bool ParseHuffmanTables(JpegDecoder& d)
         if (!BuildHuffmanTable(table, counts, d.data + d.position, valueCount)) {
             return false;
         }
-        if (tableClass == 1) {
-            BuildAcFastTable(table);
-        }
+        BuildFastTable(table, tableClass == 1);
         d.position += valueCount;
     }
     return true;
@@ -535,44 +574,61 @@ inline int DequantiseClamped(int value, int quantiser)
     return static_cast<int>(v < -kCoefficientLimit ? -kCoefficientLimit : (v > kCoefficientLimit ? kCoefficientLimit : v));
 }
 
-// One block's coefficients (natural order, dequantised).
-struct JpegBlock {
-    int16_t coefficients[64];   // within the coefficient limit, so 16 bits hold them
+// What DecodeBlock found.
+enum class BlockKind {
+    kFull,      // coefficients beyond the DC one
+    kDcOnly,    // only the DC coefficient (the common case of smooth areas)
+    kDamaged,   // no DC code matched: the block repeats the previous one
 };
 
-// Decodes one block. When the DC code is damaged the block keeps the previous
-// block's coefficients. True when the block holds a DC coefficient only (the
-// common case of smooth areas). One refill serves each code and its value;
-// short codes whose value bits follow within the fast window come out of one
-// lookup, run, value and all.
-DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
-                                    JpegBlock& block)
+// Held to 16 bits, a quantised value dequantises to what it would unheld: a DC
+// predictor beyond 32767 times any quantiser from 1 up lies beyond the
+// coefficient limit either way, and times 0 it is 0 either way.
+inline int16_t HeldTo16Bits(int v)
 {
-    int16_t* coefficients = block.coefficients;
+    return static_cast<int16_t>(v < -32767 ? -32767 : (v > 32767 ? 32767 : v));
+}
+
+// Decodes one block's quantised coefficients (natural order, the rest
+// cleared). A damaged DC code leaves them as they were. One refill serves
+// each code and its value; short codes whose value bits follow within the fast
+// window come out of one lookup, run, value and all. Nothing is dequantised
+// here: that is done for a whole block at once, in vector registers.
+DRAVIK_JPEG_INLINE BlockKind DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int scanIndex, int* dcPredictor,
+                                         int16_t coefficients[64])
+{
     const JpegScanComponent& c = d.scanComponents[scanIndex];
-    const int* quant = d.quant[c.quantTable];
     if (br.count < kJpegCodeAndValueBits) {
         FillBits(br);
     }
-    const int s = DecodeSymbol(br, d.huffman[0][c.dcTable]);
-    if (s < 0 || s > 15) {
-        return false;
+    const JpegHuffmanTable& dc = d.huffman[0][c.dcTable];
+    const int32_t dcFast = dc.acFast[PeekBits(br, kJpegAcFastBits)];
+    int difference = 0;
+    if (dcFast != 0) {
+        br.count -= dcFast & 31;
+        difference = dcFast >> 16;
+    } else {
+        const int s = DecodeSymbol(br, dc);
+        if (s < 0 || s > 15) {
+            return BlockKind::kDamaged;
+        }
+        difference = ReceiveExtend(br, s);
     }
-    int predictor = *dcPredictor + ReceiveExtend(br, s);
+    int predictor = *dcPredictor + difference;
     predictor = predictor < -kPredictorLimit ? -kPredictorLimit : (predictor > kPredictorLimit ? kPredictorLimit : predictor);
     *dcPredictor = predictor;
     // 128 bytes: clearing them all costs less than tracking which were set. In
-    // eight plain stores where there are vectors: the compiler's string store
+    // plain vector stores where there are vectors: the compiler's string store
     // for a memset starts too slowly for so few bytes (measured).
 #if defined(__SSE2__)
     for (int i = 0; i < 64; i += 8) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(coefficients + i), _mm_setzero_si128());
     }
 #else
-    std::memset(coefficients, 0, sizeof(block.coefficients));
+    std::memset(coefficients, 0, 64 * sizeof(int16_t));
 #endif
     bool dcOnly = true;
-    coefficients[0] = static_cast<int16_t>(DequantiseClamped(predictor, quant[0]));
+    coefficients[0] = HeldTo16Bits(predictor);
 
     const JpegHuffmanTable& ac = d.huffman[1][c.acTable];
     for (int k = 1; k < 64;) {
@@ -582,6 +638,10 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
         const int32_t fast = ac.acFast[PeekBits(br, kJpegAcFastBits)];
         int value = 0;
         if (fast != 0) {
+            if (fast & kAcFastEndOfBlock) {
+                br.count -= fast & 31;
+                break;
+            }
             const int run = (fast >> 10) & 15;
             if (k + run > 63) {
                 br.count -= (fast >> 5) & 31;   // the code is taken, its value is not
@@ -602,12 +662,102 @@ DRAVIK_JPEG_INLINE bool DecodeBlock(const JpegDecoder& d, JpegBitReader& br, int
             k += run;
             value = ReceiveExtend(br, rs & 15);
         }
-        const int at = kZigzag[k];
-        coefficients[at] = static_cast<int16_t>(DequantiseClamped(value, quant[k]));
+        // Values of up to 15 bits: 16 bits hold them as they are.
+        coefficients[kZigzag[k]] = static_cast<int16_t>(value);
         dcOnly = false;
         ++k;
     }
-    return dcOnly;
+    return dcOnly ? BlockKind::kDcOnly : BlockKind::kFull;
+}
+
+// ---------------------------------------------------------------------------
+// 7a. Dequantisation (a whole block at once)
+// ---------------------------------------------------------------------------
+
+void DequantisePlain(const int16_t raw[64], const uint16_t quantiser[64], int16_t out[64])
+{
+    for (int i = 0; i < 64; ++i) {
+        out[i] = static_cast<int16_t>(DequantiseClamped(raw[i], quantiser[i]));
+    }
+}
+
+#if defined(DRAVIK_JPEG_X86)
+// The vector forms multiply in signed 16-bit lanes, low and high halves of each
+// 32-bit product, then narrow with saturation and hold to the coefficient
+// limit: exact while every quantiser is below 32768 (the caller checks).
+inline __m128i DequantiseLanesSse2(__m128i raw, __m128i quantiser)
+{
+    const __m128i low = _mm_mullo_epi16(raw, quantiser);
+    const __m128i high = _mm_mulhi_epi16(raw, quantiser);
+    const __m128i product = _mm_packs_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
+    return _mm_min_epi16(_mm_max_epi16(product, _mm_set1_epi16(-kCoefficientLimit)), _mm_set1_epi16(kCoefficientLimit));
+}
+
+void DequantiseSse2(const int16_t raw[64], const uint16_t quantiser[64], int16_t out[64])
+{
+    for (int i = 0; i < 64; i += 8) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i));
+        const __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(quantiser + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), DequantiseLanesSse2(r, q));
+    }
+}
+
+__attribute__((target("avx2"))) void DequantiseAvx2(const int16_t raw[64], const uint16_t quantiser[64],
+                                                     int16_t out[64])
+{
+    for (int i = 0; i < 64; i += 16) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw + i));
+        const __m256i q = _mm256_load_si256(reinterpret_cast<const __m256i*>(quantiser + i));
+        const __m256i low = _mm256_mullo_epi16(r, q);
+        const __m256i high = _mm256_mulhi_epi16(r, q);
+        const __m256i product =
+            _mm256_packs_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_min_epi16(_mm256_max_epi16(product, _mm256_set1_epi16(-kCoefficientLimit)),
+                                             _mm256_set1_epi16(kCoefficientLimit)));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void DequantiseAvx512(const int16_t raw[64],
+                                                                 const uint16_t quantiser[64], int16_t out[64])
+{
+    for (int i = 0; i < 64; i += 32) {
+        const __m512i r = _mm512_loadu_si512(raw + i);
+        const __m512i q = _mm512_load_si512(quantiser + i);
+        const __m512i low = _mm512_mullo_epi16(r, q);
+        const __m512i high = _mm512_mulhi_epi16(r, q);
+        const __m512i product =
+            _mm512_packs_epi32(_mm512_unpacklo_epi16(low, high), _mm512_unpackhi_epi16(low, high));
+        _mm512_storeu_si512(out + i, _mm512_min_epi16(_mm512_max_epi16(product, _mm512_set1_epi16(-kCoefficientLimit)),
+                                                      _mm512_set1_epi16(kCoefficientLimit)));
+    }
+}
+#endif
+
+// Quantised coefficients times their quantisers (natural order), held to the
+// coefficient limit, by the chosen path.
+DRAVIK_JPEG_INLINE void DequantiseBlock(const int16_t raw[64], const uint16_t quantiser[64], bool fitsInt16,
+                                        int16_t out[64])
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (fitsInt16) {
+        if (UsesAvx512()) {
+            DequantiseAvx512(raw, quantiser, out);
+            return;
+        }
+        if (UsesAvx2()) {
+            DequantiseAvx2(raw, quantiser, out);
+            return;
+        }
+        if (UsesSse2()) {
+            DequantiseSse2(raw, quantiser, out);
+            return;
+        }
+    }
+#else
+    (void)fitsInt16;
+#endif
+    DequantisePlain(raw, quantiser, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -880,6 +1030,57 @@ DRAVIK_AVX2 inline void ButterflySecondPassNarrowAvx2(__m256i rows[4], __m256i x
     ButterflyOutputsAvx2(t1, t2, t3, t4, e0, e1, e2, e3, f, g, x);
 }
 
+// The second half of InverseDctAvx2: pass 2 on pass 1's rows x, rounding, the
+// eight rows of samples stored.
+DRAVIK_AVX2 inline void InverseDctTailAvx2(__m256i x[8], int* samples, int outStride)
+{
+    __m256i rows[4];
+    if (NarrowRows(x, rows)) {
+        ButterflySecondPassNarrowAvx2(rows, x);
+    } else {
+        Transpose8x8(x);
+        ButterflyAvx2(x);
+    }
+    Transpose8x8(x);
+    const __m256i eight = _mm256_set1_epi32(8);
+    for (int r = 0; r < 8; ++r) {
+        const __m256i sign = _mm256_srai_epi32(x[r], 31);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + outStride * r),
+                            _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(x[r], eight), sign), 4));
+    }
+}
+
+// Two blocks at once, their steps interleaved so that the processor works on
+// one while the other waits for its results (the same bits as two calls).
+DRAVIK_AVX2 void InverseDctPairAvx2(const int16_t* a, int* samplesA, int strideA, const int16_t* b, int* samplesB,
+                                    int strideB)
+{
+    __m256i xa[8], xb[8];
+    ButterflyFirstPassAvx2(a, xa);
+    ButterflyFirstPassAvx2(b, xb);
+    __m256i rowsA[4], rowsB[4];
+    const bool narrowA = NarrowRows(xa, rowsA);
+    const bool narrowB = NarrowRows(xb, rowsB);
+    if (narrowA && narrowB) {
+        ButterflySecondPassNarrowAvx2(rowsA, xa);
+        ButterflySecondPassNarrowAvx2(rowsB, xb);
+        Transpose8x8(xa);
+        Transpose8x8(xb);
+        const __m256i eight = _mm256_set1_epi32(8);
+        for (int r = 0; r < 8; ++r) {
+            const __m256i signA = _mm256_srai_epi32(xa[r], 31);
+            const __m256i signB = _mm256_srai_epi32(xb[r], 31);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(samplesA + strideA * r),
+                                _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(xa[r], eight), signA), 4));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(samplesB + strideB * r),
+                                _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(xb[r], eight), signB), 4));
+        }
+        return;
+    }
+    InverseDctTailAvx2(xa, samplesA, strideA);
+    InverseDctTailAvx2(xb, samplesB, strideB);
+}
+
 DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, int outStride)
 {
     __m256i x[8];
@@ -906,18 +1107,13 @@ DRAVIK_AVX2 void InverseDctAvx2(const int16_t coefficients[64], int* samples, in
     }
 }
 
-bool& VectorPathEnabled()
-{
-    static bool enabled = __builtin_cpu_supports("avx2");
-    return enabled;
-}
 #endif
 
 // The inverse DCT the scan loop calls: the vector form when the processor has it.
 DRAVIK_JPEG_INLINE void InverseDctBlock(const int16_t coefficients[64], int* samples, int outStride)
 {
 #if defined(DRAVIK_JPEG_AVX2)
-    if (VectorPathEnabled()) {
+    if (UsesAvx2()) {
         InverseDctAvx2(coefficients, samples, outStride);
         return;
     }
@@ -933,15 +1129,24 @@ DRAVIK_JPEG_INLINE void InverseDctBlock(const int16_t coefficients[64], int* sam
 // H x V blocks covers the MCU rectangle x from mcuWidth h / H to
 // mcuWidth (h + 1) / H (likewise y), and MCU pixel (x, y) inside it takes the
 // block sample (8 (y - y0) / (y1 - y0), 8 (x - x0) / (x1 - x0)). The blocks
-// stay in the plane at their own resolution; these tables say which sample
-// each MCU pixel reads, so no upsampled copy is ever written.
+// stay in the segment's plane at their own resolution, each MCU's 8 H columns
+// after the last one's; these tables say which sample each pixel of the
+// segment reads, so no upsampled copy is ever written.
 void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
 {
-    const int stride = 8 * hBlocks;
+    int mcuColumn[8 * kJpegMaxSamplingFactor];
     for (int h = 0; h < hBlocks; ++h) {
         const int x0 = d.mcuWidth * h / hBlocks, x1 = d.mcuWidth * (h + 1) / hBlocks;
         for (int x = x0; x < x1; ++x) {
-            d.planeColumn[plane][x] = 8 * h + 8 * (x - x0) / (x1 - x0);
+            mcuColumn[x] = 8 * h + 8 * (x - x0) / (x1 - x0);
+        }
+    }
+    const int stride = d.segmentMcus * 8 * hBlocks;
+    d.planeStride[plane] = stride;
+    const int pixels = d.segmentMcus * d.mcuWidth;
+    for (int x = 0, mcu = 0; x < pixels; x += d.mcuWidth, mcu += 8 * hBlocks) {
+        for (int c = 0; c < d.mcuWidth; ++c) {
+            d.planeColumn[plane][x + c] = mcu + mcuColumn[c];
         }
     }
     for (int v = 0; v < vBlocks; ++v) {
@@ -952,8 +1157,18 @@ void BuildUpsamplingMap(JpegDecoder& d, int plane, int hBlocks, int vBlocks)
     }
 }
 
+// A plane no scan component fills: one sample of 0 (neutral, the samples are
+// not level-shifted) that every pixel reads.
+void ClearAbsentPlane(JpegDecoder& d, int plane)
+{
+    d.planes[plane][0] = 0;
+    d.planeStride[plane] = 0;
+    std::memset(d.planeColumn[plane], 0, sizeof(int) * static_cast<size_t>(d.segmentMcus * d.mcuWidth));
+    std::memset(d.planeRowOffset[plane], 0, sizeof(d.planeRowOffset[plane]));
+}
+
 // True when pixel c reads luma sample c and chroma sample c / 2 for every
-// column of the MCU: the common 4:2:0 and 4:2:2 layouts.
+// column of the segment: the common 4:2:0 and 4:2:2 layouts.
 bool IsHalfWidthChroma(const int* yColumn, const int* chromaColumn, int columns)
 {
     for (int c = 0; c < columns; ++c) {
@@ -1239,13 +1454,12 @@ DRAVIK_AVX2 inline int LargestLuma16(const int* yRow, int columns)
 template <bool k565>
 DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, const ChromaTerms& terms,
                                           int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
-                                          bool narrowTerms)
+                                          bool narrow, int c = 0)
 {
-    int c = 0;
     // Samples of real pictures stay far inside 16 bits: with |Y| < 8192 and
-    // terms below 16384 in magnitude, 2 Y + packed fits, and sixteen pixels go
-    // in one step of 16-bit lanes.
-    if (narrowTerms && LargestLuma16(yRow, columns) < 8192) {
+    // terms below 16384 in magnitude (narrow), 2 Y + packed fits, and sixteen
+    // pixels go in one step of 16-bit lanes.
+    if (narrow) {
         for (; c + 16 <= columns; c += 16) {
             const __m256i pair = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c)),
                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRow + c + 8)));
@@ -1267,12 +1481,97 @@ DRAVIK_AVX2 void ConvertRowHalfChromaAvx2(const int* yRow, const int* yColumn, c
 }
 #endif
 
+#if defined(DRAVIK_JPEG_AVX2)
+#define DRAVIK_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+// GCC's AVX-512 intrinsics fill the unused operand of their masked forms with
+// an undefined value, which its own flow analysis then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// ChannelAvx2 in sixteen lanes.
+DRAVIK_AVX512 inline __m512i ChannelAvx512(__m512i y4096, __m512i x)
+{
+    const __m512i sum = _mm512_add_epi32(y4096, x);
+    const __m512i bias = _mm512_srli_epi32(_mm512_srai_epi32(sum, 31), 20);
+    const __m512i t = _mm512_add_epi32(_mm512_srai_epi32(_mm512_add_epi32(sum, bias), 12), _mm512_set1_epi32(128));
+    return _mm512_max_epi32(_mm512_min_epi32(t, _mm512_set1_epi32(255)), _mm512_setzero_si512());
+}
+
+DRAVIK_AVX512 inline __m512i Times512(__m512i v, int k)
+{
+    return _mm512_mullo_epi32(v, _mm512_set1_epi32(k));
+}
+
+// ConvertRowSameLayoutAvx2 sixteen pixels a step: the same lane arithmetic,
+// the channels narrowed to 16 bits for the sixteen-pixel store.
+template <bool k565>
+DRAVIK_AVX512 void ConvertRowSameLayoutAvx512(const int* yRow, const int* cbRow, const int* crRow, uint8_t* dst,
+                                              int columns)
+{
+    int c = 0;
+    for (; c + 16 <= columns; c += 16) {
+        const __m512i y = _mm512_slli_epi32(_mm512_loadu_si512(yRow + c), 12);
+        const __m512i cb = _mm512_loadu_si512(cbRow + c);
+        const __m512i cr = _mm512_loadu_si512(crRow + c);
+        const __m512i r = ChannelAvx512(y, Times512(cr, 5742));
+        const __m512i g = ChannelAvx512(y, _mm512_add_epi32(Times512(cb, -1410), Times512(cr, -2925)));
+        const __m512i b = ChannelAvx512(y, _mm512_sub_epi32(Times512(cb, 7257), Times512(cr, 4)));
+        StorePixels16<k565>(dst, c, _mm512_cvtepi32_epi16(r), _mm512_cvtepi32_epi16(g), _mm512_cvtepi32_epi16(b));
+    }
+    ConvertRowSameLayoutAvx2<k565>(yRow + c, cbRow + c, crRow + c, dst + c * (k565 ? 2 : 3), columns - c);
+}
+
+// NarrowChannel for 32 pixels from their sixteen terms (each doubled).
+DRAVIK_AVX512 inline __m512i NarrowChannel512(__m512i doubleY, const int* terms)
+{
+    const __m512i pairs = _mm512_set_epi16(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8,
+                                           7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
+    const __m256i t = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(terms));
+    const __m512i doubled = _mm512_permutexvar_epi16(pairs, _mm512_castsi256_si512(t));
+    const __m512i n = _mm512_add_epi16(doubleY, doubled);
+    const __m512i q = _mm512_srai_epi16(_mm512_add_epi16(n, _mm512_srli_epi16(n, 15)), 1);
+    const __m512i v = _mm512_add_epi16(q, _mm512_set1_epi16(128));
+    return _mm512_max_epi16(_mm512_min_epi16(v, _mm512_set1_epi16(255)), _mm512_setzero_si512());
+}
+
+// ConvertRowHalfChromaAvx2 with thirty-two pixels a step in 16-bit lanes.
+template <bool k565>
+DRAVIK_AVX512 void ConvertRowHalfChromaAvx512(const int* yRow, const int* yColumn, const ChromaTerms& terms,
+                                              int chromaRow, const int* chromaColumn, uint8_t* dst, int columns,
+                                              bool narrow)
+{
+    int c = 0;
+    if (narrow) {
+        for (; c + 32 <= columns; c += 32) {
+            const __m256i low = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(yRow + c));
+            const __m256i high = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(yRow + c + 16));
+            const __m512i y16 = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+            const __m512i doubleY = _mm512_add_epi16(y16, y16);
+            const int k = chromaRow + c / 2;
+            const __m512i r = NarrowChannel512(doubleY, terms.red + k);
+            const __m512i g = NarrowChannel512(doubleY, terms.green + k);
+            const __m512i b = NarrowChannel512(doubleY, terms.blue + k);
+            StorePixels16<k565>(dst, c, _mm512_castsi512_si256(r), _mm512_castsi512_si256(g), _mm512_castsi512_si256(b));
+            StorePixels16<k565>(dst, c + 16, _mm512_extracti64x4_epi64(r, 1), _mm512_extracti64x4_epi64(g, 1),
+                                _mm512_extracti64x4_epi64(b, 1));
+        }
+    }
+    ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, chromaColumn, dst, columns, narrow, c);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // chromaSamples value for a scan whose three planes have one layout.
 constexpr int kJpegSameLayout = -1;
 
-// Writes rows x columns pixels of the current MCU at (x0, y0).
+// Writes rows x columns pixels of the current row segment at (x0, y0), whole
+// rows at a time.
 template <bool k565>
-void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
+void ConvertSegment(JpegDecoder& d, const JpegPixels& out, int x0, int y0, int rows, int columns, int chromaSamples)
 {
     constexpr int kBytesPerPixel = k565 ? 2 : 3;
     const int* yColumn = d.planeColumn[0];
@@ -1283,13 +1582,18 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
     };
     if (chromaSamples == kJpegSameLayout) {
         // Y, Cb and Cr all at full resolution (4:4:4): no lookups at all.
+        const int stride = d.planeStride[0];
         for (int r = 0; r < rows; ++r) {
             uint8_t* dst = rowAt(r);
-            const int* yRow = d.planes[0] + r * d.mcuWidth;
-            const int* cbRow = d.planes[1] + r * d.mcuWidth;
-            const int* crRow = d.planes[2] + r * d.mcuWidth;
+            const int* yRow = d.planes[0] + r * stride;
+            const int* cbRow = d.planes[1] + r * stride;
+            const int* crRow = d.planes[2] + r * stride;
 #if defined(DRAVIK_JPEG_AVX2)
-            if (VectorPathEnabled()) {
+            if (UsesAvx512()) {
+                ConvertRowSameLayoutAvx512<k565>(yRow, cbRow, crRow, dst, columns);
+                continue;
+            }
+            if (UsesAvx2()) {
                 ConvertRowSameLayoutAvx2<k565>(yRow, cbRow, crRow, dst, columns);
                 continue;
             }
@@ -1300,11 +1604,13 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
     }
     if (chromaSamples > 0) {
         // Cb and Cr share one layout: convert each chroma sample once.
-        alignas(32) int red[kJpegMcuSamples], green[kJpegMcuSamples], blue[kJpegMcuSamples];
+        int* red = d.chromaTerms[0];
+        int* green = d.chromaTerms[1];
+        int* blue = d.chromaTerms[2];
         int i = 0;
         int largestTerm = 0;
 #if defined(DRAVIK_JPEG_AVX2)
-        if (VectorPathEnabled()) {
+        if (UsesAvx2()) {
             i = ChromaTermsAvx2(d.planes[1], d.planes[2], chromaSamples, red, green, blue, &largestTerm);
         }
 #endif
@@ -1320,9 +1626,8 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
         }
         const ChromaTerms terms = {red, green, blue};
 #if defined(DRAVIK_JPEG_AVX2)
-        // Whole MCUs share one answer, worked out once per scan.
-        const bool halfWidth = VectorPathEnabled() && (columns == d.mcuWidth ? d.halfWidthChroma
-                                                                              : IsHalfWidthChroma(yColumn, cbColumn, columns));
+        // Whole segments share one answer, worked out once per scan.
+        const bool halfWidth = UsesAvx2() && d.halfWidthChroma;
 #endif
         for (int r = 0; r < rows; ++r) {
             uint8_t* dst = rowAt(r);
@@ -1330,8 +1635,12 @@ void ConvertMcu(const JpegDecoder& d, const JpegPixels& out, int x0, int y0, int
             const int chromaRow = d.planeRowOffset[1][r];
 #if defined(DRAVIK_JPEG_AVX2)
             if (halfWidth) {
-                ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns,
-                                               largestTerm < 16384);
+                const bool narrow = largestTerm < 16384 && LargestLuma16(yRow, columns) < 8192;
+                if (UsesAvx512()) {
+                    ConvertRowHalfChromaAvx512<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns, narrow);
+                } else {
+                    ConvertRowHalfChromaAvx2<k565>(yRow, yColumn, terms, chromaRow, cbColumn, dst, columns, narrow);
+                }
                 continue;
             }
 #endif
@@ -1385,6 +1694,14 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
             return false;
         }
     }
+    for (int t = 0; t < kJpegMaxTables; ++t) {
+        bool fits = true;
+        for (int k = 0; k < 64; ++k) {
+            d.quantNatural[t][kZigzag[k]] = static_cast<uint16_t>(d.quant[t][k]);
+            fits = fits && d.quant[t][k] < 32768;
+        }
+        d.quantFitsInt16[t] = fits;
+    }
     if (d.scanComponentCount == 1) {
         JpegScanComponent& s = d.scanComponents[0];
         d.mcuWidth = 8 * d.hMax / s.hSampling;
@@ -1395,12 +1712,34 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
         d.mcuWidth = 8 * d.hMax;
         d.mcuHeight = 8 * d.vMax;
     }
+    // A row segment holds as many MCUs as the planes have room for.
+    const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
+    const int roomMcus = kJpegSegmentSamples / (d.mcuWidth * d.mcuHeight);
+    d.segmentMcus = mcuColumns < roomMcus ? mcuColumns : roomMcus;
+    // A damaged scan can name one frame component twice, so that two of its
+    // components share a plane: then each MCU is decoded by itself and its
+    // blocks written in order, the later one over the earlier.
+    d.sharedPlanes = false;
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        for (int j = i + 1; j < d.scanComponentCount; ++j) {
+            d.sharedPlanes = d.sharedPlanes || planeOf[i] == planeOf[j];
+        }
+    }
+    if (d.sharedPlanes) {
+        d.segmentMcus = 1;
+    }
     // Planes of components this scan does not carry hold 0 (and every pixel
     // reads their first sample): the samples are not level-shifted, so 0 is
     // neutral chroma and a grey picture comes out grey.
-    std::memset(d.planes, 0, sizeof(d.planes));
-    std::memset(d.planeColumn, 0, sizeof(d.planeColumn));
-    std::memset(d.planeRowOffset, 0, sizeof(d.planeRowOffset));
+    bool carried[kJpegMaxComponents] = {};
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        carried[planeOf[i]] = true;
+    }
+    for (int p = 0; p < kJpegMaxComponents; ++p) {
+        if (!carried[p]) {
+            ClearAbsentPlane(d, p);
+        }
+    }
     // Samples per chroma plane when Cb and Cr are laid out alike (both absent:
     // one neutral sample), else 0 and the conversion reads them pixel by pixel.
     int chromaBlocks[2] = {0, 0};
@@ -1415,69 +1754,187 @@ bool PrepareScan(JpegDecoder& d, int planeOf[kJpegMaxComponents], int* chromaSam
             chromaBlocks[planeOf[i] - 1] = s.hSampling * 16 + s.vSampling;
         }
     }
-    d.halfWidthChroma = IsHalfWidthChroma(d.planeColumn[0], d.planeColumn[1], d.mcuWidth);
+    d.halfWidthChroma = IsHalfWidthChroma(d.planeColumn[0], d.planeColumn[1], d.segmentMcus * d.mcuWidth);
     *chromaSamples = 0;
     if (chromaBlocks[0] == chromaBlocks[1]) {
-        *chromaSamples = chromaBlocks[0] == 0 ? 1 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
+        const int perMcu = chromaBlocks[0] == 0 ? 0 : 64 * (chromaBlocks[0] >> 4) * (chromaBlocks[0] & 15);
+        *chromaSamples = perMcu == 0 ? 1 : perMcu * d.segmentMcus;
         // Chroma planes as large as the MCU (and so Y too): one layout for all.
-        if (d.scanComponentCount == 3 && lumaFull && *chromaSamples == d.mcuWidth * d.mcuHeight) {
+        if (d.scanComponentCount == 3 && lumaFull && perMcu == d.mcuWidth * d.mcuHeight) {
             *chromaSamples = kJpegSameLayout;
         }
     }
     return true;
 }
 
-void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+// The blocks of one MCU, in the order the scan holds them: each scan
+// component's V rows of H blocks. Calls visit(scan index, v, h).
+template <typename Visit>
+DRAVIK_JPEG_INLINE void ForEachBlockOfMcu(const JpegDecoder& d, Visit visit)
+{
+    for (int i = 0; i < d.scanComponentCount; ++i) {
+        const int hBlocks = d.scanComponents[i].hSampling;
+        const int vBlocks = d.scanComponents[i].vSampling;
+        for (int v = 0; v < vBlocks; ++v) {
+            for (int h = 0; h < hBlocks; ++h) {
+                visit(i, v, h);
+            }
+        }
+    }
+}
+
+// The last block as the transform took it: a block whose DC code is damaged
+// repeats it (the first such block of a picture, a block of zeros).
+struct TransformCarry {
+    alignas(64) int16_t dequantised[64] = {};
+    bool dcOnly = true;
+    int dc = 0;
+};
+
+// Dequantises and transforms the blocks of mcus MCUs of a segment into the
+// segment's planes. First, in decoding order (which a damaged block needs, to
+// repeat the block before it): blocks with a DC coefficient only are filled
+// at once, the others dequantised in place and listed; then the listed blocks
+// are transformed, two at a time where the processor has the lanes for it.
+void TransformSegment(JpegDecoder& d, const int planeOf[kJpegMaxComponents], int mcus, TransformCarry& carry)
+{
+    int* target[kJpegSegmentBlocks];
+    int targetStride[kJpegSegmentBlocks];
+    int full[kJpegSegmentBlocks];
+    int fullCount = 0;
+    int lastFull = -1;
+    int block = 0;
+    for (int m = 0; m < mcus; ++m) {
+        ForEachBlockOfMcu(d, [&](int i, int v, int h) {
+            const JpegScanComponent& c = d.scanComponents[i];
+            const uint16_t* quantiser = d.quantNatural[c.quantTable];
+            const int stride = d.segmentMcus * 8 * c.hSampling;
+            int* samples = d.planes[planeOf[i]] + 8 * v * stride + 8 * (m * c.hSampling + h);
+            int16_t* coefficients = d.coefficients[block];
+            const BlockKind kind = static_cast<BlockKind>(d.blockKinds[block]);
+            if (kind == BlockKind::kDcOnly) {
+                carry.dc = DequantiseClamped(coefficients[0], quantiser[0]);
+                carry.dcOnly = true;
+            } else if (kind == BlockKind::kFull) {
+                DequantiseBlock(coefficients, quantiser, d.quantFitsInt16[c.quantTable], coefficients);
+                carry.dcOnly = false;
+            } else if (!carry.dcOnly) {
+                std::memcpy(coefficients, lastFull >= 0 ? d.coefficients[lastFull] : carry.dequantised,
+                            sizeof(carry.dequantised));
+            }
+            if (carry.dcOnly) {
+                InverseDctDcOnly(carry.dc, samples, stride);
+            } else if (d.sharedPlanes) {
+                lastFull = block;
+                InverseDctBlock(coefficients, samples, stride);
+            } else {
+                lastFull = block;
+                target[block] = samples;
+                targetStride[block] = stride;
+                full[fullCount++] = block;
+            }
+            ++block;
+        });
+    }
+    if (lastFull >= 0) {
+        std::memcpy(carry.dequantised, d.coefficients[lastFull], sizeof(carry.dequantised));
+    }
+    int k = 0;
+#if defined(DRAVIK_JPEG_AVX2)
+    if (UsesAvx2()) {
+        for (; k + 2 <= fullCount; k += 2) {
+            const int a = full[k], b = full[k + 1];
+            InverseDctPairAvx2(d.coefficients[a], target[a], targetStride[a], d.coefficients[b], target[b],
+                               targetStride[b]);
+        }
+    }
+#endif
+    for (; k < fullCount; ++k) {
+        const int a = full[k];
+        InverseDctBlock(d.coefficients[a], target[a], targetStride[a]);
+    }
+}
+
+// The scan as a pipeline of row segments: the entropy decoder fills a
+// segment's blocks with quantised coefficients (restart intervals counted in
+// MCUs as they pass), then the blocks are dequantised and transformed into
+// the planes, then whole rows are converted to pixels.
+DRAVIK_JPEG_INLINE void DecodeScanRows(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents],
+                                       int chromaSamples)
 {
     const int mcuColumns = (d.width + d.mcuWidth - 1) / d.mcuWidth;
     const int mcuRows = (d.height + d.mcuHeight - 1) / d.mcuHeight;
     const long long mcuTotal = static_cast<long long>(mcuColumns) * mcuRows;
-    JpegBlock block = {};
-    const int16_t* coefficients = block.coefficients;
+    TransformCarry carry;
     int dcPredictors[kJpegMaxComponents] = {};
     JpegBitReader br = {d.data, d.length, d.position, 0, 0, false};
     int mcuCounter = 0;
     long long mcuIndex = 0;
     for (int row = 0; row < mcuRows; ++row) {
-        for (int column = 0; column < mcuColumns; ++column) {
-            for (int i = 0; i < d.scanComponentCount; ++i) {
-                const int hBlocks = d.scanComponents[i].hSampling;
-                const int vBlocks = d.scanComponents[i].vSampling;
-                int* plane = d.planes[planeOf[i]];
-                const int stride = 8 * hBlocks;
-                for (int v = 0; v < vBlocks; ++v) {
-                    for (int h = 0; h < hBlocks; ++h) {
-                        int* samples = plane + 8 * v * stride + 8 * h;
-                        if (DecodeBlock(d, br, i, &dcPredictors[i], block)) {
-                            InverseDctDcOnly(coefficients[0], samples, stride);
-                        } else {
-                            InverseDctBlock(coefficients, samples, stride);
+        for (int column = 0; column < mcuColumns; column += d.segmentMcus) {
+            const int mcus = mcuColumns - column < d.segmentMcus ? mcuColumns - column : d.segmentMcus;
+            int block = 0;
+            for (int m = 0; m < mcus; ++m) {
+                // The blocks in the order of ForEachBlockOfMcu, written out so that
+                // the entropy decoder inlines into this loop.
+                for (int i = 0; i < d.scanComponentCount; ++i) {
+                    const int blocks = d.scanComponents[i].hSampling * d.scanComponents[i].vSampling;
+                    for (int k = 0; k < blocks; ++k) {
+                        d.blockKinds[block] =
+                            static_cast<uint8_t>(DecodeBlock(d, br, i, &dcPredictors[i], d.coefficients[block]));
+                        ++block;
+                    }
+                }
+                ++mcuIndex;
+                if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
+                    mcuCounter = 0;
+                    if (mcuIndex < mcuTotal) {
+                        for (int& p : dcPredictors) {
+                            p = 0;
                         }
+                        RestartBits(br);
                     }
                 }
             }
+            TransformSegment(d, planeOf, mcus, carry);
             const int x0 = d.mcuWidth * column;
             const int y0 = d.mcuHeight * row;
             const int rows = d.height - y0 < d.mcuHeight ? d.height - y0 : d.mcuHeight;
-            const int columns = d.width - x0 < d.mcuWidth ? d.width - x0 : d.mcuWidth;
+            const int columns = d.width - x0 < mcus * d.mcuWidth ? d.width - x0 : mcus * d.mcuWidth;
             if (out.format == JpegPixelFormat::kRgb565) {
-                ConvertMcu<true>(d, out, x0, y0, rows, columns, chromaSamples);
+                ConvertSegment<true>(d, out, x0, y0, rows, columns, chromaSamples);
             } else {
-                ConvertMcu<false>(d, out, x0, y0, rows, columns, chromaSamples);
-            }
-
-            ++mcuIndex;
-            if (d.restartIntervalMcus > 0 && ++mcuCounter == d.restartIntervalMcus) {
-                mcuCounter = 0;
-                if (mcuIndex < mcuTotal) {
-                    for (int& p : dcPredictors) {
-                        p = 0;
-                    }
-                    RestartBits(br);
-                }
+                ConvertSegment<false>(d, out, x0, y0, rows, columns, chromaSamples);
             }
         }
     }
+}
+
+void DecodeScanPlain(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+{
+    DecodeScanRows(d, out, planeOf, chromaSamples);
+}
+
+#if defined(DRAVIK_JPEG_X86)
+// The same loop compiled for processors with BMI2 (every one with AVX2): the
+// bit reader's shifts by a variable count and its masks take one instruction.
+__attribute__((target("avx2,bmi,bmi2"))) void DecodeScanBmi2(JpegDecoder& d, const JpegPixels& out,
+                                                              const int planeOf[kJpegMaxComponents],
+                                                              int chromaSamples)
+{
+    DecodeScanRows(d, out, planeOf, chromaSamples);
+}
+#endif
+
+void DecodeScan(JpegDecoder& d, const JpegPixels& out, const int planeOf[kJpegMaxComponents], int chromaSamples)
+{
+#if defined(DRAVIK_JPEG_X86)
+    if (UsesAvx2()) {
+        DecodeScanBmi2(d, out, planeOf, chromaSamples);
+        return;
+    }
+#endif
+    DecodeScanPlain(d, out, planeOf, chromaSamples);
 }
 
 int BytesPerPixelOf(JpegPixelFormat format)
@@ -1485,11 +1942,19 @@ int BytesPerPixelOf(JpegPixelFormat format)
     return format == JpegPixelFormat::kRgb565 ? 2 : 3;
 }
 
+// Clears everything but the segment buffers, which every decode writes
+// before it reads them.
 void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
 {
-    std::memset(&d, 0, sizeof(d));
+    std::memset(&d, 0, offsetof(JpegDecoder, planes));
     d.data = data;
     d.length = length;
+}
+
+JpegDecoder& ThreadDecoder()
+{
+    static thread_local JpegDecoder d;
+    return d;
 }
 
 }  // namespace
@@ -1498,16 +1963,17 @@ void ResetDecoder(JpegDecoder& d, const uint8_t* data, size_t length)
 // 11. Entry points
 // ---------------------------------------------------------------------------
 
-bool SetJpegVectorPath(bool enabled)
+bool JpegPathAvailable(JpegPath path)
 {
-#if defined(DRAVIK_JPEG_AVX2)
-    const bool previous = VectorPathEnabled();
-    VectorPathEnabled() = enabled && __builtin_cpu_supports("avx2");
+    return path <= BestPath();
+}
+
+JpegPath SetJpegPath(JpegPath path)
+{
+    const JpegPath previous = g_path;
+    const JpegPath best = BestPath();
+    g_path = path <= best ? path : best;
     return previous;
-#else
-    (void)enabled;
-    return false;
-#endif
 }
 
 bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height)
@@ -1515,7 +1981,7 @@ bool ReadJpegSize(const uint8_t* data, size_t length, int* width, int* height)
     if (data == nullptr) {
         return false;
     }
-    static thread_local JpegDecoder d;
+    JpegDecoder& d = ThreadDecoder();
     ResetDecoder(d, data, length);
     if (!ParseHeaders(d)) {
         return false;
@@ -1530,8 +1996,8 @@ int DecodeJpegIntoPixels(const uint8_t* data, size_t length, const JpegPixels& o
     if (data == nullptr || out.pixels == nullptr) {
         return 0;
     }
-    // About 30 KB of tables and planes: kept off the stack, one per thread.
-    static thread_local JpegDecoder d;
+    // About 130 KB of tables, blocks and planes: kept off the stack, one per thread.
+    JpegDecoder& d = ThreadDecoder();
     ResetDecoder(d, data, length);
     int planeOf[kJpegMaxComponents] = {};
     int chromaSamples = 0;

@@ -19,6 +19,7 @@
 //     LIST 'movi'  data chunks, then per stream 'ixNN'
 #include "movie/AviStandIn.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -59,17 +60,20 @@ constexpr uint32_t kAviHasIndex = 0x10;
 constexpr uint32_t kMainHeaderBytes = 56;
 constexpr uint32_t kStreamHeaderBytes = 56;
 
-int g_libraryUsers = 0;
-int g_openHandles = 0;
-bool g_dialogChooses = true;
-int g_writesBeforeFailure = -1;
+// The library's users and open handles, counted over every thread of the process.
+std::atomic<int> g_libraryUsers{0};
+std::atomic<int> g_openHandles{0};
+// What the next files opened on this thread are written as: renders side by side on
+// threads each set their own before they open their movie.
+thread_local bool g_dialogChooses = true;
+thread_local int g_writesBeforeFailure = -1;
 // The plain AVI headers hold 32-bit sizes: the RIFF size counts the whole file less 8.
 constexpr uint64_t kPlainAviMaxBytes = 0xFFFFFFFFull;
-uint64_t g_fileLimitBytes = UINT64_MAX;
-bool g_extendedLayout = false;
+thread_local uint64_t g_fileLimitBytes = UINT64_MAX;
+thread_local bool g_extendedLayout = false;
 // About 1 GiB a RIFF part, well inside the 2 GiB that readers with signed sizes take.
 constexpr uint64_t kDefaultRiffPartBytes = 1ull << 30;
-uint64_t g_riffPartBytes = kDefaultRiffPartBytes;
+thread_local uint64_t g_riffPartBytes = kDefaultRiffPartBytes;
 
 }  // namespace
 

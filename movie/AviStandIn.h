@@ -129,7 +129,9 @@ ULONG AVIStreamRelease(PAVISTREAM stream);
 // Completes the file (headers with the final lengths, the index), closes and frees it.
 ULONG AVIFileRelease(PAVIFILE file);
 
-// The writer's choices, and controls and counters for tests.
+// The writer's choices, and controls and counters for tests. The choices and controls
+// hold for the calling thread's files (movies written side by side on threads each make
+// their own); the counters count the whole process.
 namespace AviStandIn {
 
 // The layout of the files opened from now on: plain (false, the default), byte for byte

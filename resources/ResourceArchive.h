@@ -28,11 +28,30 @@ constexpr unsigned kNotFound = 65535;
 const uint8_t* Open(const char* path);
 
 // Starts reading, deciphering and inflating the archive at path on a helper thread
-// while the caller goes on with other start-up work; Open of the same path then
-// waits for it and reports and installs the result exactly as if it had done the
-// work itself (Open of another path discards it). Optional; call at most once,
-// before Open.
+// while the caller goes on with other start-up work (optional; at most once, before
+// Open). Open of the same path then waits only until the directory is inflated and
+// checked: failures up to there are reported and returned exactly as a whole decode
+// would; after it the lookups work at once, and DataOf waits until the entry's own
+// bytes are in. The rest of the file is checked by FinishLoading. Open of another
+// path discards the prefetch.
 void Prefetch(const char* path);
+
+// True once Open of the prefetched path would return without waiting, or false
+// after timeoutMs; true at once without a prefetch.
+bool WaitForOpen(int timeoutMs);
+
+// Waits until the image of a prefetched archive is whole. False, with the message a
+// whole decode prints, when the rest of the file turned out damaged: no entry is
+// handed out after that. True at once for an archive opened in one piece.
+bool FinishLoading();
+
+// Whether a prefetched image still being inflated is already known to be damaged
+// (does not wait).
+bool LoadFailed();
+
+// Whether the opened archive is still being inflated: true from an Open that
+// returned on the directory until FinishLoading.
+bool StillLoading();
 
 // Index of the first entry named exactly name, or kNotFound.
 unsigned IndexOf(const char* name);

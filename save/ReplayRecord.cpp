@@ -1,4 +1,4 @@
-// The record half of a replay: header and results fields, the packed piece
+// The replay record's codec: header and results fields, the packed piece
 // sequence, storing into and loading from the save archive, and the line a
 // record shows in the demo list.
 #include <cstdarg>
@@ -6,8 +6,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "game/engine/ModeRules.h"
 #include "game/engine/Replay.h"
 #include "save/ISaveArchive.h"
+#include "save/ReplayRecord.h"
 #include "save/SingleReplay.h"
 
 namespace Game {
@@ -58,7 +60,13 @@ static_assert(sizeof(kListGradeNames) / sizeof(kListGradeNames[0]) == 20, "one p
 
 constexpr const char* kDefaultModeNames[] = {"MODE 1", "MODE 2", "MODE 3",
                                              "MODE 4", "MODE 5", "MODE 6"};
-static_assert(sizeof(kDefaultModeNames) / sizeof(kDefaultModeNames[0]) == 6, "modes 0..5");
+constexpr int kDefaultModeNameCount = sizeof(kDefaultModeNames) / sizeof(kDefaultModeNames[0]);
+constexpr bool EveryMenuModeHasADefaultName() {
+    for (int mode = 0; mode < kModeCount; ++mode)
+        if (kModeRules[mode].menuEntry && mode >= kDefaultModeNameCount) return false;
+    return true;
+}
+static_assert(EveryMenuModeHasADefaultName(), "a default name for every mode of the mode menu");
 
 // Appends printf output at the end of line without passing its 256 bytes.
 #if defined(__GNUC__)
@@ -105,10 +113,11 @@ const char* ReplayGradeName(int grade) {
 }
 
 const char* DefaultModeName(int mode) {
-    return mode >= 0 && mode < 6 ? kDefaultModeNames[mode] : "";
+    return ModeRulesOf(mode).menuEntry ? kDefaultModeNames[mode] : "";
 }
 
-void CReplay::SetHeader(int mode, int startLevel, int startTime, int rollType, const char* name) {
+void SetReplayHeader(uint8_t data[kReplayBytes], int mode, int startLevel, int startTime, int rollType,
+                     const char* name) {
     Put32(data + kModeOffset, mode);
     Put32(data + kStartLevelOffset, startLevel);
     Put32(data + kStartTimeOffset, startTime);
@@ -121,7 +130,8 @@ void CReplay::SetHeader(int mode, int startLevel, int startTime, int rollType, c
     }
 }
 
-void CReplay::SetResults(int playTime, int finalLevel, int rollFrames, int score, int grade) {
+void SetReplayResults(uint8_t data[kReplayBytes], int playTime, int finalLevel, int rollFrames, int score,
+                      int grade) {
     Put32(data + kPlayTimeOffset, playTime);
     Put32(data + kFinalLevelOffset, finalLevel);
     Put32(data + kRollFramesOffset, rollFrames);
@@ -129,13 +139,13 @@ void CReplay::SetResults(int playTime, int finalLevel, int rollFrames, int score
     Put16(data + kGradeOffset, grade);
 }
 
-void CReplay::PackSequence(const int8_t sequence[kSequenceLength]) {
+void PackReplaySequence(uint8_t data[kReplayBytes], const int8_t sequence[kSequenceLength]) {
     for (int k = 0; k < kSequenceBytes; ++k)
         data[kReplaySequenceOffset + k] =
             uint8_t((sequence[2 * k] << 4) | (sequence[2 * k + 1] & 15));
 }
 
-void CReplay::UnpackSequence(int8_t sequence[kSequenceLength]) const {
+void UnpackReplaySequence(const uint8_t data[kReplayBytes], int8_t sequence[kSequenceLength]) {
     for (int k = 0; k < kSequenceBytes; ++k) {
         const uint8_t b = data[kReplaySequenceOffset + k];
         sequence[2 * k] = int8_t((b >> 4) & 15);
@@ -143,7 +153,7 @@ void CReplay::UnpackSequence(int8_t sequence[kSequenceLength]) const {
     }
 }
 
-void CReplay::Save() {
+void StoreReplay(ISaveArchive* store, uint8_t data[kReplayBytes]) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     bool haveDate = now != std::time_t(-1);
@@ -166,7 +176,7 @@ void CReplay::Save() {
 }
 
 // An item shorter than a record reads as zeros past its end.
-bool CReplay::Load(int n) {
+bool LoadReplay(ISaveArchive* store, int n, uint8_t data[kReplayBytes]) {
     if (!store) return false;
     uint8_t buffer[kReplayBytes] = {};
     int length = kReplayBytes;
@@ -176,10 +186,11 @@ bool CReplay::Load(int n) {
     return true;
 }
 
-void CReplay::ListLine(int n, char line[kReplayLineBytes], const char (*modeNames)[10]) {
+void ReplayListLine(ISaveArchive* store, int n, char line[kReplayLineBytes], const char (*modeNames)[10]) {
     line[0] = '\0';
     Append(line, "%3d", n);
-    if (!Load(n)) {
+    uint8_t data[kReplayBytes];
+    if (!LoadReplay(store, n, data)) {
         Append(line, "           EMPTY");
         return;
     }
@@ -188,12 +199,12 @@ void CReplay::ListLine(int n, char line[kReplayLineBytes], const char (*modeName
     Append(line, " %-9s", name);
     const ReplayHeader header = ReadReplayHeader(data);
     const int mode = header.mode;
-    if (mode == 3)
+    if (ModeRulesOf(mode).listShowsGrade)
         Append(line, " %2s", ReplayGradeName(header.grade));
     else
         Append(line, "   ");
     char modeName[kModeNameChars + 1] = {};
-    if (mode >= 0 && mode < 6) {
+    if (ModeRulesOf(mode).menuEntry) {
         const char* source = modeNames ? modeNames[mode] : DefaultModeName(mode);
         std::strncpy(modeName, source, kModeNameChars);
     }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "game/engine/Replay.h"
+#include "save/ReplayRecord.h"
 
 namespace Game {
 
@@ -24,39 +24,5 @@ public:
 
     uint8_t record[kReplayBytes];
 };
-
-// The game fields of a record's header, as they are read back for playback,
-// the demo list and checks of stored games.
-struct ReplayHeader {
-    int mode;
-    int startLevel;
-    int startTime;
-    int finalLevel;
-    int playTime;
-    int rollType;
-    int grade;
-    int rollFrames;
-    int score;
-};
-ReplayHeader ReadReplayHeader(const uint8_t record[kReplayBytes]);
-
-// Who played a record and when: the stored name (at most 10 characters, ended
-// here) and the date as stored, two digits of the year, the month and the day.
-struct ReplayStamp {
-    char name[11];
-    int year;
-    int month;
-    int day;
-};
-ReplayStamp ReadReplayStamp(const uint8_t record[kReplayBytes]);
-
-// mm:ss:hh of a frame count, minutes not wrapped, as the demo list shows a play time.
-std::string ReplayTimeText(long frames);
-
-// Grade names of the demo list, two characters each, by grade index 0..19.
-const char* ReplayGradeName(int grade);
-// Default names of modes 0..5 when no configured table is given; "" for 6, 7
-// and anything else.
-const char* DefaultModeName(int mode);
 
 }  // namespace Game

@@ -4,8 +4,9 @@
 # rounds that Google Benchmark interleaves at random in one process.
 # Usage: scripts/bench.sh [ROUNDS]   (default 12)
 # The start-up row opens a real window: it needs DISPLAY (an Xvfb) or runs with
-# SDL's dummy video driver when none is set. Sound uses SDL_AUDIODRIVER (dummy
-# when unset) for the game and the bare program alike.
+# SDL's dummy video driver when none is set. Both programs open the window size
+# of the run folder's dravik.ini; sound uses SDL_AUDIODRIVER (dummy when unset)
+# for the game and the bare program alike.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -57,24 +58,27 @@ def stats(name, per=1.0):
     return (min(v), statistics.median(v)) if v else None
 
 rows = []
-def ratio_row(goal, ours, anchor, per=1.0, unit="us", limit=None):
+def ratio_row(goal, ours, anchor, per=1.0, unit="us", limit=None, beyond=None):
     a = stats(ours, per); b = stats(anchor, per) if isinstance(anchor, str) else ((anchor, anchor) if anchor else None)
     if not a or not b:
         rows.append((goal, "n/a", "n/a", "n/a", "")); return
     r = (a[0] / b[0], a[1] / b[1])
     ok = "met" if limit is not None and r[1] <= limit else ("NOT met" if limit is not None else "")
+    if beyond is not None and r[1] <= beyond:
+        ok += ", beyond %.1fx too" % beyond
     rows.append((goal, "%.1f / %.1f %s" % (a[0], a[1], unit), "%.1f / %.1f %s" % (b[0], b[1], unit),
                  "%.2f / %.2f" % r, ok))
 
-ratio_row("JPEG archive frames (per frame) <= 1.0x", "BM_ArchiveFrames_Ours", "BM_ArchiveFrames_Libjpeg", 640, limit=1.0)
-ratio_row("JPEG photo 320x240 4:2:0 <= 1.2x", "BM_Photo420_Ours", "BM_Photo420_Libjpeg", limit=1.2)
-ratio_row("JPEG photo 320x240 4:4:4 <= 1.2x", "BM_Photo444_Ours", "BM_Photo444_Libjpeg", limit=1.2)
+# The JPEG rows: at most the anchor's time (median); the goal beyond is 0.8x.
+ratio_row("JPEG archive frames (per frame) <= 1.0x", "BM_ArchiveFrames_Ours", "BM_ArchiveFrames_Libjpeg", 640, limit=1.0, beyond=0.8)
+ratio_row("JPEG photo 320x240 4:2:0 <= 1.0x", "BM_Photo420_Ours", "BM_Photo420_Libjpeg", limit=1.0, beyond=0.8)
+ratio_row("JPEG photo 320x240 4:4:4 <= 1.0x", "BM_Photo444_Ours", "BM_Photo444_Libjpeg", limit=1.0, beyond=0.8)
 ratio_row("Frame of play, movie bg <= 150 us", "BM_FrameDuringPlay", 150.0, limit=1.0)
 ratio_row("Frame with F1 held <= 200 us", "BM_FrameWithF1Held", 200.0, limit=1.0)
 sa, sb = stats("BM_StartUpGame"), stats("BM_StartUpBareSdl")
 if sa and sb:
     r = (sa[0] / sb[0], sa[1] / sb[1])
-    rows.append(("Start-up to first frame <= 1.2x bare SDL", "%.1f / %.1f ms" % (sa[0] / 1e3, sa[1] / 1e3),
+    rows.append(("Start-up to first frame <= 1.2x bare SDL (same window)", "%.1f / %.1f ms" % (sa[0] / 1e3, sa[1] / 1e3),
                  "%.1f / %.1f ms" % (sb[0] / 1e3, sb[1] / 1e3), "%.2f / %.2f" % r, "met" if r[1] <= 1.2 else "NOT met"))
 x = runs.get("BM_VerifyWholeProcess", {}).get("x", [])
 if x:

@@ -28,7 +28,9 @@ step "tests under ThreadSanitizer"
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_TSAN=ON \
       -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_CONTENT=OFF >/dev/null
 cmake --build "$root/build/tsan" -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" -L tsan --no-tests=ignore
+# The race check's build makes no content: its renders draw with the tests build's archive.
+DRAVIK_ARCHIVE="$root/build/test/run/dravik.dat" TSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" -L tsan --no-tests=ignore
 
 step "fuzz targets"
 cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

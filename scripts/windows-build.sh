@@ -108,14 +108,16 @@ else
   say "the configuration has no target 'dravik' yet (shell/ not written): no dravik.exe"
 fi
 
-# The recorder's check against the system's AVI library (run under wine by windows-test.sh).
-if has_target dravik-movie-check; then
-  if ! cmake --build "$build" --target dravik-movie-check -j "$jobs" >"$build/dravik-movie-check.log" 2>&1; then
-    failed+=(dravik-movie-check)
-    say "dravik-movie-check does not build; first errors:"
-    grep -E 'error|Error' "$build/dravik-movie-check.log" | head -n 12 | sed 's/^/    /'
+# The checks run under wine by windows-test.sh: the recorder against the system's AVI
+# library, and the game under a scripted key input.
+for check in dravik-movie-check dravik-game-check; do
+  has_target "$check" || continue
+  if ! cmake --build "$build" --target "$check" -j "$jobs" >"$build/$check.log" 2>&1; then
+    failed+=("$check")
+    say "$check does not build; first errors:"
+    grep -E 'error|Error' "$build/$check.log" | head -n 12 | sed 's/^/    /'
   fi
-fi
+done
 
 # Every library on its own, so that a file that does not compile under mingw is named by
 # its target. Once the game exists, a library outside it (a tool's core) only warns.

@@ -5,10 +5,13 @@
 #      AVI library (dravik-movie-check, its compressor dialog answered by xdotool) that
 #      ffprobe and ffmpeg read back frame for frame and sample for sample;
 #   3. the Windows zip holds the program, its DLLs, the data and the README;
-#   4. under wine, from the unpacked zip, dravik.exe opens its window and shows the title (screenshots are kept
-#      in build/windows/artifacts), plays one game driven by xdotool, records part of it
-#      with F5 and F4, quits on Esc with status 0 and leaves its save and random-state
-#      files behind.
+#   4. under wine, from the unpacked zip, dravik.exe opens its window, shows the title
+#      and quits on Esc (screenshots are kept in build/windows/artifacts);
+#   5. under wine, in the same folder, the game's own run with a scripted key input
+#      (dravik-game-check: the entry routine with the keys of a fixed frame script) plays
+#      one game, records a stretch of it with F5 and F4, quits with status 0 and leaves
+#      its save and random-state files behind, which the tests' own readers
+#      (tests/formats/dravik_save.py, and movie-probe on tests/movie/AviReader) read back.
 # DRAVIK_WINDOWS_SKIP_BUILD=1 reuses the last build (for reruns of the wine checks).
 # Prints one line per check and a summary; exits non-zero when any check fails.
 # Everything it starts (Xvfb, the wine server of its own prefix) it stops again.
@@ -68,8 +71,9 @@ fi
 if [ "${DRAVIK_WINDOWS_SKIP_BUILD:-0}" != 1 ]; then
 movie_build=$out/linux-movie
 if cmake -S "$root" -B "$movie_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_MOVIE=ON \
-      -DDRAVIK_TESTS=OFF -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_CONTENT=OFF >"$artifacts/linux-movie-configure.log" 2>&1; then
-  movie_targets=(dravik_movie)
+      -DDRAVIK_TESTS=ON -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_CONTENT=OFF >"$artifacts/linux-movie-configure.log" 2>&1; then
+  # movie-probe: the tests' AVI reader, for the movie the game records under wine.
+  movie_targets=(dravik_movie movie-probe)
   if grep -qx '\.\.\. dravik' <<<"$(cmake --build "$movie_build" --target help 2>/dev/null)"; then
     movie_targets+=(dravik)
   fi
@@ -86,6 +90,8 @@ fi
 
 # --- what there is to run under wine ----------------------------------------------------
 check_exe=$(find "$build/tests" -name dravik-movie-check.exe 2>/dev/null | head -n 1)
+script_exe=$(find "$build/tests" -name dravik-game-check.exe 2>/dev/null | head -n 1)
+movie_probe=$(find "$out/linux-movie/tests" -name movie-probe -type f 2>/dev/null | head -n 1)
 game_exe=""
 if [ -f "$run/dravik.exe" ]; then
   if [ -f "$run/dravik.dat" ]; then
@@ -101,6 +107,9 @@ fi
 if [ -z "$check_exe" ]; then
   fail "movie under wine: dravik-movie-check.exe was not built"
 fi
+if [ -n "$game_exe" ] && [ -z "$script_exe" ]; then
+  fail "the scripted game under wine: dravik-game-check.exe was not built"
+fi
 if [ -z "$check_exe" ] && [ -z "$game_exe" ]; then
   summary
   [ "$failures" -eq 0 ]
@@ -111,21 +120,9 @@ fi
 # use (DRAVIK_XVFB_DISPLAYS keeps it to a range of the caller's).
 # shellcheck source=../tests/frontend/xvfb_display.sh
 . "$root/tests/frontend/xvfb_display.sh"
-display=$(free_display 0 || true)
-if [ -z "$display" ]; then
-  fail "no free X display number for Xvfb"
-  summary
-  exit 1
-fi
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$artifacts/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.2
-done
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-  fail "Xvfb did not start on $DISPLAY; log: $artifacts/xvfb.log"
+xvfb_log=$artifacts/xvfb.log
+if ! start_xvfb 1024x768x24; then
+  fail "Xvfb did not start; log: $artifacts/xvfb.log"
   summary
   exit 1
 fi
@@ -253,17 +250,14 @@ fi
 rm -f "$play/dravik.sav" "$play/dravik.nv"
 
 say "starting dravik.exe under wine on $DISPLAY"
-(cd "$play" && exec timeout $((start_seconds + play_seconds + 60)) wine dravik.exe >"$artifacts/wine-stdout.log" 2>"$artifacts/wine-stderr.log") &
+(cd "$play" && exec timeout $((start_seconds + 60)) wine dravik.exe >"$artifacts/wine-stdout.log" 2>"$artifacts/wine-stderr.log") &
 game_pid=$!
-
 wid=$(wait_window '^dravik$' "$start_seconds" "$game_pid")
-
-status=""
 if [ -z "$wid" ]; then
   fail "dravik.exe opens a window captioned \"dravik\""
 else
   pass "dravik.exe opens a window captioned \"dravik\""
-  # Let the title come up after the loading, then keep a picture of it.
+  # The title comes up after the loading; keep a picture of it.
   sleep "${DRAVIK_WINE_TITLE_SECONDS:-4}"
   shot=$artifacts/title.png
   if screenshot "$wid" "$shot"; then
@@ -276,76 +270,113 @@ else
   else
     fail "screenshot of the window; log: $artifacts/import.log"
   fi
-
-  # One game with player 1's default keys (M is button A, X is down): start, take the
-  # first mode and level, record a few seconds of it with F5 (the compressor dialog
-  # answered with Return) and F4, and hold down until the well tops out. Its replay
-  # is stored at GAME OVER, so the save archive has something to write at the end.
-  for _ in 1 2 3 4; do press "$wid" m; sleep 1; done
-  sleep 2
-  press "$wid" F5
-  dialog=$(wait_window 'Video Compression' 15 "$game_pid")
-  if [ -n "$dialog" ]; then
-    press "$dialog" Return
-    sleep 1
+  # Wine hands the icon SDL gives the window on to X as the window's icon property
+  # (width, height, then ARGB pixels); without one it shows a default icon of its own.
+  # Ours is 32 x 32, clear in its corner, with the T piece's cyan block.
+  icon=$(timeout 5 xprop -id "$wid" -notype 32x _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n')
+  if [ "$(printf '%s\n' "$icon" | sed -n '1,3p' | tr '\n' ' ')" = "0x20 0x20 0x0 " ] \
+     && printf '%s\n' "$icon" | sed -n '3,1026p' | grep -qx 0xff30c8d8; then
+    pass "the window has the game's icon"
+  else
+    fail "the window has not the game's icon (_NET_WM_ICON: $(printf '%s\n' "$icon" | head -n 3 | tr '\n' ' '))"
   fi
-  timeout 5 xdotool windowfocus --sync "$wid" >/dev/null 2>&1
-  timeout 5 xdotool keydown x
-  sleep 2
-  screenshot "$wid" "$artifacts/recording.png"
-  sleep 3
-  press "$wid" F4
-  sleep "$play_seconds"
-  timeout 5 xdotool keyup x
-  screenshot "$wid" "$artifacts/game-over.png"
-  press "$wid" Escape  # back to the title
-  sleep 2
-  press "$wid" Escape  # and out
-fi
 
-# Esc on the title ends the program.
+  press "$wid" Escape  # Esc on the title ends the program
+fi
 finish "$game_pid" 30
 status=$?
 if [ "$status" -eq 124 ]; then
   fail "dravik.exe quits on Esc (still running 30 s after the key)"
+elif [ -n "$wid" ] && [ "$status" -eq 0 ]; then
+  pass "dravik.exe quits on Esc with status 0"
 else
-  if [ -n "$wid" ] && [ "$status" -eq 0 ]; then
-    pass "dravik.exe quits on Esc with status 0"
-  else
-    fail "dravik.exe quits on Esc with status 0 (status $status)"
-  fi
+  fail "dravik.exe quits on Esc with status 0 (status $status)"
 fi
-
-for f in dravik.sav dravik.nv; do
-  if [ -s "$play/$f" ]; then
-    pass "dravik.exe wrote $f"
-  else
-    fail "dravik.exe wrote $f"
-  fi
-done
-# The few seconds recorded in the game: 60 pictures a second and 735 samples each.
-avi=$play/movie.avi
-if [ ! -s "$avi" ]; then
-  fail "dravik.exe recorded movie.avi (F5 in a game, F4)"
-else
-  probe=$(ffprobe -v error -count_frames -show_streams -of flat=s=_ "$avi" 2>&1)
-  value() { printf '%s\n' "$probe" | sed -n "s/^streams_stream_$1_$2=\"\{0,1\}\([^\"]*\)\"\{0,1\}$/\1/p" | head -n 1; }
-  pictures=$(value 0 nb_read_frames)
-  got="$(value 0 width)x$(value 0 height) $(value 0 r_frame_rate) | $(value 1 codec_name) $(value 1 sample_rate) $(value 1 channels)"
-  want="320x240 60/1 | pcm_s16le 44100 1"
-  samples=$(( $(ffmpeg -v error -i "$avi" -map 0:a -f s16le -acodec pcm_s16le - 2>/dev/null | wc -c) / 2 ))
-  if [ "$got" = "$want" ] && [ "${pictures:-0}" -gt 0 ] && [ "$samples" -eq $((2205 + 735 * pictures)) ]; then
-    pass "dravik.exe recorded $pictures pictures and 2205 + 735 x $pictures samples ($want)"
-  else
-    fail "dravik.exe's movie: \"$got\" with ${pictures:-0} pictures and $samples samples, wanted \"$want\" and 2205 + 735 per picture"
-  fi
-  rm -f "$avi"  # uncompressed, 230 kB a picture: not worth keeping
-fi
-
-# SDL's main wrapper leaves the program's standard output and error in these files.
 for f in stdout.txt stderr.txt; do
   [ -f "$play/$f" ] && cp "$play/$f" "$artifacts/dravik-$f"
 done
+
+# --- the game under a scripted key input --------------------------------------------------
+# The same run as the game's, keys from a frame script: a game of the first mode, F5 and
+# F4 around a stretch of it, down held until the well tops out, Esc to the title and out.
+# Every frame follows from the script; only the AVI library's compressor dialog after F5
+# is answered from outside (the game waits for the answer).
+if [ -n "$script_exe" ]; then
+  rm -f "$play/dravik.sav" "$play/dravik.nv" "$play/movie.avi" "$play/stdout.txt" "$play/stderr.txt"
+  cp "$script_exe" "$play/"
+  say "starting the scripted game under wine"
+  (cd "$play" && exec timeout $((start_seconds + play_seconds + 120)) wine "$(basename "$script_exe")" \
+     >"$artifacts/game-check-wine-stdout.log" 2>"$artifacts/game-check-wine-stderr.log") &
+  script_pid=$!
+  dialog=$(wait_window 'Video Compression' $((start_seconds + 30)) "$script_pid")
+  if [ -n "$dialog" ]; then
+    screenshot "$dialog" "$artifacts/game-compressor-dialog.png"
+    press "$dialog" Return
+  fi
+  finish "$script_pid" $((start_seconds + play_seconds + 90))
+  status=$?
+  # SDL's main wrapper leaves the program's standard output and error in these files.
+  for f in stdout.txt stderr.txt; do
+    [ -f "$play/$f" ] && cp "$play/$f" "$artifacts/game-check-$f"
+  done
+  script_line=$(cat "$play/stdout.txt" "$artifacts/game-check-wine-stdout.log" 2>/dev/null | grep -m 1 '^scripted run:')
+  if [ "$status" -eq 0 ] && [ -n "$script_line" ]; then
+    pass "the scripted game runs to its last frame and quits with status 0 ($script_line)"
+  else
+    fail "the scripted game runs to its last frame and quits with status 0 (status $status; logs in $artifacts)"
+  fi
+
+  # The save, read by the tests' own reader: the one game played, of the first mode from 0.
+  if [ -s "$play/dravik.sav" ]; then
+    if record=$(PYTHONPATH="$root/tests/formats" python3 - "$play/dravik.sav" 2>&1 <<'PY'
+import sys
+import dravik_save
+items, _ = dravik_save.read_save(open(sys.argv[1], "rb").read())
+if len(items) != 1:
+    sys.exit("%d items, wanted the one game played" % len(items))
+r = dravik_save.unpack_record(items[0])
+facts = "mode %d from level %d, %d frames to level %d" % (r.mode, r.start_level, r.play_time, r.final_level)
+if (r.mode, r.start_level) != (0, 0) or r.play_time <= 0 or r.final_level <= 0:
+    sys.exit(facts)
+print(facts)
+PY
+    ); then
+      pass "the scripted game's dravik.sav holds its one game ($record)"
+    else
+      fail "the scripted game's dravik.sav: $record"
+    fi
+  else
+    fail "the scripted game wrote dravik.sav"
+  fi
+  if [ "$(stat -c %s "$play/dravik.nv" 2>/dev/null || echo 0)" -eq 16 ]; then
+    pass "the scripted game wrote the 16 bytes of dravik.nv"
+  else
+    fail "the scripted game wrote the 16 bytes of dravik.nv"
+  fi
+
+  # The movie, read by the tests' own AVI reader: one picture for each frame from F5 to
+  # F4, 735 samples each after the 2205 of the lead-in.
+  avi=$play/movie.avi
+  f5=$(sed -n 's/.*F5 at frame \([0-9]*\).*/\1/p' <<<"$script_line")
+  f4=$(sed -n 's/.*F4 at frame \([0-9]*\).*/\1/p' <<<"$script_line")
+  if [ ! -s "$avi" ]; then
+    fail "the scripted game recorded movie.avi (F5 and F4)"
+  elif [ -z "$movie_probe" ]; then
+    fail "the scripted game's movie: no movie-probe (built in $out/linux-movie)"
+  elif [ -z "$f5" ] || [ -z "$f4" ]; then
+    fail "the scripted game's movie: the run did not say its F5 and F4 frames"
+  else
+    pictures=$((f4 - f5))
+    want="pictures $pictures samples $((2205 + 735 * pictures)) size 320x240 fps 60 sound 44100 1 16"
+    got=$("$movie_probe" "$avi" 2>&1)
+    if [ "$got" = "$want" ]; then
+      pass "the scripted game's movie: $want"
+    else
+      fail "the scripted game's movie: \"$got\", wanted \"$want\""
+    fi
+  fi
+  rm -f "$avi"  # uncompressed, 230 kB a picture: not worth keeping
+fi
 
 summary
 [ "$failures" -eq 0 ]

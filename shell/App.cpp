@@ -24,6 +24,9 @@ constexpr bool kWindowsBuild = false;
 
 constexpr int kBitsPerPixel = 16;
 constexpr int kFrameRate = 60;
+// The splash is shown only when the archive keeps the title waiting longer than
+// this (three frames): a title that comes at once needs no picture before it.
+constexpr int kSplashDelayMs = 50;
 
 }  // namespace
 
@@ -32,20 +35,17 @@ CApp::~CApp() {
     if (offscreen != nullptr) SDL_FreeSurface(offscreen);
 }
 
-int CApp::Run(const char* argv0) {
+int CApp::Run(const char* argv0, const KeyInputMaker& makeKeys) {
     int status = 0;
-    if (!StartUp(argv0, status)) return status;
+    if (!StartUp(argv0, makeKeys, status)) return status;
     FrameLoop();
     ShutDown();
     return 0;
 }
 
-bool CApp::StartUp(const char* argv0, int& status) {
+bool CApp::StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status) {
     // 1-2: names, configuration, geometry.
     names = DeriveFileNames(argv0, kWindowsBuild);
-    // The archive is read and decoded on a helper thread while SDL, the window and
-    // the splash start; step 9 takes the result (and reports it) as Open always does.
-    ResourceArchive::Prefetch(names.archive.c_str());
     SDL_Stub::CConfig& config = SDL_Stub::TheConfig();
     config.Load(names.config.c_str());
     width = config.GetInt("width");
@@ -88,34 +88,62 @@ bool CApp::StartUp(const char* argv0, int& status) {
         return false;
     }
 
-    // 7-8: the splash while the rest loads; the caption (the stem, so "dravik"). A
-    // window manager shows the icon caption too, so outside Windows it is the stem.
-    ShowSplash();
+    // The archive is read and decoded on a helper thread from here on; step 9 takes
+    // the result (and reports it) as Open always does. Not earlier: while a second
+    // thread lives, SDL takes a third longer to start (measured), more than the
+    // head of the archive takes to read and inflate.
+    ResourceArchive::Prefetch(names.archive.c_str());
+
+    // 7-8: the splash while the rest loads, when it keeps the title waiting; the
+    // caption (the stem, so "dravik"). A window manager shows the icon caption too,
+    // so outside Windows it is the stem.
+    if (!ResourceArchive::WaitForOpen(kSplashDelayMs)) ShowSplash();
     SDL_WM_SetCaption(names.caption.c_str(), kWindowsBuild ? "" : names.caption.c_str());
 
-    // 9: the resource archive, which every later step reads.
+    // 9: the resource archive, which every later step reads. Its directory is enough
+    // to go on with: each entry is handed out once it is in, and the rest is checked
+    // before the second frame (FinishArchive).
     if (ResourceArchive::Open(names.archive.c_str()) == nullptr) {
-        std::error_code error;
-        const std::string folder = std::filesystem::current_path(error).string();
-        ConsoleText::PrintMessage(ShellMessages::kArchiveFailedMessage, stdout, names.archive.c_str(),
-                                  error ? "the current folder" : folder.c_str());
+        ReportArchiveFailure();
         status = 1;
         return false;
     }
 
-    // 10-12: sounds and audio device, random state.
-    game.StartSound(sampleRateHz, soundBufferSamples);
+    // 12: the random state. The sounds and the audio device (10-11) follow once the
+    // archive is whole, after the first frame (FinishArchive): no sound plays before.
     game.LoadRandomState(names.randomState.c_str());
 
     // 13: the frame timer (60 frames a second from construction).
     timer = std::make_unique<Korvath::Timer>();
 
     // 14-23: drawing objects, key input, Game::CMain.
-    game.Build(offscreen, names, config);
+    game.Build(offscreen, names, config, makeKeys);
 
     // 24: restart the clock so that loading does not count as lateness.
     timer->SetFrameRate(kFrameRate);
     return true;
+}
+
+void CApp::ReportArchiveFailure() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    ConsoleText::PrintMessage(ShellMessages::kArchiveFailedMessage, stdout, names.archive.c_str(),
+                              error ? "the current folder" : folder.c_str());
+}
+
+void CApp::EndOnDamagedArchive() {
+    // As a failed Open ends the start-up: the message, status 1, nothing saved.
+    ReportArchiveFailure();
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void CApp::FinishArchive() {
+    if (archiveWhole) return;
+    if (!ResourceArchive::FinishLoading()) EndOnDamagedArchive();
+    archiveWhole = true;
+    // 10-11: every SND_ entry registered, the output rate, the audio device.
+    game.StartSound(sampleRateHz, soundBufferSamples);
 }
 
 void CApp::ShowSplash() {
@@ -145,6 +173,9 @@ void CApp::ShowSplash() {
 void CApp::FrameLoop() {
     IKeyInput* keys = game.Keys();
     do {
+        // The first frame is drawn from the entries already inflated; every later one
+        // can reach any entry and any sound.
+        if (frameNumber > 0) FinishArchive();
         SDL_PumpEvents();
         keys->Update();
         const int* system = keys->GetSystemKeys();
@@ -180,6 +211,8 @@ void CApp::FrameLoop() {
         if (overlay && !timer->IsSkipFrame()) DrawFrameRateLine();
         const bool movieFrame = recording && game.IsMovieFrame();
         if (recording) game.AfterFrameDrawn(offscreen, movieFrame);
+        // A title drawn from an archive found damaged meanwhile is never shown.
+        if (ResourceArchive::LoadFailed()) EndOnDamagedArchive();
         if (!skip) Present(true);
         // A recorded game runs as fast as it can: the movie keeps its own 60 frames a second.
         if (!movieFrame) timer->WaitNextFrame();

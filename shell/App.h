@@ -19,12 +19,21 @@ public:
     CApp& operator=(const CApp&) = delete;
 
     // Runs the whole program for the program path argv0; returns the exit status.
-    // (A failed SDL_Init ends the process with status 1 through exit.)
-    int Run(const char* argv0);
+    // (A failed SDL_Init ends the process with status 1 through exit.) makeKeys, when
+    // given, makes the key input in place of the SDL one (a scripted run).
+    int Run(const char* argv0, const KeyInputMaker& makeKeys = {});
 
 private:
-    bool StartUp(const char* argv0, int& status);
+    bool StartUp(const char* argv0, const KeyInputMaker& makeKeys, int& status);
     void ShowSplash();
+    // The archive failure message (standard output), as start-up step 9 prints it.
+    void ReportArchiveFailure();
+    // A prefetched archive found damaged after Open: the same message, then the
+    // process ends with status 1 before play can begin, saving nothing.
+    [[noreturn]] void EndOnDamagedArchive();
+    // Before the second frame: waits until the archive is whole (or ends the program
+    // on a damaged one), then registers the sounds and opens the audio device.
+    void FinishArchive();
     void FrameLoop();
     // Copies or stretches the picture to the screen and blacks the bands around it;
     // reportErrors prints a failed copy (the splash ignores failures).
@@ -47,6 +56,7 @@ private:
     CGameHost game;
 
     bool running = true;
+    bool archiveWhole = false;
     bool overlay = false;
     uint32_t frameNumber = 0;
     CDrawnFrameRing drawnFrames;

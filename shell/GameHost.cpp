@@ -45,7 +45,8 @@ void CGameHost::LoadRandomState(const char* path) {
     random.Load(path);  // a missing file gives the default seed
 }
 
-void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config) {
+void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
+                      const KeyInputMaker& makeKeys) {
     Game::GameSettings settings;
     Game::ReadConfiguredSettings(config, settings);
     settings.saveName = names.save;
@@ -53,7 +54,8 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
     settings.random = random;
 
     assembly = std::make_unique<Game::CGameAssembly>();
-    assembly->Build(offscreen, settings, &audio->Mixer(), [&config]() {
+    assembly->Build(offscreen, settings, &audio->Mixer(), [&config, &makeKeys]() {
+        if (makeKeys) return makeKeys();
         auto input = std::make_unique<SDL_Stub::CKeyInput>(config, SDL_Stub::SdlKeyInputBackend());
         input->Init();
         return std::unique_ptr<IKeyInput>(std::move(input));

@@ -4,11 +4,12 @@
 // screen, off-screen surface, archive, timer) stay in CApp.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "game/engine/IKeyInput.h"
 #include "game/engine/RandomGenerator.h"
-#include "shell/IKeyInput.h"
 
 struct SDL_Surface;
 struct DataFileNames;
@@ -23,6 +24,9 @@ namespace SoundRender {
 class CAudioOutput;
 }
 
+// Makes the run's key input; empty: the SDL key input with the configured layouts.
+using KeyInputMaker = std::function<std::unique_ptr<IKeyInput>()>;
+
 class CGameHost {
 public:
     CGameHost();
@@ -36,9 +40,10 @@ public:
     // Start-up step 12.
     void LoadRandomState(const char* path);
     // Start-up steps 14 to 23: fonts, background, end roll and sprite set on the
-    // off-screen surface; the key input (constructed and Init()ed); Game::CMain with
-    // the names from the configuration.
-    void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config);
+    // off-screen surface; the key input (makeKeys', else the SDL one constructed and
+    // Init()ed); Game::CMain with the names from the configuration.
+    void Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
+               const KeyInputMaker& makeKeys = {});
 
     // The key input, valid after Build.
     IKeyInput* Keys();

@@ -41,6 +41,9 @@ constexpr StudioKey kStudioKeys[] = {
     {kSysKeyStudioSpeed1 + 3, SDLK_4},
     {kSysKeyStudioSpeed1 + 4, SDLK_5},
     {kSysKeyRecords, SDLK_r},
+    {kSysKeyStudioPrevPiece, SDLK_i},
+    {kSysKeyStudioNextPiece, SDLK_o},
+    {kSysKeyStudioTakeOver, SDLK_t},
 };
 static_assert(kSysKeyStudioSpeed1 + kStudioSpeeds - 1 < kSysKeyRecords, "speed keys before the records key");
 

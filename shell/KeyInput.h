@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/IKeyInput.h"
+#include "game/engine/IKeyInput.h"
 
 struct _SDL_Joystick;
 

@@ -13,9 +13,10 @@
 #include <cstring>
 
 #include "game/engine/PlayCallback.h"
+#include "game/engine/ModeRules.h"
 #include "game/engine/PlayerInput.h"
 #include "game/engine/Well.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 namespace {
@@ -30,7 +31,6 @@ constexpr int kWipeLastFrame = 120;
 constexpr int kWipeBottomRow = 21;
 // A clear that leaves the visible well empty scores four times over.
 constexpr int kBravoMultiplier = 4;
-constexpr int kMode0ScoreMultiplier = 6;
 // Parked position of a record without a piece.
 constexpr int kParkedX = 4;
 
@@ -113,6 +113,12 @@ int CPlay::Counter(int index) const {
 }
 
 int CPlay::LevelStop() const { return LevelStopFor(mode, level, stopAt500); }
+
+void CPlay::HoldAtLevel500() {
+    stopAt500 = true;
+    level = previousLevel = levelStop = LevelStop();
+    clearState = kClearReachedStop;
+}
 
 void CPlay::Sound(const char* name) { callback->PlaySound(name); }
 
@@ -232,7 +238,7 @@ int CPlay::StepActive() {
         if (right == 1 || right > das) block.MoveRight();
 
         const int gravity = GravityFor(mode, level);
-        if (!upHeld || mode == 1) {
+        if (!upHeld || !ModeRulesOf(mode).sonicDrop) {
             // Soft drop falls at least one row per frame.
             if (downHeld) {
                 gravityAccumulator += gravity > kGravityOneRow ? gravity : kGravityOneRow;
@@ -283,7 +289,7 @@ int CPlay::StepActive() {
 
     Sound("SND_SE_LOCK");
     downReleased = 0;
-    if (mode == 1) {
+    if (ModeRulesOf(mode).lockWait) {
         well->Place(block.current, kTimerLockFlashLong);
         block.Set(kParkedX, 0, 0, kPieceNone);
         ChangePhase(kPhaseLockWait);
@@ -296,7 +302,7 @@ int CPlay::StepActive() {
 }
 
 int CPlay::StepLocked() {
-    // In mode 1 the piece was already placed and the record is empty.
+    // After a lock wait the piece was already placed and the record is empty.
     well->Place(block.current, kTimerLockFlash);
     block.Set(kParkedX, 0, 0, kPieceNone);
     const int lines = well->FindFullRows();
@@ -324,7 +330,7 @@ int CPlay::StepLocked() {
         int points = ((level + 3) / 4 + 2 * sonicDropRows + softDropRows) * (c - 1) * bravo * lines +
                      (level + 1) / 2 + 7 * speed;
         combo = c - 2;
-        if (mode == 0) points *= kMode0ScoreMultiplier;
+        points *= ModeRulesOf(mode).scoreMultiplier;
         callback->AddScore(points);
     }
     const int stop = LevelStop();
@@ -347,7 +353,7 @@ int CPlay::StepLocked() {
         tetrisInCombo = true;
     }
 
-    if (mode == 0 || mode == 5) {
+    if (!ModeRulesOf(mode).levelStopEachHundred) {
         if (speedUps < level / 100) {
             speedUps += 1;
             Sound("SND_SE_SPEEDUP");
@@ -372,7 +378,7 @@ void CPlay::StepLockWait() {
 }
 
 void CPlay::StepAre() {
-    if (mode == 2 && frame == 1) {
+    if (ModeRulesOf(mode).risingGarbage && frame == 1) {
         garbageCounter += 1;
         const int interval = GarbageIntervalFor(level / 100);
         if (garbageCounter >= interval) {
@@ -407,7 +413,7 @@ void CPlay::StepLineClear() {
     ChangePhase(kPhaseLineAre);
     Sound("SND_SE_FALL");
     if (clearState == kClearReachedStop) {
-        if (mode == 3) ChangePhase(kPhaseFieldWipe);
+        if (ModeRulesOf(mode).fieldWipeAtStop) ChangePhase(kPhaseFieldWipe);
         Sound("SND_SE_GM");
     }
 }

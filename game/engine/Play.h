@@ -18,11 +18,11 @@ constexpr int kPhaseReady = 0;
 constexpr int kPhaseGo = 1;
 constexpr int kPhaseActive = 2;
 constexpr int kPhaseLocked = 3;
-constexpr int kPhaseLockWait = 4;   // mode 1 only
+constexpr int kPhaseLockWait = 4;   // modes with a lock wait only
 constexpr int kPhaseAre = 5;
 constexpr int kPhaseLineAre = 6;
 constexpr int kPhaseLineClear = 7;
-constexpr int kPhaseFieldWipe = 8;  // mode 3 only
+constexpr int kPhaseFieldWipe = 8;  // modes that wipe the well at the final level
 constexpr int kPhaseGameOver = 9;
 
 // Results of Step.
@@ -68,6 +68,10 @@ public:
     void SetGame(int startLevel, int mode, int startAtRoll, int spawnX);
     // One frame: kStepNothing, kStepToppedOut or kStepFinalLevel.
     int Step();
+    // The rules cut the game off at level 500: the level stands there, the level
+    // stop holds at 500 from now on, and the stop counts as reached, so the game
+    // goes on to its end roll.
+    void HoldAtLevel500();
 
     // Doubles: both cycles of one well take the landing sounds in one turn, this
     // cycle's landings advancing the other's counter.
@@ -89,8 +93,8 @@ public:
     int sonicDropRows;       // rows fallen by sonic drop, 1 at spawn
     int downReleased;        // down released since the last lock (or not demanded)
     int areFrames;           // length of the current delay before the next spawn
-    int garbageCounter;      // mode 2: locks without lines towards the next row
-    int garbageIndex;        // mode 2: next garbage pattern
+    int garbageCounter;      // rising garbage: locks without lines towards the next row
+    int garbageIndex;        // rising garbage: next garbage pattern
     int speedUps;            // level sections passed
     int mode;                // 0..7
     int level;               // 0..999

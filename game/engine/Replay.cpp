@@ -7,7 +7,7 @@
 namespace Game {
 
 CReplay::CReplay()
-    : playing(false), recording(false), data{}, store(nullptr), playOutput{}, runValue(0),
+    : playing(false), recording(false), data{}, playOutput{}, runValue(0),
       runIndex(0), runCounter(1) {}
 
 CReplay::~CReplay() {}

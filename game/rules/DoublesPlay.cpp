@@ -4,7 +4,7 @@
 
 #include "game/engine/Block.h"
 #include "game/engine/PlayerInput.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "sound/SoundEffectInterface.h"
 
 namespace Game {

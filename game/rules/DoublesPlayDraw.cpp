@@ -3,7 +3,7 @@
 // READY / GO / GAME OVER texts. Every position is fixed on the 320 x 240 frame.
 #include "game/rules/DoublesPlay.h"
 
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"

@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 
@@ -15,6 +15,15 @@ constexpr const char* kGradeNames[] = {"9",  "8",  "7",  "6",  "5",  "4",  "3",
 static_assert(sizeof(kGradeNames) / sizeof(kGradeNames[0]) == kGradeCount, "one per grade");
 
 }  // namespace
+
+bool ShowsGrade(int mode, int grade) {
+    switch (ModeRulesOf(mode).gradeShown) {
+    case GradeShown::kEvery: return true;
+    case GradeShown::kMasterOnly: return grade >= kGradeM;
+    case GradeShown::kNever: return false;
+    }
+    return false;
+}
 
 const char* GradeName(int grade) {
     return grade >= 0 && grade < kGradeCount ? kGradeNames[grade] : "";

@@ -14,6 +14,9 @@ constexpr int kGradeGM = 19;
 constexpr int kInternalGradeCount = 32;
 constexpr int kChainRows = 10;
 
+// Whether a game of the mode shows this grade, in play and on the records screen.
+bool ShowsGrade(int mode, int grade);
+
 // One internal grade: the shown grade it entitles to, the frames between two
 // decay steps, and the points for clearing 1..4 lines at once.
 struct InternalGradeRow {

@@ -3,9 +3,11 @@
 // and the demo list show them.
 #pragma once
 
+#include "game/engine/ModeRules.h"
+
 namespace Game {
 
-constexpr int kModeNameSlots = 8;
+constexpr int kModeNameSlots = kModeCount;
 constexpr int kModeNameBytes = 10;  // a name holds at most 9 characters
 
 // Copies text into one slot of a table in this layout; a text of 10 or more characters

@@ -9,7 +9,7 @@ set(dravik_rules_sources
   ${CMAKE_CURRENT_LIST_DIR}/SectionBests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoublesPlay.cpp)
 add_library(dravik_rules STATIC ${dravik_rules_sources})
-target_link_libraries(dravik_rules PUBLIC dravik_engine dravik_mode_timing dravik_save dravik_sound_core)
+target_link_libraries(dravik_rules PUBLIC dravik_engine dravik_save dravik_sound_core)
 
 # The screens of single play and doubles draw through the graphics library,
 # so they form their own library and keep dravik_rules free of SDL.

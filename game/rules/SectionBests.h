@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 namespace Game {
 

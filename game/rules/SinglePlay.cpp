@@ -10,7 +10,8 @@
 #include "game/engine/Block.h"
 #include "game/engine/PlayerInput.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
+#include "save/ReplayRecord.h"
 #include "save/SingleReplay.h"
 #include "sound/SoundEffectInterface.h"
 
@@ -28,13 +29,14 @@ constexpr int kStartAtRollLevel = 999;
 constexpr int kEndMarkerFlags[kInputCount] = {1, 1, 1, 1, 1, 1, 1};
 constexpr int kNoKeys[kInputCount] = {};
 // The end sequence steps one row every 10 frames from the floor (row 21) up,
-// and a survived mode-3 or mode-4 roll waits another 240 frames first.
+// and a graded game or a survived roll of a mode with the longer ending waits
+// another 240 frames first.
 constexpr int kEndingExtraFrames = 240;
 constexpr int kEndingWipeLastStep = 210;
 constexpr int kEndingLastStep = 240;
-// A mode-4 roll counts as survived with more roll frames than this: a top-out in
-// its last two frames still earns the longer ending.
-constexpr int kModeFourRollSurvived = RollFramesFor(4) - 3;
+// A roll counts as survived with more roll frames than this: a top-out in its
+// last two frames still earns the longer ending.
+constexpr int SurvivedRollFrames(int mode) { return RollFramesFor(mode) - 3; }
 constexpr int kWipeEveryFrames = 8;
 
 bool IsBetween(int v, int low, int high) { return v >= low && v <= high; }
@@ -48,7 +50,7 @@ void WipeAboveFloor(CWell& well, int row) {
 
 }  // namespace
 
-int LevelMenuLength(int mode) { return mode >= 0 && mode < 8 ? kLevelMenuLength[mode] : 0; }
+int LevelMenuLength(int mode) { return ModeRulesOf(mode).levelMenuLength; }
 
 // The level of a level-menu entry; a cursor past the list keeps to its ends.
 static int LevelAt(int cursor) {
@@ -66,6 +68,7 @@ CSinglePlay::CSinglePlay()
       input(nullptr),
       sound(nullptr),
       loader(nullptr),
+      replayStore(nullptr),
       nextPiece(-1),
       stateAtUpdate(0),
       state(0),
@@ -130,7 +133,6 @@ void CSinglePlay::Init(CPlayerInput* newInput, IFontDraw* newFont1, IFontDraw* n
     levelCursor = 0;
     replay.recording = false;
     replay.playing = false;
-    replay.store = saveArchive;
     delete loader;
     loader = new SingleReplay();
 }
@@ -175,7 +177,7 @@ void CSinglePlay::ClearRecord() {
     decayCounter = 0;
     nextPiece = -1;
     practice = false;
-    replay.store = saveStore;
+    replayStore = saveStore;
     replay.StartStream();
 #ifdef DRAVIK_SPRITE_MODE_FROM_GRAPHICS
     if (graphics) spriteMode = graphics->HasReadyGo() ? 1 : 0;
@@ -251,7 +253,7 @@ int CSinglePlay::StepModeMenu() {
     if (input->IsButtonPressed(kButtonA)) {
         Sound("SND_SE_DECISION");
         if (modeCursor == kModeMenuDoubles) return 0;
-        if (modeCursor == 0) {
+        if (LevelMenuLength(modeCursor) == 0) {
             levelCursor = 0;
             StartGame(0);
         } else {
@@ -276,11 +278,12 @@ void CSinglePlay::StepLevelMenu() {
         levelCursor = ((levelCursor + 1) % n + n) % n;
         ShowLevelChoice();
     }
-    if (modeCursor == 3 && input->IsPressed(kDirLeft)) {
+    const bool rollTypeChoice = ModeRulesOf(modeCursor).grades;
+    if (rollTypeChoice && input->IsPressed(kDirLeft)) {
         rollType += 3;
         Sound("SND_SE_SELECT");
     }
-    if (modeCursor == 3 && input->IsPressed(kDirRight)) {
+    if (rollTypeChoice && input->IsPressed(kDirRight)) {
         rollType += 1;
         Sound("SND_SE_SELECT");
     }
@@ -303,11 +306,11 @@ void CSinglePlay::ShowLevelChoice() {
 void CSinglePlay::StartGame(int startLevel) {
     const int mode = modeCursor;
     play.SetGame(startLevel, mode, startLevel == kStartAtRollLevel ? 1 : 0, kSpawnX);
-    replay.SetHeader(mode, startLevel, 0, rollType, playerName);
+    SetReplayHeader(replay.data, mode, startLevel, 0, rollType, playerName);
     replay.recording = true;
     replay.playing = false;
     ChangeState(kSingleStatePlaying);
-    if (mode == 0 || mode == 1)
+    if (ModeRulesOf(mode).queueTries == 4)
         nextQueue.InitFourTry(startLevel);
     else
         nextQueue.InitSixTry(startLevel);
@@ -332,7 +335,7 @@ void CSinglePlay::StepPlaying() {
     const int result = play.Step();
     const int mode = play.mode;
     if (result == kStepToppedOut) {
-        if ((mode == 0 || mode == 4 || mode == 7) && rollTimer > 1) {
+        if (ModeRulesOf(mode).rollOutlivesTopOut && rollTimer > 1) {
             // The roll goes on to its end over an emptied well.
             well.outlined = 0;
             well.shortClearEffect = 1;
@@ -350,20 +353,14 @@ void CSinglePlay::StepPlaying() {
 }
 
 void CSinglePlay::ApplyModeRules() {
-    switch (play.mode) {
-    case 3:
+    const ModeRules& rules = ModeRulesOf(play.mode);
+    if (rules.grades) {
         GradeUpkeep();
         if (play.clearState == kClearReachedStop && rollType == 0) DecideRollType();
         if (play.clearState == kClearInRoll) RollFading();
-        break;
-    case 4:
-        if (levelCursor == 0) ModeFourMarks();
-        break;
-    case 6:
-        if (play.previousPhase != kPhaseGameOver) VisibilityChallenge();
-        break;
-    default: break;
     }
+    if (rules.marks && levelCursor == 0) ModeFourMarks();
+    if (rules.visibilityChallenge && play.previousPhase != kPhaseGameOver) VisibilityChallenge();
 }
 
 void CSinglePlay::CountFrame() {
@@ -394,7 +391,7 @@ void CSinglePlay::RollFading() {
     }
 }
 
-// Mode 6: from level 700 the stack fades and its lower rows vanish first,
+// The visibility challenge: from level 700 the stack fades and its lower rows vanish first,
 // from 800 the outline goes, from 900 nothing of the stack is shown.
 void CSinglePlay::VisibilityChallenge() {
     const int v = play.level;
@@ -411,12 +408,13 @@ void CSinglePlay::StepEnding() {
     ++blinkCounter;
     if (stateFrames == 1) {
         subTimer = 0;
-        if (play.mode == 3) {
+        const ModeRules& rules = ModeRulesOf(play.mode);
+        if (rules.grades) {
             well.outlined = 1;
             well.SetCellTimers(0);
             subTimer -= kEndingExtraFrames;
             FinalGradeCheck();
-        } else if (play.mode == 4 && rollFrames > kModeFourRollSurvived) {
+        } else if (rules.longerSurvivedEnding && rollFrames > SurvivedRollFrames(play.mode)) {
             subTimer -= kEndingExtraFrames;
         }
     }
@@ -455,9 +453,9 @@ void CSinglePlay::FinishRecord() {
     // marker's own frame is never stored, so the record is the same either way.
     constexpr int kAllFlags = (1 << kInputCount) - 1;
     replay.Record(replay.runValue == kAllFlags ? kNoKeys : kEndMarkerFlags);
-    replay.SetResults(playTime, play.level, rollFrames, score, grade);
-    replay.PackSequence(nextQueue.sequence);
-    replay.Save();
+    SetReplayResults(replay.data, playTime, play.level, rollFrames, score, grade);
+    PackReplaySequence(replay.data, nextQueue.sequence);
+    StoreReplay(replayStore, replay.data);
 }
 
 // A record is only played when it names a mode and a start level this game
@@ -466,16 +464,18 @@ void CSinglePlay::FinishRecord() {
 bool CSinglePlay::StartReplay(int n) {
     uint8_t previous[kReplayBytes];
     std::memcpy(previous, replay.data, kReplayBytes);
-    if (!replay.Load(n)) return false;
+    // Records are read from the save archive, even right after a practice game.
+    replayStore = saveStore;
+    if (!LoadReplay(replayStore, n, replay.data)) return false;
     const ReplayHeader header = ReadReplayHeader(replay.data);
     const int mode = header.mode;
     const int startLevel = header.startLevel;
-    if (!IsBetween(mode, 0, 7) || !IsBetween(startLevel, 0, kMaxLevel)) {
+    if (!KnownMode(mode) || !IsBetween(startLevel, 0, kMaxLevel)) {
         std::memcpy(replay.data, previous, kReplayBytes);
         return false;
     }
     int8_t sequence[kSequenceLength];
-    replay.UnpackSequence(sequence);
+    UnpackReplaySequence(replay.data, sequence);
     ClearRecord();
     replay.playing = true;
     replay.recording = false;

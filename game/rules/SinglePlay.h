@@ -11,7 +11,7 @@
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/RunState.h"
 
 namespace Stub {
@@ -50,9 +50,6 @@ constexpr int kModeMenuEntries = 6;
 constexpr int kLevelList[] = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 999};
 constexpr int kLevelListLength = 11;
 static_assert(sizeof(kLevelList) / sizeof(kLevelList[0]) == kLevelListLength, "level list");
-// Entries of the level menu for modes 0..7.
-constexpr int kLevelMenuLength[] = {0, 10, 10, 11, 10, 0, 7, 10};
-static_assert(sizeof(kLevelMenuLength) / sizeof(kLevelMenuLength[0]) == 8, "one per mode");
 int LevelMenuLength(int mode);
 
 class CSinglePlay : public PlayCallback {
@@ -112,6 +109,9 @@ public:
     CPlayerInput* input;
     CSoundEffectInterface* sound;
     SingleReplay* loader;  // owned; created by Init
+    // Where this game's record is stored and replays are read (not owned): the save
+    // archive, or the practice file once a replay is taken over.
+    ISaveArchive* replayStore;
     CWell well;
     CPlay play;
     CReplay replay;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"
@@ -23,8 +23,6 @@ constexpr int kPressStartShownFrames = 192;  // of which the prompt shows this m
 constexpr int kLandingPreviewBelowLevel = 100;
 constexpr int kLockBarPixels = 96;
 constexpr int kDimmedZeros = 256;            // colour bit: leading zeros dimmed
-constexpr int kModeWithGrades = 3;
-constexpr int kModeWithMasterGrades = 4;
 constexpr int kRollTypeEntry = 10;           // level-menu entry that shares the roll letter's row
 
 // Colour rows of the section panel.
@@ -108,7 +106,7 @@ void CSinglePlay::Draw(int x, int /*y*/) const {
         for (int i = 0; i < entries; ++i) {
             DrawTextF(font3, x + 32, 56 + 12 * i, i == levelCursor ? 1 : 0, "%s", kLevelTexts[i]);
         }
-        if (modeCursor == 3) {
+        if (ModeRulesOf(modeCursor).grades) {
             DrawTextF(font3, x + 32, 176, levelCursor == kRollTypeEntry ? 1 : 0, "    %c", 'A' + rollType);
         }
         break;
@@ -139,7 +137,7 @@ void CSinglePlay::Draw(int x, int /*y*/) const {
     DrawTextF(font1, x + 104, 126, 1, "SCORE");
     DrawTextF(font3, x + 96, 134, hot, "%6d", score);
 
-    const bool showGrade = mode == kModeWithGrades || (mode == kModeWithMasterGrades && grade >= kGradeM);
+    const bool showGrade = ShowsGrade(mode, grade);
     if (spriteMode == 0) {
         if (showGrade) DrawTextF(font3, x + 104, 32, hot, "%s", GradeName(grade));
         graphics->DrawKeyHistory(x + 96, 48, &play.keyHistory[0][0]);
@@ -177,7 +175,7 @@ void CSinglePlay::Draw(int x, int /*y*/) const {
 
     if (showSectionPanel != 1) return;
 
-    if (mode != 0) {
+    if (ModeRulesOf(mode).sectionPanelHalves) {
         int firstHalf = 0;
         int secondHalf = 0;
         for (int i = 0; i < 5; ++i) firstHalf += sectionTime[i];

@@ -1,9 +1,9 @@
 // CSinglePlay's judgements of the player: medals and line statistics after
-// every lock, the mode-3 grade points with their decay and the roll-type and
-// final-grade decisions, and mode 4's M and GM marks with the 500 cut-off.
+// every lock, the grade points with their decay and the roll-type and
+// final-grade decisions, and the M and GM marks with the 500 cut-off.
 #include "game/engine/Well.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 
 namespace Game {
@@ -13,14 +13,7 @@ namespace {
 constexpr int kMedalTopLevel = 3;
 constexpr int kRecoveryArmBlocks = 150;
 constexpr int kRecoveryDoneBlocks = 70;
-// More roll frames than this: the whole invisible roll was survived.
-constexpr int kFullRollFrames = RollFramesFor(3) - 1;
-
-// The 4-line counts that raise the 4-line medal, per mode.
-constexpr int kFourLineStepsMode3[] = {10, 20, 36};
-constexpr int kFourLineStepsMode4[] = {5, 10, 17};
-static_assert(sizeof(kFourLineStepsMode3) / sizeof(int) == kMedalTopLevel, "three steps");
-static_assert(sizeof(kFourLineStepsMode4) / sizeof(int) == kMedalTopLevel, "three steps");
+static_assert(sizeof(ModeRules::fourLineMedalSteps) / sizeof(int) == kMedalTopLevel, "one step per medal level");
 
 // Section-time medal for mode 4: a section left in fewer frames than the
 // limit earns (at least) that medal level.
@@ -83,7 +76,7 @@ void CSinglePlay::JudgeSectionTime(int section) {
 // Called after every lock of normal play; the cleared rows are empty but not
 // yet collapsed and the cycle's level is still the one before the clear.
 void CSinglePlay::OnLinesCleared(int lines) {
-    const int mode = play.mode;
+    const ModeRules& rules = ModeRulesOf(play.mode);
     const int before = play.previousLevel;
     const int after = before + lines;
     if (lines > 0) {
@@ -95,9 +88,7 @@ void CSinglePlay::OnLinesCleared(int lines) {
             if (section < 0) section = 0;
             if (section > 15) section = 15;
             ++fourLinesBySection[section];
-            if ((mode == 3 && Contains(kFourLineStepsMode3, clearsBySize[3])) ||
-                (mode == 4 && Contains(kFourLineStepsMode4, clearsBySize[3])))
-                RaiseMedal(kMedalFourLines);
+            if (Contains(rules.fourLineMedalSteps, clearsBySize[3])) RaiseMedal(kMedalFourLines);
         }
     }
     if (lines >= 2) {
@@ -121,8 +112,8 @@ void CSinglePlay::OnLinesCleared(int lines) {
         // At the top level a recovery still flashes and sounds.
         RaiseMedal(kMedalRecovery);
     }
-    if (mode == 4 && before / 100 != after / 100) JudgeSectionTime(before / 100);
-    if (mode == 3) AddGradePoints(lines);
+    if (rules.sectionTimeMedals && before / 100 != after / 100) JudgeSectionTime(before / 100);
+    if (rules.grades) AddGradePoints(lines);
 }
 
 void CSinglePlay::AddGradePoints(int lines) {
@@ -170,7 +161,8 @@ void CSinglePlay::FinalGradeCheck() {
     if (rollFrames > 0 && rollType == 3 && grade == kGradeS9) {
         gradeFlash = kGradeFlashStart;
         Sound("SND_SE_GRADEUP");
-        grade = rollFrames > kFullRollFrames ? kGradeGM : kGradeM;
+        // More roll frames than a full roll less one: the whole invisible roll was survived.
+        grade = rollFrames > RollFramesFor(play.mode) - 1 ? kGradeGM : kGradeM;
     }
 }
 
@@ -192,11 +184,8 @@ void CSinglePlay::ModeFourMarks() {
             gradeFlash = kGradeFlashStart;
         } else if (grade == 0 && playTime >= kModeFourCutOffFrames) {
             // Too slow: the game ends with an end roll at level 500.
-            play.stopAt500 = true;
-            play.level = kModeFourCutOffLevel;
-            play.previousLevel = kModeFourCutOffLevel;
-            play.levelStop = kModeFourCutOffLevel;
-            play.clearState = kClearReachedStop;
+            static_assert(kModeFourCutOffLevel == 500, "the cycle holds a game cut off at 500");
+            play.HoldAtLevel500();
             if (!CycleWillSoundGm()) Sound("SND_SE_GM");
         }
     }

@@ -25,7 +25,7 @@ bool CSinglePlay::TakeOverReplay(ISaveArchive* practiceStore) {
     replay.playing = false;
     replay.recording = true;
     replay.StartStream();
-    replay.SetHeader(header.mode, header.startLevel, header.startTime, header.rollType, playerName);
+    SetReplayHeader(replay.data, header.mode, header.startLevel, header.startTime, header.rollType, playerName);
     // The runs are written afresh; none of the record's later ones may outlive the new end.
     std::memset(replay.data + kReplayRunOffset, 0, kReplayBytes - kReplayRunOffset);
     while (source.runIndex != playedRun || source.runCounter != playedCounter) {
@@ -33,7 +33,7 @@ bool CSinglePlay::TakeOverReplay(ISaveArchive* practiceStore) {
         if (source.runIndex >= kReplayMaxRuns) break;
         replay.Record(source.Play());
     }
-    replay.store = practiceStore;
+    replayStore = practiceStore;
     practice = true;
     return true;
 }

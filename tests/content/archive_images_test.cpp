@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/Jpeg.h"
+#include "tests/graphics/jpeg_paths.h"
 #include "resources/ArchiveBitmap.h"
 #include "resources/ResourceArchive.h"
 #include "tests/content/RunArchive.h"
@@ -348,34 +349,50 @@ TEST(GeneratedBackgrounds, DecodeInTheGameAndLoopWithoutAJump) {
     }
 }
 
-// Every movie frame of the archive: the vector path gives the plain path's
+// Every movie frame of the archive, whole and in damaged copies (cut short,
+// bytes of the entropy data flipped): every vector path gives the plain path's
 // bytes, and the 16-bit frame output is the top bits of those bytes.
-TEST(GeneratedBackgrounds, EveryFrameDecodesAlikeOnTheVectorAndPlainPaths) {
+TEST(GeneratedBackgrounds, EveryFrameDecodesAlikeOnEveryPath) {
     ASSERT_TRUE(OpenRunArchive());
-    std::vector<uint8_t> plain(320 * 120 * 3), vector(320 * 120 * 3);
-    std::vector<uint16_t> plain565(320 * 120), vector565(320 * 120);
-    auto decode = [](const uint8_t* data, uint32_t size, bool useVector, std::vector<uint8_t>& rgb,
+    std::vector<uint8_t> plain(320 * 120 * 3), other(320 * 120 * 3);
+    std::vector<uint16_t> plain565(320 * 120), other565(320 * 120);
+    auto decode = [](const std::vector<uint8_t>& jpeg, JpegPath path, std::vector<uint8_t>& rgb,
                      std::vector<uint16_t>& words) {
-        const bool previous = SetJpegVectorPath(useVector);
-        const int a = DecodeJpegIntoPixels(data, size, JpegPixels{rgb.data(), 320, 120, 960});
+        const JpegPath previous = SetJpegPath(path);
+        const int a = DecodeJpegIntoPixels(jpeg.data(), jpeg.size(), JpegPixels{rgb.data(), 320, 120, 960});
         const int b = DecodeJpegIntoPixels(
-            data, size, JpegPixels{reinterpret_cast<uint8_t*>(words.data()), 320, 120, 640, JpegPixelFormat::kRgb565});
-        SetJpegVectorPath(previous);
+            jpeg.data(), jpeg.size(),
+            JpegPixels{reinterpret_cast<uint8_t*>(words.data()), 320, 120, 640, JpegPixelFormat::kRgb565});
+        SetJpegPath(previous);
         return a == 1 && b == 1;
     };
+    const std::vector<JpegPath> paths = jpegtest::AvailablePaths();
     for (int k = 0; k < 10; ++k) {
         for (int f = 0; f < 64; ++f) {
             char name[32];
             std::snprintf(name, sizeof name, "JPG_M%c00_%.2d", '0' + k, f);
             const uint8_t* data = ResourceArchive::DataOf(name);
-            const uint32_t size = ResourceArchive::SizeOf(name);
-            ASSERT_TRUE(decode(data, size, false, plain, plain565)) << name;
-            ASSERT_TRUE(decode(data, size, true, vector, vector565)) << name;
-            ASSERT_EQ(plain, vector) << name;
-            ASSERT_EQ(plain565, vector565) << name;
-            for (size_t i = 0; i < plain565.size(); ++i) {
-                const uint8_t* p = &plain[3 * i];
-                ASSERT_EQ(plain565[i], ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3)) << name << " pixel " << i;
+            const std::vector<uint8_t> whole(data, data + ResourceArchive::SizeOf(name));
+            long scan = 0;   // the start-of-scan marker: the entropy data follows it
+            while (scan + 1 < long(whole.size()) && !(whole[size_t(scan)] == 0xFF && whole[size_t(scan) + 1] == 0xDA)) ++scan;
+            ASSERT_LT(scan + 1, long(whole.size())) << name;
+            std::vector<std::vector<uint8_t>> copies = {whole};
+            copies.emplace_back(whole.begin(), whole.begin() + (long(whole.size()) + scan) / 2);
+            std::vector<uint8_t> flipped = whole;
+            for (size_t at = size_t(scan) + 20; at + 2 < flipped.size(); at += flipped.size() / 7) flipped[at] ^= 0x5A;
+            copies.push_back(flipped);
+            for (size_t c = 0; c < copies.size(); ++c) {
+                SCOPED_TRACE(::testing::Message() << name << " copy " << c);
+                ASSERT_TRUE(decode(copies[c], JpegPath::kScalar, plain, plain565));
+                for (size_t i = 0; i < plain565.size(); ++i) {
+                    const uint8_t* p = &plain[3 * i];
+                    ASSERT_EQ(plain565[i], ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3)) << "pixel " << i;
+                }
+                for (JpegPath path : paths) {
+                    ASSERT_TRUE(decode(copies[c], path, other, other565)) << jpegtest::PathName(path);
+                    ASSERT_EQ(plain, other) << jpegtest::PathName(path);
+                    ASSERT_EQ(plain565, other565) << jpegtest::PathName(path);
+                }
             }
         }
     }

@@ -1,7 +1,7 @@
 // Mode timing functions and the rising-garbage data.
 #include <gtest/gtest.h>
 
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 
 using namespace Game;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/engine/Play.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "tests/support/ScriptedPlay.h"
 
 using namespace Game;

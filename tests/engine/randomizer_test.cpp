@@ -1,4 +1,4 @@
-// The process-wide generator, its state file, the history rule and the
+// The random stream, its state file, the history rule and the
 // piece sequence of a game.
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "game/engine/NextBlock.h"
 #include "game/engine/Play.h"
 #include "game/engine/Replay.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "tests/support/ScriptedPlay.h"
 
 using namespace Game;

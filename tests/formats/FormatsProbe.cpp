@@ -19,6 +19,7 @@
 #include "game/engine/Replay.h"
 #include "graphics/Jpeg.h"
 #include "resources/ResourceArchive.h"
+#include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 
 namespace {
@@ -125,10 +126,9 @@ int RecordGame(const char* savePath, const char* scriptPath) {
     store.SetMessages(false);
     store.ReadFile(savePath);
     Game::CReplay replay;
-    replay.store = &store;
     replay.StartStream();
     replay.recording = true;
-    replay.SetHeader(mode, startLevel, startTime, rollType, name.c_str());
+    Game::SetReplayHeader(replay.data, mode, startLevel, startTime, rollType, name.c_str());
     for (int f = 0; f < frames; ++f) {
         int value = 0;
         script >> value;
@@ -141,9 +141,9 @@ int RecordGame(const char* savePath, const char* scriptPath) {
     const int allKeys[Game::kInputCount] = {1, 1, 1, 1, 1, 1, 1};
     replay.Record(allKeys);
     replay.recording = false;
-    replay.SetResults(playTime, finalLevel, rollFrames, score, grade);
-    replay.PackSequence(sequence);
-    replay.Save();
+    Game::SetReplayResults(replay.data, playTime, finalLevel, rollFrames, score, grade);
+    Game::PackReplaySequence(replay.data, sequence);
+    Game::StoreReplay(&store, replay.data);
     std::printf("runs %d\n", replay.runIndex);
     return store.WriteFile(savePath) ? 0 : 1;
 }
@@ -185,13 +185,13 @@ int DecodePicture(const char* path, const char* name, const char* outPath) {
     }
     std::string plain(static_cast<size_t>(width) * height * 3, '\0');
     std::string vector(plain.size(), '\0');
-    const bool previous = SetJpegVectorPath(false);
+    const JpegPath previous = SetJpegPath(JpegPath::kScalar);
     JpegPixels out{reinterpret_cast<uint8_t*>(&plain[0]), width, height, width * 3};
     const int decoded = DecodeJpegIntoPixels(data, size, out);
-    SetJpegVectorPath(true);
+    SetJpegPath(JpegPath::kAvx512);   // the best the processor has
     out.pixels = reinterpret_cast<uint8_t*>(&vector[0]);
     DecodeJpegIntoPixels(data, size, out);
-    SetJpegVectorPath(previous);
+    SetJpegPath(previous);
     std::ofstream(outPath, std::ios::binary) << plain;
     std::printf("%d %d %d %s\n", decoded, width, height, plain == vector ? "same" : "differ");
     return 0;

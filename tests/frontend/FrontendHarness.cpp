@@ -49,14 +49,16 @@ bool OpenGeneratedArchive() {
     return opened == 1;
 }
 
-Harness::Harness(const std::string& saveFileStem) {
+Harness::Harness(const std::string& saveFileStem, Archive archive) {
     static bool sdlUp = false;
     if (!sdlUp) {
         SDL_Init(SDL_INIT_VIDEO);
         sdlUp = true;
     }
-    OpenGeneratedArchive();
-    SoundRender::RegisterArchiveSounds(mixer);
+    if (archive == Archive::kOpenGenerated) {
+        OpenGeneratedArchive();
+        SoundRender::RegisterArchiveSounds(mixer);
+    }
 
     // Everything program-wide starts the same in every run (a run's own state
     // starts afresh with its Game::CMain).

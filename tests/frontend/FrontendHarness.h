@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frontend/GameAssembly.h"
+#include "game/engine/IKeyInput.h"
 #include "save/SaveFileIO.h"
-#include "shell/IKeyInput.h"
 #include "sound/AdpcmMixer.h"
 
 struct SDL_Surface;
@@ -43,10 +43,14 @@ std::string GeneratedArchivePath();
 
 class Harness {
 public:
-    // A fresh run with an empty save archive in a file of its own; the random
-    // generator and the program-wide counters start from fixed values so every
-    // run is the same.
-    explicit Harness(const std::string& saveFileStem);
+    // How the harness finds its archive: it opens the generated one whole and
+    // registers its sounds, or takes the archive the test has opened itself
+    // (and registers nothing, as the game before its second frame).
+    enum class Archive { kOpenGenerated, kAlreadyOpen };
+
+    // A fresh run with an empty save archive in a file of its own; its random
+    // stream and counters start from fixed values so every run is the same.
+    explicit Harness(const std::string& saveFileStem, Archive archive = Archive::kOpenGenerated);
     ~Harness();
 
     // One pass of the frame loop: keys, Esc, Update, UpdateSound, Draw.

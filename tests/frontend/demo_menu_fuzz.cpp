@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "frontend/Main.h"
+#include "game/engine/IKeyInput.h"
 #include "game/engine/Replay.h"
 #include "save/SaveArchive.h"
 #include "save/SaveFileIO.h"
-#include "shell/IKeyInput.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               kSysKeyStudioSeekForward, kSysKeyStudioSeekBack, kSysKeyStudioNextSection,
                               kSysKeyStudioPrevSection, kSysKeyStudioStart, kSysKeyStudioSpeed1 + 4,
                               kSysKeyStudioPause};
-    for (int frame = 0; frame < 120 && main.state == Game::kMainSinglePlay; ++frame) {
+    for (int frame = 0; frame < 120 && main.State() == Game::kMainSinglePlay; ++frame) {
         keys.system[1] = frame >= 60 && frame < 63 ? frame - 59 : 0;
         for (int key : studioKeys) keys.system[key] = 0;
         keys.system[studioKeys[(frame / 12) % 10]] = frame % 12 == 0 ? 1 : 0;
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys.system[kSysKeyRecords] = 0;
     main.Update();
     choose(recordsLine);
-    for (int frame = 0; frame < 100 && main.state == Game::kMainSinglePlay; ++frame) main.Update();
+    for (int frame = 0; frame < 100 && main.State() == Game::kMainSinglePlay; ++frame) main.Update();
     // Written as the game does at the end (to the disk that swallows it), then
     // handed back so that main does not delete the archive the next input reuses.
     archive->WriteFile("fuzz.sav");

@@ -8,7 +8,7 @@
 #include "game/engine/Play.h"
 #include "game/rules/DoublesPlay.h"
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
@@ -185,6 +185,33 @@ TEST_F(ScreenCallsTest, TextStyleShowsGradeKeysLockBarAndLastGain) {
     ExpectAt(3, "#  120", 104, 150, 0);
     EXPECT_EQ(side.lastGainTimer, 1);
     EXPECT_TRUE(Find(0, "medal").empty());
+}
+
+// Which grades a mode's screen shows, and whether its section panel has the halves.
+TEST_F(ScreenCallsTest, EachModeShowsItsGradesAndItsPanelHalves) {
+    struct Case {
+        int mode;
+        bool showsS9, showsM, halves;
+    };
+    const Case cases[] = {
+        {0, false, false, false}, {1, false, false, true}, {2, false, false, true}, {3, true, true, true},
+        {4, false, true, true},   {5, false, false, true}, {6, false, false, true}, {7, false, false, true},
+    };
+    static_assert(sizeof(cases) / sizeof(cases[0]) == Game::kModeCount, "one case per mode");
+    side.spriteMode = 0;
+    side.showSectionPanel = 1;
+    side.sectionTime[0] = 60;
+    for (const Case& c : cases) {
+        side.play.mode = c.mode;
+        for (const int grade : {Game::kGradeS9, Game::kGradeM}) {
+            calls.clear();
+            side.grade = grade;
+            side.Draw(8, 32);
+            EXPECT_EQ(!Find(3, Game::GradeName(grade)).empty(), grade == Game::kGradeM ? c.showsM : c.showsS9)
+                << "mode " << c.mode << " grade " << grade;
+            EXPECT_EQ(!Find(1, "1ST HALF").empty(), c.halves) << "mode " << c.mode;
+        }
+    }
 }
 
 // The text style shows what a score gained: gains of the Updates before one drawn

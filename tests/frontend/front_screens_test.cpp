@@ -95,15 +95,15 @@ TEST_F(FrontScreensTest, TheVolumeBarShowsNineMinusTheLevelAndMaxOnlyAtTheLoudes
         {8, "VOLUME * ", "VOLUME     * "},
     };
     for (const auto& c : cases) {
-        h.Main().volumeLevel = c.level;
+        h.Main().ChangeVolume(c.level - h.Main().Volume());
         DrawInto(h);
         EXPECT_EQ(font1.At(0, 224).text, c.title);
         EXPECT_EQ(font1.At(0, 224).colour, 0);
     }
     h.TapSystem(7);
-    ASSERT_EQ(h.Main().state, Game::kMainSoundTest);
+    ASSERT_EQ(h.Main().State(), Game::kMainSoundTest);
     for (const auto& c : cases) {
-        h.Main().volumeLevel = c.level;
+        h.Main().ChangeVolume(c.level - h.Main().Volume());
         DrawInto(h);
         EXPECT_EQ(font1.At(16, 40).text, c.soundTest);
     }
@@ -112,9 +112,10 @@ TEST_F(FrontScreensTest, TheVolumeBarShowsNineMinusTheLevelAndMaxOnlyAtTheLoudes
 TEST_F(FrontScreensTest, TheSoundTestMarksItsRowAndBlinksThePlayTimeEveryFrame) {
     Harness h("screens-soundtest");
     h.TapSystem(7);
-    ASSERT_EQ(h.Main().state, Game::kMainSoundTest);
+    ASSERT_EQ(h.Main().State(), Game::kMainSoundTest);
     for (int row = 0; row < 2; ++row) {
-        h.Main().soundTestRow = row;
+        if (h.Main().SoundTest().Row() != row) h.Tap(0, kUp);  // up moves to the other row
+        ASSERT_EQ(h.Main().SoundTest().Row(), row);
         DrawInto(h);
         EXPECT_EQ(font1.At(8, 40 + 16 * row).text, ">");
         EXPECT_EQ(font1.At(16, 40).colour, row == 0 ? 1 : 0);
@@ -122,8 +123,9 @@ TEST_F(FrontScreensTest, TheSoundTestMarksItsRowAndBlinksThePlayTimeEveryFrame) 
         EXPECT_EQ(font1.At(16, 56).text, "PLAY BGM   SND_M000");
         EXPECT_EQ(font2.At(16, 8).text, "BGM TEST");
     }
-    for (int frames : {3, 4}) {
-        h.Main().framesInState = frames;
+    for (int frame = 0; frame < 2; ++frame) {
+        h.Frame();
+        const int frames = h.Main().FramesInState();
         DrawInto(h);
         const Text time = font1.At(160, 56);
         EXPECT_EQ(time.text, "  0.00 SEC");
@@ -134,14 +136,14 @@ TEST_F(FrontScreensTest, TheSoundTestMarksItsRowAndBlinksThePlayTimeEveryFrame) 
 TEST_F(FrontScreensTest, TheDemoMenuHighlightsTheCursorLineAndTheDeleteHintWhileCtrlIsHeld) {
     Harness h("screens-demo");
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
     h.Tap(0, kDown);
     h.Tap(0, kDown);
     DrawInto(h);
     EXPECT_EQ(font2.At(160 - 4 * 15, 8).text, "DEMOFILE SELECT");
     for (int i = 0; i < Game::kDemoLines; ++i) {
         const Text line = font1.At(0, 40 + 8 * i);
-        EXPECT_EQ(line.text, h.Main().demoList[i]);
+        EXPECT_EQ(line.text, h.Main().DemoMenu().Line(i));
         EXPECT_EQ(line.colour, i == 2 ? 1 : 0) << "line " << i;
     }
     EXPECT_EQ(font1.At(16, 224).text, "A BUTTON : PLAY DEMO");

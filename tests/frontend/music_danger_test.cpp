@@ -2,7 +2,10 @@
 // sound bank's voices: which one plays and at what volume.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "frontend/Main.h"
+#include "game/engine/ModeRules.h"
 #include "game/engine/Play.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
@@ -112,6 +115,33 @@ TEST_F(FrontendMusicTest, EachMusicRowFadesOnlyInsideItsLevelWindows) {
     }
 }
 
+TEST_F(FrontendMusicTest, ModesOfOneMusicRowPlayTheSameMusicAndOtherRowsOther) {
+    Harness h("music-rows");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    RunPastReadyGo(h, 0);
+    Game::CPlay& play = h.Main().players[0].play;
+    // The music rows of modes 0..7; the rows differ at levels 300 and 700.
+    const int rowOfMode[] = {0, 1, 1, 2, 3, 0, 1, 3};
+    static_assert(sizeof(rowOfMode) / sizeof(rowOfMode[0]) == Game::kModeCount, "a row per mode");
+    std::string heard[Game::kModeCount];
+    for (int mode = 0; mode < Game::kModeCount; ++mode) {
+        for (const int level : {300, 700}) {
+            play.mode = mode;
+            play.level = level;
+            h.Frame();
+            heard[mode] += std::string(h.Main().music.Name()) + " ";
+            h.Main().music.ClearName();
+        }
+    }
+    for (int a = 0; a < Game::kModeCount; ++a) {
+        for (int b = a + 1; b < Game::kModeCount; ++b) {
+            EXPECT_EQ(heard[a] == heard[b], rowOfMode[a] == rowOfMode[b])
+                << "modes " << a << " and " << b << ": " << heard[a] << "/ " << heard[b];
+        }
+    }
+}
+
 TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
     Harness h("music-owner");
     h.Tap(0, kA);
@@ -137,7 +167,7 @@ TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
         sides[0].play.level = c.level1;
         sides[1].play.level = c.level2;
         h.Frame();
-        EXPECT_EQ(h.Main().musicOwner, c.owner) << c.level1 << " vs " << c.level2;
+        EXPECT_EQ(h.Main().SinglePlay().MusicOwner(), c.owner) << c.level1 << " vs " << c.level2;
         EXPECT_TRUE(h.IsPlaying(c.music)) << c.music;
     }
 }
@@ -166,13 +196,13 @@ TEST_F(FrontendMusicTest, DangerSoundsWhileMoreThanTenCellsFillTheTopRowsAndStop
     Game::CWell& well = h.Main().players[0].well;
     FillTopRows(well);
     h.Frame();
-    EXPECT_EQ(h.Main().danger, 1);
+    EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), true);
     EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
     EXPECT_EQ(h.VolumeOf("SND_SE_DANGER"), 224);
 
     well.cells[5][1] = well.cells[5][2] = 0;  // ten cells: no longer in danger
     h.Frame();
-    EXPECT_EQ(h.Main().danger, 0);
+    EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), false);
     EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER"));
 }
 
@@ -189,13 +219,13 @@ TEST_F(FrontendMusicTest, TheDangerAlarmStopsWhenSinglePlayIsLeftAndReturnsWithI
         h.Frame();
         ASSERT_TRUE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
         h.TapSystem(key);
-        ASSERT_NE(h.Main().state, Game::kMainSinglePlay) << "key " << key;
+        ASSERT_NE(h.Main().State(), Game::kMainSinglePlay) << "key " << key;
         EXPECT_FALSE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
-        EXPECT_EQ(h.Main().danger, 0) << "key " << key;
+        EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), false) << "key " << key;
         if (key == 7) {
             // Back in the game, whose well is still full: the alarm sounds again.
             h.TapSystem(7);
-            ASSERT_EQ(h.Main().state, Game::kMainSinglePlay);
+            ASSERT_EQ(h.Main().State(), Game::kMainSinglePlay);
             EXPECT_TRUE(h.IsPlaying("SND_SE_DANGER"));
         }
     }
@@ -207,10 +237,10 @@ TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {
     h.Tap(0, kA);
     for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
     h.Tap(0, kA);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     h.Frames(2);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
-    h.Main().doubles.play2.level = 210;
+    h.Main().Doubles().play2.level = 210;
     h.Frame();
     EXPECT_TRUE(h.IsPlaying("SND_M700"));
     EXPECT_FALSE(h.IsPlaying("SND_M000"));

@@ -79,22 +79,22 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
         main.raceBest = raced;
         StartModeZeroHoldingC(h);
         ASSERT_EQ(main.players[0].state, Game::kSingleStatePlaying);
-        EXPECT_EQ(main.race.running, raced);
+        EXPECT_EQ(main.SinglePlay().Race().running, raced);
         if (!raced) {
             EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
             records[1] = PlayLiveGame(h);
             continue;
         }
         EXPECT_TRUE(main.players[1].replay.playing);
-        EXPECT_EQ(main.layout, 2) << "both sides are shown";
+        EXPECT_EQ(main.Layout(), 2) << "both sides are shown";
 
         std::vector<int> splitSections;
         records[0] = PlayLiveGame(h, [&] {
             const Game::CSinglePlay& live = main.players[0];
-            if (main.race.splitFrames == Game::kRaceSplitFrames - 1) {
-                const int s = main.race.splitSection;
+            if (main.SinglePlay().Race().splitFrames == Game::kRaceSplitFrames - 1) {
+                const int s = main.SinglePlay().Race().splitSection;
                 splitSections.push_back(s);
-                EXPECT_EQ(main.race.split, live.sectionTime[s] - replayed.sectionTime[s]) << "section " << s;
+                EXPECT_EQ(main.SinglePlay().Race().split, live.sectionTime[s] - replayed.sectionTime[s]) << "section " << s;
                 if (s == 1) KeepScreenshot(h.Surface(), "race_split");
             }
         });
@@ -118,17 +118,17 @@ TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
     ASSERT_TRUE(main.saveArchive->AppendItem(shortGame.data(), Game::kReplayBytes));
     main.raceBest = true;
     StartModeZeroHoldingC(h);
-    ASSERT_TRUE(main.race.running);
+    ASSERT_TRUE(main.SinglePlay().Race().running);
     bool tried = false;
     PlayLiveGame(h, [&] {
-        if (tried || !main.race.running || main.players[1].state != Game::kSingleStatePressStart) return;
+        if (tried || !main.SinglePlay().Race().running || main.players[1].state != Game::kSingleStatePressStart) return;
         tried = true;
         h.Tap(1, kA);
         EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart) << "player 2 cannot join";
     });
     EXPECT_TRUE(tried);
-    h.RunUntil([&] { return !main.race.running; }, 400);
-    ASSERT_FALSE(main.race.running);
+    h.RunUntil([&] { return !main.SinglePlay().Race().running; }, 400);
+    ASSERT_FALSE(main.SinglePlay().Race().running);
     h.Tap(1, kA);
     EXPECT_EQ(main.players[1].state, Game::kSingleStateModeMenu) << "after the race player 2 joins as ever";
 }
@@ -143,15 +143,15 @@ TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
     StartModeZeroHoldingC(h);
     EXPECT_EQ(main.players[0].state, Game::kSingleStatePlaying);
     EXPECT_TRUE(main.players[0].replay.recording);
-    EXPECT_FALSE(main.race.running);
+    EXPECT_FALSE(main.SinglePlay().Race().running);
     EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
-    ASSERT_NE(main.race.notice, nullptr);
-    EXPECT_STREQ(main.race.notice, "NO STORED REPLAY OF THIS MODE");
+    ASSERT_NE(main.SinglePlay().Race().notice, nullptr);
+    EXPECT_STREQ(main.SinglePlay().Race().notice, "NO STORED REPLAY OF THIS MODE");
     h.Frames(30);
-    EXPECT_GT(main.race.noticeFrames, 0);
+    EXPECT_GT(main.SinglePlay().Race().noticeFrames, 0);
     KeepScreenshot(h.Surface(), "race_no_replay");
     h.Frames(Game::kRaceNoticeFrames);
-    EXPECT_EQ(main.race.noticeFrames, 0);
+    EXPECT_EQ(main.SinglePlay().Race().noticeFrames, 0);
 }
 
 // A stored record with only its header filled in.
@@ -213,10 +213,9 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     // replay record is the best.
     h.TapSystem(6);
     Game::CReplay reader;
-    reader.store = main.saveArchive;
     bool firstOfMode[Game::kReplayModes] = {};
     for (int n = 0; n < 20; ++n) {
-        if (!reader.Load(n)) continue;
+        if (!Game::LoadReplay(main.saveArchive, n, reader.data)) continue;
         const Game::ReplayHeader header = Game::ReadReplayHeader(reader.data);
         if (header.mode < 0 || header.mode >= Game::kReplayModes || header.startLevel > 999) continue;
         if (firstOfMode[header.mode]) continue;
@@ -227,28 +226,28 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
 
     // The screen: R opens it, its lines are the bests, A plays the chosen line.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
-    EXPECT_STREQ(main.records[0].name, "BEST0");
-    EXPECT_EQ(main.records[2].item, -1);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
+    EXPECT_STREQ(main.Records().Record(0).name, "BEST0");
+    EXPECT_EQ(main.Records().Record(2).item, -1);
     KeepScreenshot(h.Surface(), "records");
     h.Tap(0, kDown);
     h.Tap(0, kDown);
     h.Tap(0, kDown);
-    ASSERT_EQ(main.recordsCursor, 3);
+    ASSERT_EQ(main.Records().Cursor(), 3);
     h.Tap(0, kA);
-    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    EXPECT_EQ(main.State(), Game::kMainSinglePlay);
     ASSERT_TRUE(main.players[0].replay.playing);
     EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].replay.data) + 40, "BEST3");
     EXPECT_TRUE(main.studio.IsActive(0)) << "under the studio's control like a replay from the demo-file menu";
 
     // An empty mode's line plays nothing; R leaves the screen again.
     h.TapSystem(kSysKeyRecords);
-    ASSERT_EQ(main.state, Game::kMainRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
     h.Tap(0, kUp);
     h.Tap(0, kA);
-    EXPECT_EQ(main.state, Game::kMainRecords);
+    EXPECT_EQ(main.State(), Game::kMainRecords);
     h.TapSystem(kSysKeyRecords);
-    EXPECT_EQ(main.state, Game::kMainSinglePlay);
+    EXPECT_EQ(main.State(), Game::kMainSinglePlay);
 }
 
 // The levels gained are the difference of two fields of a stored header, which an

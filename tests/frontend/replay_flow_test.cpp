@@ -95,18 +95,18 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
 
     // The menu lists the mode-0 game first although it was stored second.
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
-    const std::string line0 = h.Main().demoList[0];
-    const std::string line1 = h.Main().demoList[1];
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
+    const std::string line0 = h.Main().DemoMenu().Line(0);
+    const std::string line1 = h.Main().DemoMenu().Line(1);
     EXPECT_NE(line0.find("ALICE"), std::string::npos) << line0;
     EXPECT_NE(line0.find("MODE 1"), std::string::npos) << line0;
     EXPECT_NE(line1.find("ZED"), std::string::npos) << line1;
     EXPECT_NE(line1.find("MODE 3"), std::string::npos) << line1;
-    EXPECT_NE(std::string(h.Main().demoList[2]).find("EMPTY"), std::string::npos);
+    EXPECT_NE(std::string(h.Main().DemoMenu().Line(2)).find("EMPTY"), std::string::npos);
 
     // A on line 0 plays it back on side 1 at once, with no keys from the player.
     h.Tap(0, kA);
-    ASSERT_EQ(h.Main().state, Game::kMainSinglePlay);
+    ASSERT_EQ(h.Main().State(), Game::kMainSinglePlay);
     ASSERT_TRUE(h.Main().players[0].replay.playing);
     const GameResult replayed = PlayUntilGameOver(h, false);
     EXPECT_EQ(replayed.score, recorded.score);
@@ -116,13 +116,13 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
 
     // Ctrl+F12 on line 0 deletes it, re-sorts, and writes the archive at once.
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
-    ASSERT_EQ(h.Main().demoCursor, 0);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().DemoMenu().Cursor(), 0);
     h.Keys().systemDown[kSysKeyCtrl] = true;
     h.TapSystem(12);
     h.Keys().systemDown[kSysKeyCtrl] = false;
-    EXPECT_NE(std::string(h.Main().demoList[0]).find("ZED"), std::string::npos) << h.Main().demoList[0];
-    EXPECT_NE(std::string(h.Main().demoList[1]).find("EMPTY"), std::string::npos);
+    EXPECT_NE(std::string(h.Main().DemoMenu().Line(0)).find("ZED"), std::string::npos) << h.Main().DemoMenu().Line(0);
+    EXPECT_NE(std::string(h.Main().DemoMenu().Line(1)).find("EMPTY"), std::string::npos);
     EXPECT_EQ(StoredItems(h.SavePath()), 1);
 }
 
@@ -155,7 +155,7 @@ void ExpectListedInOrder(Harness& h, const std::vector<Stored>& stored, const st
     }
     h.TapSystem(6);
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(std::string(h.Main().demoList[i]).substr(4, 2), expected[i]) << h.Main().demoList[i];
+        EXPECT_EQ(std::string(h.Main().DemoMenu().Line(i)).substr(4, 2), expected[i]) << h.Main().DemoMenu().Line(i);
     }
 }
 
@@ -194,12 +194,12 @@ TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {
     const std::vector<uint8_t> foreign = ForeignReplay();
     ASSERT_TRUE(h.Main().saveArchive->AppendItem(foreign.data(), static_cast<int>(foreign.size())));
     h.TapSystem(6);
-    ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+    ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
     // Starting side 1 does not swallow the B of the same frame.
     h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = true;
     h.Frame();
     h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = false;
-    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
     EXPECT_TRUE(h.Main().players[0].replay.playing);
     EXPECT_TRUE(h.Main().players[1].replay.playing);
 }
@@ -211,28 +211,28 @@ TEST(FrontendReplayTest, AHeldKeyStepsOnceThenAfterTwentyFramesEveryThirdFrame) 
     // hold began in: the two phases below pin both the 20 and the "more than".
     struct Case {
         Button button;
-        int Game::CMain::*moved;  // the cursor for down, the page for right
+        int (Game::DemoMenuScreen::*moved)() const;  // the cursor for down, the page for right
         int waitFrames;  // menu frames before the hold begins
         int expected[31];  // position after each frame of holding
     };
     const Case cases[] = {
-        {kDown, &Game::CMain::demoCursor, 0,
+        {kDown, &Game::DemoMenuScreen::Cursor, 0,
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5}},
-        {kDown, &Game::CMain::demoCursor, 1,
+        {kDown, &Game::DemoMenuScreen::Cursor, 1,
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}},
-        {kRight, &Game::CMain::demoPage, 0,
+        {kRight, &Game::DemoMenuScreen::Page, 0,
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5}},
     };
     for (const Case& c : cases) {
         Harness h("replay-repeat");
         h.TapSystem(6);  // the menu's first frame has passed
-        ASSERT_EQ(h.Main().state, Game::kMainDemoMenu);
+        ASSERT_EQ(h.Main().State(), Game::kMainDemoMenu);
         h.Frames(c.waitFrames);
-        ASSERT_EQ(h.Main().*c.moved, 0);
+        ASSERT_EQ((h.Main().DemoMenu().*c.moved)(), 0);
         h.Keys().buttonDown[0][c.button] = true;
         for (int frame = 0; frame < 31; ++frame) {
             h.Frame();
-            EXPECT_EQ(h.Main().*c.moved, c.expected[frame])
+            EXPECT_EQ((h.Main().DemoMenu().*c.moved)(), c.expected[frame])
                 << "button " << c.button << ", wait " << c.waitFrames << ", frame " << frame + 1;
         }
         h.Keys().buttonDown[0][c.button] = false;
@@ -245,12 +245,12 @@ TEST(FrontendReplayTest, AnEmptyLineStartsNothing) {
     h.TapSystem(6);
     h.Tap(0, kDown);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
-    EXPECT_EQ(h.Main().demoCursor, 1);
+    EXPECT_EQ(h.Main().State(), Game::kMainDemoMenu);
+    EXPECT_EQ(h.Main().DemoMenu().Cursor(), 1);
     // Left from page 0 wraps to page 49, replays 980 to 999.
     h.Tap(0, kLeft);
-    EXPECT_EQ(h.Main().demoPage, 49);
-    EXPECT_EQ(std::string(h.Main().demoList[0]).substr(0, 3), "980");
+    EXPECT_EQ(h.Main().DemoMenu().Page(), 49);
+    EXPECT_EQ(std::string(h.Main().DemoMenu().Line(0)).substr(0, 3), "980");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     for (const auto* r : records) ASSERT_TRUE(main.saveArchive->AppendItem(r->data(), Game::kReplayBytes));
     h.TapSystem(8);  // the layout with the section panel: every figure of the side is on screen
     h.TapSystem(6);
-    ASSERT_EQ(main.state, Game::kMainDemoMenu);
+    ASSERT_EQ(main.State(), Game::kMainDemoMenu);
     const int n = ItemHolding(*main.saveArchive, record);
     ASSERT_GE(n, 0);
     // Started as the menu starts it, with the player still holding down.

@@ -148,7 +148,7 @@ TEST_F(FrontendScreenshotTest, Doubles) {
     h.Tap(0, kA);
     for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
     h.Tap(0, kA);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     PlayPattern(h, 1, 600);
     ExpectScreenshot(h, "doubles");
 }

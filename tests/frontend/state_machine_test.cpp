@@ -15,6 +15,7 @@
 #include "save/ISaveArchive.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/support/FileBytes.h"
 
 using FrontendTest::Harness;
 using namespace FrontendTest;
@@ -29,9 +30,9 @@ protected:
 TEST_F(FrontendStateTest, AButtonLeavesTheTitleWithoutJoiningAndTheNextPressJoins) {
     Harness h("state-title");
     h.Frames(3);
-    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
     h.Tap(0, kA);
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
@@ -43,7 +44,7 @@ TEST_F(FrontendStateTest, EscapeReturnsToTheTitleAndQuitsOnlyFromThere) {
     h.Tap(0, kA);
     h.Tap(0, kA);
     h.TapSystem(kSysKeyEscape);
-    EXPECT_EQ(h.Main().state, Game::kMainTitle);
+    EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     EXPECT_FALSE(h.quitRequested);
     // Held Esc at the title quits on its first frame only.
     h.Keys().systemDown[kSysKeyEscape] = true;
@@ -58,13 +59,13 @@ TEST_F(FrontendStateTest, F6AndF7RememberTheScreenBeforeThem) {
     Harness h("state-f6f7");
     h.Tap(0, kA);  // single play
     h.TapSystem(6);
-    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    EXPECT_EQ(h.Main().State(), Game::kMainDemoMenu);
     h.TapSystem(7);
-    EXPECT_EQ(h.Main().state, Game::kMainSoundTest);
+    EXPECT_EQ(h.Main().State(), Game::kMainSoundTest);
     h.TapSystem(7);
-    EXPECT_EQ(h.Main().state, Game::kMainDemoMenu);
+    EXPECT_EQ(h.Main().State(), Game::kMainDemoMenu);
     h.TapSystem(6);
-    EXPECT_EQ(h.Main().state, Game::kMainSoundTest);  // one step of memory only
+    EXPECT_EQ(h.Main().State(), Game::kMainSoundTest);  // one step of memory only
 }
 
 TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
@@ -77,17 +78,17 @@ TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
     const Step cycle[] = {{1, 3, 1}, {2, 4, 0}, {0, 2, 0}};
     for (const Step& s : cycle) {
         h.TapSystem(8);
-        EXPECT_EQ(h.Main().layout, s.layout);
+        EXPECT_EQ(h.Main().Layout(), s.layout);
         EXPECT_EQ(h.Main().players[0].showSectionPanel, s.sectionPanel);
         EXPECT_EQ(static_cast<SDL_Stub::CBackGround*>(h.Main().background)->layout, s.backgroundLayout);
     }
     h.TapSystem(7);
     h.TapSystem(8);
-    EXPECT_EQ(h.Main().layout, 0);
+    EXPECT_EQ(h.Main().Layout(), 0);
     h.TapSystem(7);
     h.TapSystem(6);
     h.TapSystem(8);
-    EXPECT_EQ(h.Main().layout, 0);
+    EXPECT_EQ(h.Main().Layout(), 0);
 }
 
 TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
@@ -102,7 +103,7 @@ TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
     h.TapSystem(7);
     h.TapSystem(11);
-    EXPECT_EQ(h.Main().state, Game::kMainSinglePlay);
+    EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
     EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
 }
 
@@ -126,15 +127,15 @@ TEST_F(FrontendStateTest, SoundTestVolumeStopsAtItsEndsAndTheMusicIndexWraps) {
     Harness h("state-soundtest");
     h.TapSystem(7);
     h.Tap(0, kRight);  // already loudest
-    EXPECT_EQ(h.Main().volumeLevel, 1);
+    EXPECT_EQ(h.Main().Volume(), 1);
     for (int i = 0; i < 9; ++i) h.Tap(0, kLeft);
-    EXPECT_EQ(h.Main().volumeLevel, 8);
+    EXPECT_EQ(h.Main().Volume(), 8);
     EXPECT_EQ(h.Mixer().VolumeDivisor(), 8);
     h.Tap(0, kUp);  // music row
     h.Tap(0, kLeft);
-    EXPECT_EQ(h.Main().soundTestMusic, 5);
+    EXPECT_EQ(h.Main().SoundTest().Music(), 5);
     h.Tap(0, kRight);
-    EXPECT_EQ(h.Main().soundTestMusic, 0);
+    EXPECT_EQ(h.Main().SoundTest().Music(), 0);
     h.Tap(0, kA);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
     h.Tap(0, kB);
@@ -147,16 +148,16 @@ TEST_F(FrontendStateTest, DoublesStartsFromTheModeMenuAndReturnsToSinglePlayAfte
     h.Tap(0, kA);
     for (int i = 0; i < Game::kModeMenuDoubles; ++i) h.Tap(0, kDown);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().state, Game::kMainDoublesLeadIn);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainDoubles; }, 40));
-    EXPECT_EQ(h.Main().framesInState, 1);
-    EXPECT_EQ(h.Main().doubles.state, Game::kDoublesStatePlaying);
+    EXPECT_EQ(h.Main().State(), Game::kMainDoublesLeadIn);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
+    EXPECT_EQ(h.Main().FramesInState(), 1);
+    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStatePlaying);
     // Both players hold down: the stacks grow in the shared well until one tops out.
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = true;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().doubles.state == Game::kDoublesStateEndPause; }, 40000));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().Doubles().state == Game::kDoublesStateEndPause; }, 40000));
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = false;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().state == Game::kMainSinglePlay; }, 600));
-    EXPECT_EQ(h.Main().doubles.state, Game::kDoublesStateIdle);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainSinglePlay; }, 600));
+    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStateIdle);
 }
 
 TEST_F(FrontendStateTest, MovieFramesEndAfterTwoSecondsWithoutAPlayer) {
@@ -175,6 +176,8 @@ bool FileExists(const std::string& path) {
     return f != nullptr;
 }
 
+// The run deals from the stream it was built with and writes where that stream
+// stands; the generators outside the run are left alone.
 TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string stem = std::string(tmp ? tmp : "/tmp") + "/dravik-frontend-shutdown";
@@ -185,6 +188,11 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     std::remove(settings.randomStateName.c_str());
     uint32_t seedBefore[4];
     Game::GetRandomState(seedBefore);
+    const uint32_t runSeed[4] = {1, 2, 3, 4};
+    settings.random.Seed(runSeed);
+    Game::RandomState expected;
+    expected.Seed(runSeed);
+    ASSERT_TRUE(expected.Save((stem + "-expected.nv").c_str()));
 
     SDL_Surface* frame = SDL_CreateRGBSurface(SDL_HWSURFACE, 320, 240, 16, 0, 0, 0, 0);
     ASSERT_NE(frame, nullptr);
@@ -195,7 +203,7 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
         ASSERT_TRUE(assembly.Main()->saveArchive->AppendItem(item, sizeof(item)));
         assembly.Teardown();
         EXPECT_TRUE(FileExists(settings.saveName)) << "destroying Game::CMain writes the save archive";
-        EXPECT_TRUE(FileExists(settings.randomStateName));
+        EXPECT_EQ(TestFiles::Slurp(settings.randomStateName), TestFiles::Slurp(stem + "-expected.nv"));
         EXPECT_EQ(assembly.Main(), nullptr);
         // A second teardown, and the destructor after it, write nothing more.
         std::remove(settings.saveName.c_str());
@@ -205,7 +213,10 @@ TEST_F(FrontendStateTest, ShutdownWritesTheSavesAndTheRandomStateOnceOnly) {
     EXPECT_FALSE(FileExists(settings.saveName));
     EXPECT_FALSE(FileExists(settings.randomStateName));
     SDL_FreeSurface(frame);
-    Game::SeedRandom(seedBefore);
+    std::remove((stem + "-expected.nv").c_str());
+    uint32_t seedAfter[4];
+    Game::GetRandomState(seedAfter);
+    EXPECT_TRUE(std::equal(seedAfter, seedAfter + 4, seedBefore));
 }
 
 // Two runs of the game in one process share nothing: each deals its pieces from a
@@ -238,8 +249,8 @@ TEST_F(FrontendStateTest, TwoRunsInOneProcessDoNotSeeEachOther) {
     a.TapSystem(6);
     b.TapSystem(6);
     a.Tap(0, kDown);
-    EXPECT_EQ(a.Main().demoCursor, 1);
-    EXPECT_EQ(b.Main().demoCursor, 0);
+    EXPECT_EQ(a.Main().DemoMenu().Cursor(), 1);
+    EXPECT_EQ(b.Main().DemoMenu().Cursor(), 0);
 }
 
 }  // namespace

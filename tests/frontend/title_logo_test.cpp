@@ -37,7 +37,7 @@ TEST(TitleLogo, CoversNoneOfWhatSideOneDrawsInEitherOneSideLayout) {
         SCOPED_TRACE("layout " + std::to_string(l.layout));
         Harness h("title-logo");
         for (int i = 0; i < l.layout; ++i) h.TapSystem(8);
-        ASSERT_EQ(h.Main().layout, l.layout);
+        ASSERT_EQ(h.Main().Layout(), l.layout);
         auto* sprites = dynamic_cast<SDL_Stub::CDrawGfx*>(h.Main().sprites);
         ASSERT_NE(sprites, nullptr);
         SDL_Surface* logo = sprites->titleSheet;

@@ -11,9 +11,11 @@ fi
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep "${tap_rest:-0.15}"; }
 
 # free_display ATTEMPT prints a display number for an X server of this run.
-# DRAVIK_XVFB_DISPLAYS="FIRST-LAST" keeps the tests to those numbers (a shared machine hands out ranges); otherwise 200..699, spread by the
-# process id so that parallel runs rarely meet. A display whose lock file or socket
-# exists is taken (a server started there could not come up), so it is skipped.
+# DRAVIK_XVFB_DISPLAYS="FIRST-LAST" keeps the tests to those numbers (a shared machine
+# hands out ranges); otherwise 200..699, spread by the process id so that parallel runs
+# rarely meet. A display whose lock file or socket exists is taken, so it is skipped.
+# Two runs can still pick the same free number at the same moment: start_xvfb settles
+# that, through the server's own lock.
 free_display() {
   if [ -n "${DRAVIK_XVFB_DISPLAYS:-}" ]; then
     first=${DRAVIK_XVFB_DISPLAYS%-*}
@@ -33,4 +35,48 @@ free_display() {
     i=$((i + 1))
   done
   return 1
+}
+
+# start_xvfb SCREEN [ARGUMENT...]: an X server of this run with one screen of SCREEN
+# (WIDTHxHEIGHTxDEPTH) and the extra server arguments, on a free display number; sets
+# DISPLAY and xvfb_pid, and returns non-zero when no server came up. The server's output
+# goes to $xvfb_log (none when unset).
+# The server claims its number atomically with its lock file, which holds its process
+# id: two servers started on one number at once cannot both win, and the one that
+# loses ends. A server counts as started only once the lock names it and its display
+# answers (the display that answers may otherwise be the winner's); until then another
+# number is tried, a few times over.
+start_xvfb() {
+  xvfb_screen=$1
+  shift
+  xvfb_attempt=0
+  while [ $xvfb_attempt -lt 6 ]; do
+    xvfb_n=$(free_display "$xvfb_attempt") || return 1
+    Xvfb ":$xvfb_n" -noreset -nolisten tcp -screen 0 "$xvfb_screen" "$@" \
+      >"${xvfb_log:-/dev/null}" 2>&1 &
+    xvfb_pid=$!
+    xvfb_waited=0
+    while [ $xvfb_waited -lt 150 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+      if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$xvfb_n-lock")" = "$xvfb_pid" ] &&
+         DISPLAY=":$xvfb_n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        DISPLAY=":$xvfb_n"
+        export DISPLAY
+        return 0
+      fi
+      sleep 0.1
+      xvfb_waited=$((xvfb_waited + 1))
+    done
+    stop_xvfb
+    xvfb_attempt=$((xvfb_attempt + 1))
+  done
+  return 1
+}
+
+# stop_xvfb: ends the server start_xvfb started, if one runs.
+stop_xvfb() {
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  fi
 }

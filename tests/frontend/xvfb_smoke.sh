@@ -14,7 +14,8 @@ artefacts=$2
 movie=${3:-0}
 mkdir -p "$artefacts"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$work/"
 [ -f "$run_dir/dravik.bmp" ] && cp "$run_dir/dravik.bmp" "$work/"
 cp "$here/xvfb_display.sh" "$work/"
@@ -58,13 +59,14 @@ exit $status
 INSIDE
 
 cd "$work"
-# Several test runs may start X servers at once: pick a display number of our own
-# and try again when the server was not there for the game; a run that hangs is cut
-# off and retried.
+# An X server of our own for each try; a run that hangs, or where the game found no
+# X server, is cut off and retried on a fresh one.
 attempt=0
 while :; do
+  start_xvfb 960x720x16 || { echo "no X display could be started"; exit 1; }
   status=0
-  timeout 150 xvfb-run -n "$(free_display $attempt)" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
+  timeout 150 sh ./inside.sh "$artefacts" || status=$?
+  stop_xvfb
   attempt=$((attempt + 1))
   if [ "$status" -ne 0 ] && [ $attempt -lt 3 ] &&
      { [ "$status" -eq 124 ] || grep -q "open X11 display" game.log 2>/dev/null; }; then

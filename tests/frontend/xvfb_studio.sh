@@ -14,7 +14,8 @@ artefacts=$2
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 cp "$run_dir/dravik" "$run_dir/dravik.dat" "$run_dir/dravik.ini" "$here/xvfb_display.sh" "$work/"
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -76,9 +77,10 @@ exit $status
 INSIDE
 
 cd "$work"
+start_xvfb 960x720x16 || { echo "no X display could be started"; exit 1; }
 status=0
-n=$(free_display 3) || { echo "no free X display"; exit 1; }
-timeout 150 xvfb-run -n "$n" -s "-noreset -screen 0 960x720x16" sh ./inside.sh "$artefacts" || status=$?
+timeout 150 sh ./inside.sh "$artefacts" || status=$?
+stop_xvfb
 echo "dravik exited with status $status"
 [ "$status" -eq 0 ] || exit 1
 for f in studio_paused studio_paused_later studio_stepped studio_stepped_back studio_seeked studio_section studio_speed4; do

@@ -41,31 +41,12 @@ fail() {
 
 # start_x WxH: an X server with a screen of that size (24-bit), in DISPLAY.
 start_x() {
-  attempt=0
-  while [ $attempt -lt 5 ]; do
-    n=$(free_display $attempt) || fail "no free display"
-    Xvfb ":$n" -noreset -nolisten tcp -screen 0 "${1}x24" > xvfb.log 2>&1 &
-    xvfb_pid=$!
-    waited=0
-    while [ $waited -lt 100 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
-      if [ -e "/tmp/.X11-unix/X$n" ]; then
-        DISPLAY=":$n"
-        export DISPLAY
-        return 0
-      fi
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-    attempt=$((attempt + 1))
-  done
-  fail "Xvfb did not start"
+  xvfb_log=xvfb.log
+  start_xvfb "${1}x24" || fail "Xvfb did not start"
 }
 
 stop_x() {
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
+  stop_xvfb
 }
 
 # start_game INI: the game in this folder with that dravik.ini, no saves from before.

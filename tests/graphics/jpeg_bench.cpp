@@ -244,12 +244,12 @@ void BM_ArchiveFrames_Ours565(benchmark::State& state)
 void BM_Ours_420(benchmark::State& state) { OursDecode(state, Picture420()); }
 void BM_Ours_444(benchmark::State& state) { OursDecode(state, Picture444()); }
 
-// Ours on processors without AVX2 (the plain inverse DCT and conversion).
+// Ours on the plain code path (no vector lanes).
 void OursPlainDecode(benchmark::State& state, const std::vector<uint8_t>& jpeg)
 {
-    const bool previous = SetJpegVectorPath(false);
+    const JpegPath previous = SetJpegPath(JpegPath::kScalar);
     OursDecode(state, jpeg);
-    SetJpegVectorPath(previous);
+    SetJpegPath(previous);
 }
 void BM_OursPlain_420(benchmark::State& state) { OursPlainDecode(state, Picture420()); }
 void BM_OursPlain_444(benchmark::State& state) { OursPlainDecode(state, Picture444()); }

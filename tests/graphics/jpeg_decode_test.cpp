@@ -9,6 +9,7 @@
 
 #include "graphics/Jpeg.h"
 #include "tests/graphics/jpeg_corpus.h"
+#include "tests/graphics/jpeg_paths.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ std::vector<uint8_t> ChangedQuantisers(const std::vector<uint8_t>& jpeg, int (*c
     return out;
 }
 
-TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
+TEST(JpegDecoder, EveryVectorPathGivesThePixelsOfThePlainOne)
 {
     std::vector<CorpusCase> cases = Corpus();
     cases.push_back({"extreme_quantisers_420", Options(64, 48, 3, 2, 2)});
@@ -155,18 +156,19 @@ TEST(JpegDecoder, VectorPathGivesTheSamePixelsAsThePlainOne)
         // Quantisers raised twelvefold: the transform's intermediate values straddle the
         // bound up to which the vector path narrows them, block by block.
         if (name.rfind("raised", 0) == 0) jpeg = ChangedQuantisers(jpeg, [](int q) { return q * 12; });
-        const bool previous = SetJpegVectorPath(false);
+        const JpegPath previous = SetJpegPath(JpegPath::kScalar);
         const std::vector<uint8_t> plain = DecodeOurs(jpeg, c.options.width, c.options.height);
         const std::vector<uint8_t> plain565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
-        SetJpegVectorPath(true);
-        const std::vector<uint8_t> vector = DecodeOurs(jpeg, c.options.width, c.options.height);
-        const std::vector<uint8_t> vector565 = DecodeOurs565(jpeg, c.options.width, c.options.height);
-        SetJpegVectorPath(previous);
         ASSERT_FALSE(plain.empty());
-        EXPECT_EQ(plain, vector);
-        // The 16-bit output is the top bits of the same bytes, on either path.
+        // The 16-bit output is the top bits of the same bytes, on every path.
         EXPECT_EQ(plain565, TopBits565(plain));
-        EXPECT_EQ(vector565, TopBits565(plain));
+        for (JpegPath path : jpegtest::AvailablePaths()) {
+            SCOPED_TRACE(jpegtest::PathName(path));
+            SetJpegPath(path);
+            EXPECT_EQ(DecodeOurs(jpeg, c.options.width, c.options.height), plain);
+            EXPECT_EQ(DecodeOurs565(jpeg, c.options.width, c.options.height), plain565);
+        }
+        SetJpegPath(previous);
     }
 }
 
@@ -271,13 +273,13 @@ TEST(JpegDecoder, ConvertsColourWithTheTruncatingFixedPointRows)
         {-24, 0, 16, 128, 124, 125},    // Y -3, Cb 0, Cr 2: -0.20, -4.43, -3.00
         {16, 16, 0, 130, 129, 133},     // Y 2, Cb 2, Cr 0: 2, 1.31, 5.54
     };
-    const bool previous = SetJpegVectorPath(false);
-    for (const bool vector : {false, true}) {
-        SetJpegVectorPath(vector);
+    const JpegPath previous = SetJpegPath(JpegPath::kScalar);
+    for (const JpegPath path : jpegtest::AvailablePaths()) {
+        SetJpegPath(path);
         for (const int lumaFactor : {1, 2}) {
             for (const ColourCase& c : cases) {
                 SCOPED_TRACE(::testing::Message() << "DC " << c.dcY << " " << c.dcCb << " " << c.dcCr << ", factor "
-                                                  << lumaFactor << (vector ? ", vector" : ""));
+                                                  << lumaFactor << ", " << jpegtest::PathName(path));
                 const int size = 8 * lumaFactor;
                 const std::vector<uint8_t> ours = DecodeOurs(FlatDcPicture(c.dcY, c.dcCb, c.dcCr, lumaFactor), size, size);
                 ASSERT_EQ(ours.size(), size_t(size) * size * 3);
@@ -289,7 +291,7 @@ TEST(JpegDecoder, ConvertsColourWithTheTruncatingFixedPointRows)
             }
         }
     }
-    SetJpegVectorPath(previous);
+    SetJpegPath(previous);
 }
 
 TEST(JpegDecoder, UsesSixteenBitQuantisationTablesWhole)

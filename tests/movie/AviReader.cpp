@@ -1,6 +1,7 @@
 // Test support: a strict reader of the RIFF layouts that the stand-in writes.
 #include "tests/movie/AviReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -211,7 +212,12 @@ bool ReadAvi(const std::string& path, AviContents& out, std::string& error) {
     out = AviContents{};
     bool sawHeader = false, sawMovi = false, sawIndex = false;
     // RIFF parts follow one another to the file's end: 'AVI ' first, then 'AVIX' ones.
+    // A writer may pad the file with zero bytes to its block size after the last part
+    // (the Windows AVI library does); zeros to the end are no further part.
     for (size_t part = 0, partAt = 0; partAt < b.size(); ++part) {
+        if (part > 0 && std::all_of(b.begin() + static_cast<std::ptrdiff_t>(partAt), b.end(),
+                                    [](uint8_t v) { return v == 0; }))
+            break;
         if (!p.Fits(partAt, 12, b.size()) || Tag(b, partAt) != "RIFF") return p.Fail("no RIFF part where one must begin");
         const uint32_t partSize = Get32(b, partAt + 4);
         if (!p.Fits(partAt + 8, partSize, b.size()) || partSize < 4) return p.Fail("RIFF size does not match the file");

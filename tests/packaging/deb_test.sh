@@ -6,10 +6,11 @@
 # $HOME/.local/share/dravik, a second start keeps the save and the player's ini, and
 # dravik-replay run from another folder lists the stored game.
 # Paths carry blanks, quotes and a dollar sign, as a player's folders may.
-# Usage: deb_test.sh BUILD_DIR
+# Usage: deb_test.sh BUILD_DIR [BINDIR]   (BINDIR: the commands' folder under the prefix, games unless set)
 # The X display comes from xvfb_display.sh (DRAVIK_XVFB_DISPLAYS="FIRST-LAST" sets the range).
 set -eu
 build=$1
+bindir=${2:-games}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=
@@ -43,7 +44,7 @@ done || failures=$((failures + 1))
 printf '%s\n' "$info" | grep -q '^ Suggests: ffmpeg' || fail "ffmpeg is not suggested"
 printf '%s\n' "$info" | grep -q '^ Section: games' || fail "the package is not in section games"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for f in ./usr/games/dravik ./usr/games/dravik-replay ./usr/libexec/dravik/dravik \
+for f in "./usr/$bindir/dravik" "./usr/$bindir/dravik-replay" ./usr/libexec/dravik/dravik \
          ./usr/share/games/dravik/dravik.dat ./usr/share/applications/org.dravik.dravik.desktop \
          ./usr/share/icons/hicolor/256x256/apps/dravik.png ./usr/share/metainfo/org.dravik.dravik.metainfo.xml \
          ./usr/share/man/man6/dravik.6.gz; do
@@ -69,27 +70,11 @@ mkdir -p "$elsewhere"
 
 here=$here/../frontend
 . "$here/xvfb_display.sh"
-for attempt in 0 1 2 3 4; do
-  n=$(free_display "$attempt") || break
-  Xvfb ":$n" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
-    DISPLAY=":$n"
-    export DISPLAY
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { echo "no X display could be started" >&2; exit 1; }
+start_xvfb 1024x768x24 || { echo "no X display could be started" >&2; exit 1; }
 
 # start: runs the launcher from the folder without an archive; the window's id.
 start() {
-  (cd "$elsewhere" && SDL_AUDIODRIVER=dummy exec "$root/usr/games/dravik") >"$work/game.log" 2>&1 &
+  (cd "$elsewhere" && SDL_AUDIODRIVER=dummy exec "$root/usr/$bindir/dravik") >"$work/game.log" 2>&1 &
   game_pid=$!
   wid=
   for _ in $(seq 100); do
@@ -139,7 +124,7 @@ done
 [ -L "$player/dravik.dat" ] || fail "the archive is not linked into the player's folder"
 [ ! -e "$elsewhere/dravik.sav" ] || fail "the save landed in the current folder"
 cmp -s "$player/dravik.ini" "$root/usr/share/games/dravik/dravik.ini" || fail "the sample ini was not copied"
-listed=$(cd / && "$root/usr/games/dravik-replay" list "$player/dravik.sav")
+listed=$(cd / && "$root/usr/$bindir/dravik-replay" list "$player/dravik.sav")
 records=$(printf '%s\n' "$listed" | grep -c '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' || true)
 [ "$records" -ge 1 ] && ok "a played game is stored in the player's folder and listed" \
   || fail "dravik-replay lists no stored game: $listed"
@@ -151,11 +136,11 @@ cp "$player/dravik.ini" "$work/first.ini"
 start
 finish || fail "the second run ended with status $?"
 cmp -s "$player/dravik.ini" "$work/first.ini" || fail "the second start changed the player's ini"
-again=$(cd "$elsewhere" && "$root/usr/games/dravik-replay" list "$player/dravik.sav")
+again=$(cd "$elsewhere" && "$root/usr/$bindir/dravik-replay" list "$player/dravik.sav")
 [ "$again" = "$listed" ] && ok "a second start keeps the save and the ini" || fail "the second start lost the stored game"
 
 # dravik-replay's frame finds the archive through the player's folder.
-(cd "$elsewhere" && "$root/usr/games/dravik-replay" frame "$player/dravik.sav" 0 30 "$work/frame.png") >"$work/frame.log" 2>&1 \
+(cd "$elsewhere" && "$root/usr/$bindir/dravik-replay" frame "$player/dravik.sav" 0 30 "$work/frame.png") >"$work/frame.log" 2>&1 \
   && ok "dravik-replay frame finds the archive from a folder without one" \
   || { cat "$work/frame.log" >&2; fail "dravik-replay frame from a folder without an archive"; }
 

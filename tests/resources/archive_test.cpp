@@ -317,4 +317,69 @@ TEST(ResourceArchive, ALargeArchiveDecodesAsTheOneShotWayDoesIntactOrDamaged) {
     EXPECT_EQ(err, "uncompress failed.\n");
 }
 
+// A prefetched archive of several megabytes: Open returns once the directory is
+// in, every entry then handed out holds the bytes of a whole decode (DataOf waits
+// for them), and damage past the directory (a flipped byte near the end, a cut
+// end) is reported once with the inflate message, by Open when the loader found
+// it first or else by FinishLoading; nothing of the image is handed out after.
+TEST(ResourceArchive, APrefetchedArchiveHandsOutWholeEntriesAndReportsLateDamageOnce) {
+    const char* key = "resource_archive_stream.dat";
+    CArchiveWriter w;
+    const std::vector<uint8_t> head = Bytes("the title's own bytes");
+    ASSERT_TRUE(w.AddEntry("BMP_TITLE", head.data(), head.size(), 0, 0));
+    uint32_t seed = 777;
+    for (int e = 0; e < 5; ++e) {
+        std::vector<uint8_t> noise(900000 + 100 * e);
+        for (uint8_t& b : noise) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t(seed >> 24);
+        }
+        ASSERT_TRUE(w.AddEntry("SND_LATE" + std::to_string(e), noise.data(), noise.size(), 0, 0));
+    }
+    const std::vector<uint8_t> good = w.BuildFile(key);
+    std::vector<uint8_t> whole;
+    ASSERT_EQ(ResourceArchive::DecodeFile(good.data(), good.size(), key, whole), ResourceArchive::DecodeStatus::kOk);
+    std::vector<uint8_t> lateFlip = good;
+    lateFlip[good.size() - 64] ^= 0x10;
+    std::vector<uint8_t> cutEnd = good;
+    cutEnd.resize(good.size() - 4096);
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& file;
+        bool good;
+    } cases[] = {{"intact", good, true}, {"a late byte flipped", lateFlip, false}, {"the end cut off", cutEnd, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::FILE* f = std::fopen(key, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.file.data(), 1, c.file.size(), f);
+        std::fclose(f);
+        testing::internal::CaptureStderr();
+        ResourceArchive::Prefetch(key);
+        const uint8_t* data = ResourceArchive::Open(key);
+        bool wholeOk = data != nullptr;
+        if (data != nullptr) {
+            // Last entry first: the lookups wait for bytes that are still coming in.
+            for (int i = ResourceArchive::EntryCount() - 1; i >= 0; --i) {
+                const ArchiveEntry* e = ResourceArchive::EntryAt(i);
+                const uint8_t* bytes = ResourceArchive::DataOf(e->name);
+                if (c.good) {
+                    ASSERT_NE(bytes, nullptr) << e->name;
+                    const size_t at = size_t(bytes - data) + 8 + 56 * size_t(ResourceArchive::EntryCount());
+                    EXPECT_TRUE(std::equal(bytes, bytes + e->size, whole.begin() + long(at))) << e->name;
+                }
+            }
+            wholeOk = ResourceArchive::FinishLoading();
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(wholeOk, c.good);
+        EXPECT_FALSE(ResourceArchive::StillLoading());
+        EXPECT_EQ(message, c.good ? "" : "uncompress failed.\n");
+        if (!c.good && data != nullptr) {
+            EXPECT_EQ(ResourceArchive::DataOf("BMP_TITLE"), nullptr) << "a damaged image hands out nothing";
+        }
+    }
+    std::remove(key);
+}
+
 }  // namespace

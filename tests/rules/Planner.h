@@ -37,7 +37,7 @@
 #include "game/engine/PlayerInput.h"
 #include "game/engine/RandomGenerator.h"
 #include "game/engine/Well.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
 
 namespace test {

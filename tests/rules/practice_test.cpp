@@ -138,6 +138,10 @@ TEST_F(Practice, APracticeGameWithItsOwnButtonsReplaysAsItWasPlayed) {
         if (test::InGame(side.game)) live.push_back(test::Capture(side.game));
     }
     ASSERT_EQ(practice.count, 1);
+    // The side reads the stored games again once its practice game is over.
+    side.Run(".*300");
+    EXPECT_TRUE(side.game.StartReplay(0));
+    EXPECT_FALSE(side.game.practice);
     // Played back, the practice record is the replay's game up to the take-over and the
     // player's after it, to the last frame.
     Game::CReplaySimulator simulator(practice);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "save/ReplayRecord.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
 
@@ -130,8 +131,7 @@ TEST(RecordEnd, AGameEndingWithEveryButtonHeldKeepsItsLastRun) {
     rig.Frame(".");  // the first GAME OVER frame stores the record
     ASSERT_EQ(rig.archive.count, 1);
     Game::CReplay stored;
-    stored.store = &rig.archive;
-    ASSERT_TRUE(stored.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, stored.data));
     // The first run's byte is its length, every later run's its length - 1.
     int frames = 0;
     for (int run = 0; run < rig.game.replay.runIndex; ++run) {
@@ -155,8 +155,7 @@ TEST_P(NamedModes, ARecordNamingTheModePlaysBackIdentically) {
     std::vector<FrameState> ignored;
     ASSERT_TRUE(test::PlayToGameOver(recorder, ignored, [&] { return player.Next(); }));
     Game::CReplay record;
-    record.store = &recorder.archive;
-    ASSERT_TRUE(record.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&recorder.archive, 0, record.data));
     const int startLevel = mode == 6 ? 600 : 0;
     std::memcpy(record.data + 56, &mode, 4);
     std::memcpy(record.data + 60, &startLevel, 4);
@@ -168,7 +167,7 @@ TEST_P(NamedModes, ARecordNamingTheModePlaysBackIdentically) {
     PlayBackFromDisk(first, 0, "named", played, firstRun);
     ASSERT_EQ(firstRun.game.play.mode, mode);
     const Game::CSinglePlay& g = firstRun.game;
-    record.SetResults(g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+    Game::SetReplayResults(record.data, g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
 
     SaveArchive second;
     second.AppendItem(record.data, Game::kReplayBytes);

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "game/rules/Grading.h"
-#include "game/rules/ModeTiming.h"
+#include "game/engine/ModeTiming.h"
+#include "save/ReplayRecord.h"
 #include "tests/rules/ReplayToolFixture.h"
 
 namespace {
@@ -228,8 +229,7 @@ TEST_F(ReplayTool, ExplainNamesTheOneRollConditionEachGameWasMadeToMiss) {
         ASSERT_GE(parting, 0);
         played.push_back(PlayGraded(other, v.manner, &top, parting));
         Game::CReplay record;
-        record.store = &other.archive;
-        ASSERT_TRUE(record.Load(0));
+        ASSERT_TRUE(Game::LoadReplay(&other.archive, 0, record.data));
         rig.archive.AppendItem(record.data, Game::kReplayBytes);
     }
     // The games did what they were made to do, as the rig saw them.

@@ -14,6 +14,7 @@
 #include "game/rules/ModeNames.h"
 #include "game/rules/Grading.h"
 #include "shell/Config.h"
+#include "save/ReplayRecord.h"
 #include "tests/rules/ReplayToolFixture.h"
 
 namespace {
@@ -29,12 +30,10 @@ TEST_F(ReplayTool, ListsEveryItemAsTheDemoListDoes) {
     const std::string save = WriteSave(rig);
     ToolRun r = Tool("list " + save);
     EXPECT_EQ(r.status, 0) << r.err;
-    Game::CReplay reader;
-    reader.store = &rig.archive;
     std::string expected;
     for (int n = 0; n < 3; ++n) {
         char line[Game::kReplayLineBytes];
-        reader.ListLine(n, line);
+        Game::ReplayListLine(&rig.archive, n, line);
         expected += std::string(line) + "\n";
     }
     EXPECT_EQ(r.out, expected);
@@ -72,8 +71,7 @@ TEST_F(ReplayTool, VerifyReproducesRecordedGamesAndCatchesAChangedRecord) {
     };
     for (const Change& c : changes) {
         Game::CReplay record;
-        record.store = &rig.archive;
-        ASSERT_TRUE(record.Load(1));
+        ASSERT_TRUE(Game::LoadReplay(&rig.archive, 1, record.data));
         int32_t value = 0;
         std::memcpy(&value, record.data + c.offset, size_t(c.bytes));
         value += c.delta;
@@ -97,14 +95,12 @@ TEST_F(ReplayTool, VerifyTakesSeveralSavesOnAnyNumberOfThreadsWithTheSameAnswer)
     const std::string first = WriteSave(rig);
     // A second file: the same games and one with a changed score, named by number.
     Game::CReplay record;
-    record.store = &rig.archive;
-    ASSERT_TRUE(record.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, record.data));
     record.data[84] ^= 1;
     test::SingleRig other;
     for (int n : {0, 1}) {
         Game::CReplay copy;
-        copy.store = &rig.archive;
-        ASSERT_TRUE(copy.Load(n));
+        ASSERT_TRUE(Game::LoadReplay(&rig.archive, n, copy.data));
         other.archive.AppendItem(copy.data, Game::kReplayBytes);
     }
     other.archive.AppendItem(record.data, Game::kReplayBytes);
@@ -143,8 +139,7 @@ TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
     // results a first playback gives.
     for (int mode = 5; mode <= 7; ++mode) {
         Game::CReplay record;
-        record.store = &rig.archive;
-        ASSERT_TRUE(record.Load(1));
+        ASSERT_TRUE(Game::LoadReplay(&rig.archive, 1, record.data));
         std::memcpy(record.data + 56, &mode, 4);
         test::SingleRig first;
         first.archive.AppendItem(record.data, Game::kReplayBytes);
@@ -152,7 +147,7 @@ TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
         std::vector<test::FrameState> frames;
         ASSERT_TRUE(test::PlayToGameOver(first, frames, [] { return std::string("."); }));
         const Game::CSinglePlay& g = first.game;
-        record.SetResults(g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+        Game::SetReplayResults(record.data, g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
         rig.archive.AppendItem(record.data, Game::kReplayBytes);
     }
     const std::string save = Path("modes.sav");
@@ -183,10 +178,8 @@ TEST_F(ReplayTool, ExportedRecordsImportIntoAnotherSaveFile) {
     r = Tool("verify " + other);
     EXPECT_EQ(r.status, 0) << r.out;
     Game::CReplay original, copy;
-    original.store = &rig.archive;
-    copy.store = &imported;
-    ASSERT_TRUE(original.Load(1));
-    ASSERT_TRUE(copy.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&rig.archive, 1, original.data));
+    ASSERT_TRUE(Game::LoadReplay(&imported, 0, copy.data));
     EXPECT_EQ(std::memcmp(original.data, copy.data, Game::kReplayBytes), 0);
     r = Tool("export " + save + " 2 " + Path("x.rec"));
     EXPECT_EQ(r.status, 2);
@@ -314,8 +307,7 @@ TEST_F(ReplayTool, ListReadsModeNamesAsTheGameReadsItsConfiguration) {
     RecordGame(rig, 1, 0);
     // The same game under each mode with a menu name, 0 .. 5.
     Game::CReplay record;
-    record.store = &rig.archive;
-    ASSERT_TRUE(record.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, record.data));
     SaveArchive names;
     for (int mode = 0; mode < 6; ++mode) {
         std::memcpy(record.data + 56, &mode, 4);
@@ -347,9 +339,7 @@ TEST_F(ReplayTool, ListReadsModeNamesAsTheGameReadsItsConfiguration) {
         std::string expected;
         for (int n = 0; n < 6; ++n) {
             char line[Game::kReplayLineBytes];
-            Game::CReplay reader;
-            reader.store = &names;
-            reader.ListLine(n, line, modeNames.Table());
+            Game::ReplayListLine(&names, n, line, modeNames.Table());
             expected += std::string(line) + "\n";
         }
         const ToolRun r = Tool("list " + save + " --modes " + ini);
@@ -384,10 +374,8 @@ TEST_F(ReplayTool, SalvageRecoversTheIntactRecordsOfAGameSave) {
     ASSERT_EQ(back.count, 2);
     for (int n = 0; n < 2; ++n) {
         Game::CReplay a, b;
-        a.store = &rig.archive;
-        b.store = &back;
-        ASSERT_TRUE(a.Load(n));
-        ASSERT_TRUE(b.Load(n));
+        ASSERT_TRUE(Game::LoadReplay(&rig.archive, n, a.data));
+        ASSERT_TRUE(Game::LoadReplay(&back, n, b.data));
         EXPECT_EQ(std::memcmp(a.data, b.data, Game::kReplayBytes), 0) << n;
     }
     r = Tool("verify " + out);
@@ -434,8 +422,7 @@ TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
         EXPECT_EQ(last, listLine + "\n");
         // The section times are the rules' own, as a playback of the record ends with them.
         Game::CReplay record;
-        record.store = &rig.archive;
-        ASSERT_TRUE(record.Load(n));
+        ASSERT_TRUE(Game::LoadReplay(&rig.archive, n, record.data));
         test::SingleRig again;
         again.archive.AppendItem(record.data, Game::kReplayBytes);
         ASSERT_TRUE(again.game.StartReplay(0));
@@ -485,8 +472,7 @@ TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
     test::SingleRig other;
     const Made late = RecordPlannedGame(other, 4, 0, dawdling, 500);
     Game::CReplay record;
-    record.store = &other.archive;
-    ASSERT_TRUE(record.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&other.archive, 0, record.data));
     rig.archive.AppendItem(record.data, Game::kReplayBytes);
     ASSERT_GE(quick.playTimeAt500, 0) << "the fast game never reached 500";
     ASSERT_GE(late.playTimeAt500, 0) << "the dawdling game never reached 500";

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "frontend/SectionSplits.h"
+#include "save/ReplayRecord.h"
 #include "tests/rules/ReplayToolFixture.h"
 #include "tools/replay/SplitChart.h"
 
@@ -137,8 +138,7 @@ TEST_F(SectionBestsTool, BestsNamesTheGoldOfEverySectionOverDamagedItemsAndTies)
     for (int start : {0, 1, 2}) live.push_back(RecordLive(rig, 1, start));
     // A copy of game 0 (a tie in every section: the first stored keeps it) and an item that is no replay.
     Game::CReplay copy;
-    copy.store = &rig.archive;
-    ASSERT_TRUE(copy.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, copy.data));
     rig.archive.AppendItem(copy.data, Game::kReplayBytes);
     rig.archive.AppendItem("something else", 14);
     const std::string save = Path("games.sav");

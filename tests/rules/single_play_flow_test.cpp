@@ -6,6 +6,7 @@
 
 #include "game/engine/NextBlock.h"
 #include "game/rules/Grading.h"
+#include "save/ReplayRecord.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/RulesHarness.h"
 
@@ -159,11 +160,11 @@ struct RollRig : test::SingleRig {
     explicit RollRig(int mode) {
         if (mode == 7 || mode == 6) {
             CReplay record;
-            record.SetHeader(mode, 999, 0, 0, "R");
+            Game::SetReplayHeader(record.data, mode, 999, 0, 0, "R");
             std::memcpy(record.data, "Replay File V1.7", 17);
             int8_t sequence[kSequenceLength];
             for (int i = 0; i < kSequenceLength; ++i) sequence[i] = int8_t(i % 7);
-            record.PackSequence(sequence);
+            Game::PackReplaySequence(record.data, sequence);
             archive.AppendItem(record.data, kReplayBytes);
             EXPECT_TRUE(game.StartReplay(0));
         } else {
@@ -337,8 +338,7 @@ TEST(GameOver, LastsThreeHundredFramesIgnoringButtonsAndStoresTheRecord) {
     EXPECT_EQ(rig.archive.count, 1);
 
     CReplay stored;
-    stored.store = &rig.archive;
-    ASSERT_TRUE(stored.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, stored.data));
     int32_t mode, finalLevel, score;
     std::memcpy(&mode, stored.data + 56, 4);
     std::memcpy(&finalLevel, stored.data + 68, 4);
@@ -352,7 +352,7 @@ TEST(Replay, StartReplayRefusesMissingAndForeignRecords) {
     test::SingleRig rig;
     EXPECT_FALSE(rig.game.StartReplay(0));
     CReplay bad;
-    bad.SetHeader(9, 0, 0, 0, "X");  // no such mode
+    Game::SetReplayHeader(bad.data, 9, 0, 0, 0, "X");  // no such mode
     std::memcpy(bad.data, "Replay File V1.7", 17);
     rig.archive.AppendItem(bad.data, kReplayBytes);
     rig.archive.AppendItem("Replay File V1.6", 17);
@@ -379,11 +379,11 @@ TEST(Replay, StartReplayTakesTheGameSetUpFromTheRecord) {
         SCOPED_TRACE(c.mode);
         test::SingleRig rig;
         CReplay record;
-        record.SetHeader(c.mode, c.startLevel, c.startTime, c.rollType, "R");
+        Game::SetReplayHeader(record.data, c.mode, c.startLevel, c.startTime, c.rollType, "R");
         std::memcpy(record.data, "Replay File V1.7", 17);
         int8_t sequence[kSequenceLength];
         for (int i = 0; i < kSequenceLength; ++i) sequence[i] = int8_t((i * 3) % 7);
-        record.PackSequence(sequence);
+        Game::PackReplaySequence(record.data, sequence);
         rig.archive.AppendItem(record.data, kReplayBytes);
         ASSERT_TRUE(rig.game.StartReplay(0));
         EXPECT_EQ(rig.game.state, kSingleStatePlaying);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/engine/Replay.h"
+#include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,16 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1) && item.size() >= 17) std::memcpy(item.data(), "Replay File V1.7", 17);
     archive->AppendItem(item.data(), int(item.size()));
     static Game::CReplay replay;
-    replay.store = archive;
     char line[Game::kReplayLineBytes];
-    replay.ListLine(0, line);
+    Game::ReplayListLine(archive, 0, line);
     if (std::strlen(line) >= sizeof(line)) __builtin_trap();
     char names[8][10];
     std::memset(names, 'N', sizeof(names));  // unterminated names must not overrun
-    replay.ListLine(0, line, names);
-    if (replay.Load(0)) {
+    Game::ReplayListLine(archive, 0, line, names);
+    if (Game::LoadReplay(archive, 0, replay.data)) {
         int8_t sequence[Game::kSequenceLength];
-        replay.UnpackSequence(sequence);
+        Game::UnpackReplaySequence(replay.data, sequence);
     }
     return 0;
 }

@@ -23,8 +23,8 @@ struct Listed {
 // Stores a record with a fixed date (2026/12/18) straight into the archive.
 void StoreRecord(SaveArchive& archive, const Listed& r) {
     Game::CReplay replay;
-    replay.SetHeader(r.mode, r.startLevel, 0, 0, r.name);
-    replay.SetResults(r.playTime, r.finalLevel, 0, 1234, r.grade);
+    Game::SetReplayHeader(replay.data, r.mode, r.startLevel, 0, 0, r.name);
+    Game::SetReplayResults(replay.data, r.playTime, r.finalLevel, 0, 1234, r.grade);
     std::memcpy(replay.data, "Replay File V1.7", 17);
     replay.data[34] = 26;
     replay.data[35] = 12;
@@ -33,17 +33,15 @@ void StoreRecord(SaveArchive& archive, const Listed& r) {
 }
 
 std::string LineOf(SaveArchive& archive, int n, const char (*names)[10] = nullptr) {
-    Game::CReplay reader;
-    reader.store = &archive;
     char line[Game::kReplayLineBytes];
-    reader.ListLine(n, line, names);
+    Game::ReplayListLine(&archive, n, line, names);
     return line;
 }
 
 TEST(ReplayRecord, HeaderAndResultsLandAtTheirOffsets) {
     Game::CReplay r;
-    r.SetHeader(3, 100, 7, 2, "PLAYER");
-    r.SetResults(31500, 999, 3690, 123456, 19);
+    Game::SetReplayHeader(r.data, 3, 100, 7, 2, "PLAYER");
+    Game::SetReplayResults(r.data, 31500, 999, 3690, 123456, 19);
     EXPECT_EQ(Get32(r.data + 56), 3);
     EXPECT_EQ(Get32(r.data + 60), 100);
     EXPECT_EQ(Get32(r.data + 64), 7);
@@ -56,7 +54,7 @@ TEST(ReplayRecord, HeaderAndResultsLandAtTheirOffsets) {
     EXPECT_EQ(Get16(r.data + 78), 19);
 
     // Read back field by field, with a negative roll type kept as stored.
-    r.SetHeader(7, 999, 0, -1, "");
+    Game::SetReplayHeader(r.data, 7, 999, 0, -1, "");
     const Game::ReplayHeader h = Game::ReadReplayHeader(r.data);
     EXPECT_EQ(h.mode, 7);
     EXPECT_EQ(h.startLevel, 999);
@@ -71,10 +69,10 @@ TEST(ReplayRecord, HeaderAndResultsLandAtTheirOffsets) {
 
 TEST(ReplayRecord, NamesKeepTenCharactersAndAnEmptyNameIsOneNul) {
     Game::CReplay r;
-    r.SetHeader(0, 0, 0, 0, "ABCDEFGHIJKLMNOP");
+    Game::SetReplayHeader(r.data, 0, 0, 0, 0, "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data + 40)), "ABCDEFGHIJ");
     EXPECT_EQ(r.data[50], 0);
-    r.SetHeader(0, 0, 0, 0, "");
+    Game::SetReplayHeader(r.data, 0, 0, 0, 0, "");
     EXPECT_EQ(r.data[40], 0);
     EXPECT_EQ(r.data[41], 0);  // the old name is gone
 }
@@ -83,20 +81,19 @@ TEST(ReplayRecord, SequencePacksTwoPiecesPerByteHighNibbleFirst) {
     int8_t sequence[Game::kSequenceLength];
     for (int i = 0; i < Game::kSequenceLength; ++i) sequence[i] = int8_t((i * 5 + i / 7) % 7);
     Game::CReplay r;
-    r.PackSequence(sequence);
+    Game::PackReplaySequence(r.data, sequence);
     EXPECT_EQ(r.data[128], (sequence[0] << 4) | sequence[1]);
     EXPECT_EQ(r.data[627], (sequence[998] << 4) | sequence[999]);
     int8_t back[Game::kSequenceLength];
-    r.UnpackSequence(back);
+    Game::UnpackReplaySequence(r.data, back);
     EXPECT_EQ(std::memcmp(sequence, back, sizeof(back)), 0);
 }
 
 TEST(ReplayRecord, SaveStampsMagicAndDateAndAppends) {
     SaveArchive archive;
     Game::CReplay r;
-    r.store = &archive;
-    r.SetHeader(1, 0, 0, 0, "A");
-    r.Save();
+    Game::SetReplayHeader(r.data, 1, 0, 0, 0, "A");
+    Game::StoreReplay(&archive, r.data);
     ASSERT_EQ(archive.count, 1);
     EXPECT_EQ(std::memcmp(r.data, "Replay File V1.7", 17), 0);
     EXPECT_GE(r.data[35], 1);
@@ -104,8 +101,7 @@ TEST(ReplayRecord, SaveStampsMagicAndDateAndAppends) {
     EXPECT_GE(r.data[36], 1);
 
     Game::CReplay loaded;
-    loaded.store = &archive;
-    ASSERT_TRUE(loaded.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&archive, 0, loaded.data));
     EXPECT_EQ(std::memcmp(loaded.data, r.data, Game::kReplayBytes), 0);
 }
 
@@ -117,10 +113,9 @@ TEST(ReplayRecord, LoadRefusesMissingForeignAndOversizedItems) {
     std::memcpy(&big[0], "Replay File V1.7", 17);
     archive.AppendItem(big.data(), int(big.size()));
     Game::CReplay r;
-    r.store = &archive;
     r.data[500] = 77;
     for (int n : {0, 1, 2, -1}) {
-        EXPECT_FALSE(r.Load(n)) << n;
+        EXPECT_FALSE(Game::LoadReplay(&archive, n, r.data)) << n;
         EXPECT_EQ(r.data[500], 77) << "data left as it was";
     }
 }
@@ -128,13 +123,12 @@ TEST(ReplayRecord, LoadRefusesMissingForeignAndOversizedItems) {
 TEST(ReplayRecord, AShortItemLoadsWithZerosPastItsEnd) {
     SaveArchive archive;
     Game::CReplay full;
-    full.SetHeader(2, 300, 0, 0, "SHORT");
+    Game::SetReplayHeader(full.data, 2, 300, 0, 0, "SHORT");
     std::memcpy(full.data, "Replay File V1.7", 17);
     archive.AppendItem(full.data, 64);  // the header up to the start time
     Game::CReplay r;
     std::memset(r.data, 0xAB, sizeof(r.data));
-    r.store = &archive;
-    ASSERT_TRUE(r.Load(0));
+    ASSERT_TRUE(Game::LoadReplay(&archive, 0, r.data));
     EXPECT_EQ(Get32(r.data + 56), 2);
     EXPECT_EQ(Get32(r.data + 60), 300);
     for (int i = 64; i < Game::kReplayBytes; ++i) ASSERT_EQ(r.data[i], 0) << i;

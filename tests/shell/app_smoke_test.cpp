@@ -192,6 +192,69 @@ TEST_F(GameBinary, AnArchiveKeyedForAnotherNameIsRefusedTheSameWay) {
     EXPECT_NE(Slurp(dir / "out.txt").find("ERROR:dravik.dat "), std::string::npos);
 }
 
+// An archive whose directory and first entries inflate long before its end: a
+// late entry of a megabyte of noise (stored as it is) after the small ones.
+void PackArchiveWithALateEntry(const fs::path& dir, const std::string& packPath) {
+    std::string noise(1 << 20, '\0');
+    uint32_t seed = 99;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    Write(dir / "late", noise);
+    Write(dir / "dust", std::string(64, '\x11'));
+    Write(dir / "manifest", "ETC_DUST dust 0 0\nSND_LATE late 0 0\n");
+    const std::string cmd = "cd '" + dir.string() + "' && '" + packPath + "' build dravik.dat manifest";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A damaged archive ends the start-up as a missing one does: the archive message on
+// standard output (the inflate's own line and the English one on standard error),
+// status 1, and nothing saved. Damage near the start is found before anything is
+// built; damage in a late entry may be found after the title is drawn, never after
+// the second frame.
+TEST_F(GameBinary, ADamagedArchiveIsReportedWithTheArchiveMessageAndStatusOne) {
+    PackArchiveWithALateEntry(dir, packPath);
+    const std::string good = Slurp(dir / "dravik.dat");
+    ASSERT_GT(good.size(), 1u << 20);
+    const std::string message = "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n";
+    auto flipped = [&](size_t at) {
+        std::string f = good;
+        f[at] = char(f[at] ^ 0x24);
+        return f;
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        bool foundAtOnce;
+    } cases[] = {
+        {"cut to half its length", good.substr(0, good.size() / 16 * 8), true},
+        {"bytes flipped in the directory", flipped(20), true},
+        {"bytes flipped in a late entry", flipped(good.size() - 200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(dir / "dravik.dat", c.file);
+        fs::remove(dir / "dravik.nv");
+        fs::remove(dir / "dravik.sav");
+        Start();
+        const int status = WaitForExit(20000);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string out = Slurp(dir / "out.txt");
+        const std::string err = Slurp(dir / "err.txt");
+        if (c.foundAtOnce) {
+            EXPECT_EQ(out, message);
+        }
+        ASSERT_GE(out.size(), message.size());
+        EXPECT_EQ(out.substr(out.size() - message.size()), message);
+        const std::string english = "uncompress failed.\nCould not read the resource archive dravik.dat in ";
+        EXPECT_NE(err.find(english), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir / "dravik.nv")) << "nothing is saved";
+        EXPECT_FALSE(fs::exists(dir / "dravik.sav")) << "nothing is saved";
+    }
+}
+
 // "ファイル読み込みオープンに失敗" in Shift-JIS, followed by its line end.
 constexpr char kNoSaveFileYet[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x83\x49\x81\x5b\x83\x76"

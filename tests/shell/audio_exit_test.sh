@@ -32,27 +32,7 @@ printf 'SND_MENU music 2000 1\nSND_SE_DECISION blip 0 0\nSND_SE_SELECT blip 0 0\
 
 . "$here/../frontend/xvfb_display.sh"
 # An X server on a display of our own.
-start_x() {
-  for attempt in 0 1 2 3 4; do
-    n=$(free_display "$attempt") || break
-    Xvfb ":$n" -noreset -screen 0 320x240x16 >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
-        DISPLAY=":$n"
-        export DISPLAY
-        return 0
-      fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-  done
-  echo "no X display could be started" >&2
-  exit 1
-}
-start_x
+start_xvfb 320x240x16 || { echo "no X display could be started" >&2; exit 1; }
 
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.2; }
 

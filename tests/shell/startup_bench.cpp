@@ -1,6 +1,7 @@
 // Start-up to the first picture: the game (from its run folder, to its first game
-// frame: the splash is update 1, the first frame update 2) against a bare SDL
-// program that opens the same window and audio device. Each run is a whole new
+// frame, the first screen update after its caption is set, so after any splash)
+// against a bare SDL program that opens the same window (the size of the run
+// folder's dravik.ini) and audio device. Each run is a whole new
 // process, started here and ended by the preloaded first_frame_exit library.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ std::string BuildDir()
 
 // Runs program with args in folder, its first `updates` screen updates allowed;
 // true when it ended with status 0.
-bool RunUntilUpdate(const std::string& folder, const std::vector<std::string>& args, int updates)
+bool RunUntilUpdate(const std::string& folder, const std::vector<std::string>& args, int updates,
+                    bool afterCaption)
 {
     const std::string preload = BuildDir() + "/tests/shell/libfirst_frame_exit.so";
     const std::string limit = std::to_string(updates);
@@ -32,6 +35,7 @@ bool RunUntilUpdate(const std::string& folder, const std::vector<std::string>& a
         }
         setenv("LD_PRELOAD", preload.c_str(), 1);
         setenv("DRAVIK_EXIT_AT_UPDATE", limit.c_str(), 1);
+        setenv("DRAVIK_COUNT_AFTER_CAPTION", afterCaption ? "1" : "0", 1);
         std::vector<char*> argv;
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -48,19 +52,34 @@ void BM_StartUpGame(benchmark::State& state)
 {
     const std::string run = BuildDir() + "/run";
     for (auto _ : state) {
-        if (!RunUntilUpdate(run, {run + "/dravik"}, 2)) {
+        if (!RunUntilUpdate(run, {run + "/dravik"}, 1, true)) {
             state.SkipWithError("the game did not reach its first frame");
             return;
         }
     }
 }
 
+// A key of the run folder's dravik.ini as text, or fallback.
+std::string IniValue(const std::string& folder, const std::string& key, const std::string& fallback)
+{
+    std::ifstream ini(folder + "/dravik.ini");
+    std::string line;
+    while (std::getline(ini, line)) {
+        if (line.rfind(key + "=", 0) == 0) {
+            return line.substr(key.size() + 1);
+        }
+    }
+    return fallback;
+}
+
 void BM_StartUpBareSdl(benchmark::State& state)
 {
     const std::string run = BuildDir() + "/run";
     const std::string bare = BuildDir() + "/tests/shell/bare_sdl_start";
+    const std::vector<std::string> args = {bare, IniValue(run, "width", "320"), IniValue(run, "height", "240"),
+                                           IniValue(run, "samplerate", "22050"), IniValue(run, "sound_buffer", "256")};
     for (auto _ : state) {
-        if (!RunUntilUpdate(run, {bare, "320", "240", "22050", "256"}, 1)) {
+        if (!RunUntilUpdate(run, args, 1, false)) {
             state.SkipWithError("the bare SDL program failed");
             return;
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/engine/Replay.h"
+#include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/LooseRecord.h"
 
@@ -17,10 +18,9 @@ void ImportAndList(const uint8_t* data, size_t size) {
     while (archive.count > 0) archive.RemoveItem(0);
     if (!archive.AppendItem(data, int(size))) __builtin_trap();
     Game::CReplay reader;
-    reader.store = &archive;
-    if (!reader.Load(0) || std::memcmp(reader.data, data, size) != 0) __builtin_trap();
+    if (!Game::LoadReplay(&archive, 0, reader.data) || std::memcmp(reader.data, data, size) != 0) __builtin_trap();
     char line[Game::kReplayLineBytes];
-    reader.ListLine(0, line);
+    Game::ReplayListLine(&archive, 0, line);
     if (std::strlen(line) >= sizeof line) __builtin_trap();
 }
 

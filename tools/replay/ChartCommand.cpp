@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/SectionSplits.h"
+#include "game/engine/ModeRules.h"
 #include "game/engine/Replay.h"
 #include "game/rules/Grading.h"
 #include "graphics/PngWriter.h"
@@ -26,10 +27,11 @@ constexpr size_t kMostGames = 20;
 std::string LegendOf(int item, const uint8_t record[Game::kReplayBytes]) {
     const Game::ReplayHeader h = Game::ReadReplayHeader(record);
     const Game::ReplayStamp stamp = Game::ReadReplayStamp(record);
+    const bool graded = Game::ModeRulesOf(h.mode).listShowsGrade;
     char text[96];
     std::snprintf(text, sizeof text, "%d  %02d-%02d-%02d  LEVEL %d  %s%s%s", item, stamp.year % 100,
-                  stamp.month % 100, stamp.day % 100, h.finalLevel, h.mode == 3 ? Game::GradeName(h.grade) : "",
-                  h.mode == 3 ? "  " : "", ReplayTimeText(h.playTime).c_str());
+                  stamp.month % 100, stamp.day % 100, h.finalLevel, graded ? Game::GradeName(h.grade) : "",
+                  graded ? "  " : "", ReplayTimeText(h.playTime).c_str());
     return text;
 }
 
@@ -61,13 +63,12 @@ int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     std::vector<int> items;
     int mode = -1;
     Game::CReplay reader;
-    reader.store = &archive;
     if (line.args.size() > 2) {
         if (line.Has("mode")) return Usage(err, "chart");
         for (size_t a = 1; a + 1 < line.args.size(); ++a) {
             long n = 0;
             if (!ParseCount(line.args[a], kSaveMaxEntries - 1, n)) return Usage(err, "chart");
-            if (!reader.Load(int(n))) {
+            if (!Game::LoadReplay(&archive, int(n), reader.data)) {
                 Complain(err, "%s", WhyNoRecord(archive, int(n)).c_str());
                 return kExitError;
             }
@@ -86,7 +87,7 @@ int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         mode = int(menuMode) - 1;
         std::vector<std::pair<long, int>> dated;
         for (int n = 0; n < archive.count; ++n)
-            if (reader.Load(n) && Game::ReadReplayHeader(reader.data).mode == mode) dated.push_back({DateKey(reader.data), n});
+            if (Game::LoadReplay(&archive, n, reader.data) && Game::ReadReplayHeader(reader.data).mode == mode) dated.push_back({DateKey(reader.data), n});
         std::stable_sort(dated.begin(), dated.end(),
                          [](const std::pair<long, int>& a, const std::pair<long, int>& b) { return a.first < b.first; });
         if (dated.size() > kMostGames) dated.erase(dated.begin(), dated.end() - long(kMostGames));
@@ -105,7 +106,7 @@ int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     Game::CReplaySimulator simulator(archive);
     for (int n : items) {
         Game::ReplayOutline outline;
-        if (!reader.Load(n) || !simulator.Outline(n, outline)) {
+        if (!Game::LoadReplay(&archive, n, reader.data) || !simulator.Outline(n, outline)) {
             Complain(err, "record %d cannot be played back", n);
             return kExitError;
         }

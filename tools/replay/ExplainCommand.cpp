@@ -10,6 +10,7 @@
 
 #include "frontend/ReplayResim.h"
 #include "frontend/SectionSplits.h"
+#include "game/engine/ModeRules.h"
 #include "game/engine/Play.h"
 #include "game/rules/Grading.h"
 #include "game/rules/SinglePlay.h"
@@ -24,8 +25,6 @@ namespace ReplayTool {
 
 namespace {
 
-constexpr int kGradedMode = 3;
-constexpr int kMarksMode = 4;
 
 struct SectionFacts {
     int index = 0;
@@ -58,14 +57,14 @@ public:
         }
         if (playing && g.play.clearState != Game::kClearInRoll) sections.back().lastLevel = g.play.level;
         // The rules decide the roll type on the first frame the final level is reached.
-        if (!judged && g.play.mode == kGradedMode && g.play.clearState == Game::kClearReachedStop) {
+        if (!judged && Game::ModeRulesOf(g.play.mode).grades && g.play.clearState == Game::kClearReachedStop) {
             judged = true;
             judgedFrame = frame;
             judgedLevel = g.play.level;
             rollTypeThen = g.rollType;
             Game::JudgeInvisibleRoll(g.playTime, g.sectionTime, g.fourLinesBySection, g.grade, conditions);
         }
-        if (g.play.mode == kMarksMode) {
+        if (Game::ModeRulesOf(g.play.mode).marks) {
             if (!markM.happened && g.grade == Game::kGradeM) markM = {true, frame, g.playTime, g.play.level};
             if (!markGM.happened && g.grade == Game::kGradeGM) markGM = {true, frame, g.playTime, g.play.level};
             if (!cutOff.happened && g.play.stopAt500) cutOff = {true, frame, g.playTime, g.play.level};
@@ -158,8 +157,7 @@ struct Against {
 
 bool CompareAgainst(SaveArchive& archive, long n, long m, const std::string& file, Against& against, std::FILE* err) {
     Game::CReplay reader;
-    reader.store = &archive;
-    if (!reader.Load(int(m))) {
+    if (!Game::LoadReplay(&archive, int(m), reader.data)) {
         Complain(err, "%s: %s", file.c_str(), WhyNoRecord(archive, int(m)).c_str());
         return false;
     }
@@ -203,8 +201,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
     Game::CReplay reader;
-    reader.store = &archive;
-    if (!reader.Load(int(n))) {
+    if (!Game::LoadReplay(&archive, int(n), reader.data)) {
         Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }
@@ -220,9 +217,10 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     Against against;
     if (againstRecord >= 0 && !CompareAgainst(archive, n, againstRecord, line.args[0], against, err)) return kExitError;
     char listLine[Game::kReplayLineBytes];
-    reader.ListLine(int(n), listLine);
+    Game::ReplayListLine(&archive, int(n), listLine);
     const int mode = g.play.mode;
-    const bool graded = mode == kGradedMode, marks = mode == kMarksMode && facts.startLevel == 0;
+    const Game::ModeRules& rules = Game::ModeRulesOf(mode);
+    const bool graded = rules.grades, marks = rules.marks && facts.startLevel == 0;
 
     if (line.Has("json")) {
         std::fprintf(out, "{\"record\": %ld, \"mode\": %d, \"startLevel\": %d, \"frames\": %d, \"sections\": [", n,

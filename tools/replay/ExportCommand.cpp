@@ -17,8 +17,7 @@ int RunExport(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     const std::string& path = line.args[2];
     if (!CheckOutputPath(path, line.args[0], err)) return kExitError;
     Game::CReplay record;
-    record.store = &archive;
-    if (!record.Load(int(n))) {
+    if (!Game::LoadReplay(&archive, int(n), record.data)) {
         Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }

@@ -6,7 +6,7 @@
 #include "game/engine/Replay.h"
 #include "graphics/PngWriter.h"
 #include "movie/MovieRecorder.h"
-#include "movie/ReplayMovie.h"
+#include "render/ReplayMovie.h"
 #include "resources/ResourceArchive.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"
@@ -53,8 +53,7 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     if (!OpenArchive(archive, line.args[0], err) || !CheckOutputPath(line.args[3], line.args[0], err))
         return kExitError;
     Game::CReplay record;
-    record.store = &archive;
-    if (!record.Load(int(n))) {
+    if (!Game::LoadReplay(&archive, int(n), record.data)) {
         Complain(err, "%s: %s", line.args[0].c_str(), WhyNoRecord(archive, int(n)).c_str());
         return kExitError;
     }

@@ -25,22 +25,21 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
     Game::CReplay reader;
-    reader.store = &archive;
     const bool json = line.Has("json");
     if (json) std::fputs("[", out);
     for (int n = 0; n < archive.count; ++n) {
         char text[Game::kReplayLineBytes];
-        reader.ListLine(n, text, modes.Table());
+        Game::ReplayListLine(&archive, n, text, modes.Table());
         if (!json) {
             std::fprintf(out, "%s\n", text);
             continue;
         }
         std::fprintf(out, "%s\n {\"record\": %d, \"line\": %s", n ? "," : "", n, JsonText(text).c_str());
-        if (reader.Load(n)) {
+        if (Game::LoadReplay(&archive, n, reader.data)) {
             const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);
             const Game::ReplayStamp stamp = Game::ReadReplayStamp(reader.data);
             const int mode = h.mode;
-            const char* modeName = modes.fromFile ? (mode >= 0 && mode < Game::kModeNameSlots ? modes.names[mode] : "")
+            const char* modeName = modes.fromFile ? (Game::KnownMode(mode) ? modes.names[mode] : "")
                                                   : Game::DefaultModeName(mode);
             std::fprintf(out,
                          ", \"player\": %s, \"mode\": %d, \"modeName\": %s, \"startLevel\": %d, \"finalLevel\": %d,"

@@ -74,7 +74,7 @@ std::string ModeText(int mode, const char (*names)[Game::kModeNameBytes]) {
 
 std::string ModeLabel(int mode, const char (*names)[Game::kModeNameBytes]) {
     const char* name = "";
-    if (mode >= 0 && mode < Game::kModeNameSlots) name = names ? names[mode] : Game::DefaultModeName(mode);
+    if (Game::KnownMode(mode)) name = names ? names[mode] : Game::DefaultModeName(mode);
     if (name[0] != '\0') return name;
     return "MODE " + std::to_string(mode + 1);
 }

@@ -1,4 +1,4 @@
-// render: a replay as a movie (movie/ReplayMovie.h): AVI as the game records it, or
+// render: a replay as a movie (render/ReplayMovie.h): AVI as the game records it, or
 // MP4, MKV and WebM made by ffmpeg, whole or a part, enlarged with whole pixels, a long
 // one by workers on every core (or on --jobs of them).
 #include <limits.h>
@@ -12,9 +12,9 @@
 #include "frontend/Main.h"
 #include "frontend/ReplayResim.h"
 #include "game/rules/SinglePlay.h"
-#include "movie/FfmpegOutput.h"
+#include "render/FfmpegOutput.h"
 #include "movie/MovieRecorder.h"
-#include "movie/ReplayMovie.h"
+#include "render/ReplayMovie.h"
 #include "resources/ResourceArchive.h"
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"

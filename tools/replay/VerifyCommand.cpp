@@ -141,8 +141,7 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
             job->record = n;
             job->asked = !every;
             Game::CReplay reader;
-            reader.store = &archive;
-            job->loaded = reader.Load(n);
+            job->loaded = Game::LoadReplay(&archive, n, reader.data);
             if (job->loaded) {
                 std::copy(reader.data, reader.data + Game::kReplayBytes, job->bytes);
                 const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);

@@ -1,0 +1,467 @@
+// The ffmpeg child: started with posix_spawn, its standard input taking the pictures
+// (raw 4:2:0 YUV, converted here) and descriptor 3 the sound (raw signed 16-bit mono at
+// 44100 Hz). The sound runs at most three frames ahead of the pictures, far less than a
+// pipe holds, so neither pipe can stall the other. The pieces of a long movie and their
+// joining use the same settings.
+#include "render/FfmpegOutput.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "movie/MovieRecorder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSoundDescriptor = 3;
+
+bool IsExecutable(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Codec settings by kind and quality (the H.264 quality number: lower is finer, 0 is
+// lossless). The game moves by whole pixels, so motion is searched to whole pixels only,
+// and tuned for PSNR: no adaptive quantization, no psycho-visual tuning, which move bits
+// where the eye would not miss them and cost a dB of PSNR at the same size. Measured on a
+// busy minute of 20G play over the moving backgrounds at scale 3, decoded and compared in
+// RGB with the lossless movie enlarged the same way:
+// - chroma from the enlarged picture (see WritePicture) lifts the best a 4:2:0 picture can
+//   reach from 33.5 to 35.8 dB: what made quality 38 look soft was half this loss;
+// - the 8 x 8 transform: 14 % smaller at the same PSNR, now that colour edges are sharp;
+// - one B picture between the others: 17 % smaller for 8 % more time (two: no smaller);
+// - two reference pictures, quantizer compression 0.4: a few % smaller;
+// - quality 23: 33.9 dB on average, 32.0 over the worst tenth of the pictures, 13.3 MB a
+//   minute with the sound, at 2.5 times the speed of real time per worker (quality 25:
+//   33.4 and 31.6 dB, 12.1 MB); the whole "veryfast" preset tuned for PSNR at 25 gave the
+//   same pictures for 60 % more time.
+// Sound at 48 kbit/s (mono): 0.36 MB a minute, clean for the game's samples. A key picture
+// at least every 10 s.
+struct CodecSettings {
+    std::vector<std::string> video, sound, container;
+};
+
+CodecSettings CodecFor(VideoKind kind, int quality) {
+    const std::vector<std::string> h264 = {
+        "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-crf", std::to_string(quality), "-x264-params",
+        "subme=0:me=dia:ref=2:qcomp=0.4:bframes=1:b-adapt=0:keyint=600", "-pix_fmt", "yuv420p"};
+    switch (kind) {
+        case VideoKind::kMp4:
+            return {h264, {"-c:a", "aac", "-b:a", "48k"}, {"-f", "mp4", "-movflags", "+faststart"}};
+        case VideoKind::kMkv:
+            // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
+            // the game's does; it would start 1024 samples late with AAC.
+            return {h264, {"-c:a", "libopus", "-b:a", "48k"}, {"-f", "matroska"}};
+        case VideoKind::kWebm:
+            // VP9 numbers its own scale up to 63: the quality is taken nine steps coarser.
+            return {{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf",
+                     std::to_string(std::min(63, quality + 9)), "-b:v", "0", "-pix_fmt", "yuv420p"},
+                    {"-c:a", "libopus", "-b:a", "48k"},
+                    {"-f", "webm"}};
+        default:
+            return {};
+    }
+}
+
+// The start of every ffmpeg command: quiet but for errors, never reading the terminal.
+std::vector<std::string> CommandStart(const std::string& program) {
+    return {program, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+}
+
+// The raw pictures on standard input, as WritePicture makes them: enlarged k times.
+std::vector<std::string> PictureInput(int k) {
+    const std::string size = std::to_string(kMovieWidth * k) + "x" + std::to_string(kMovieHeight * k);
+    return {"-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv", "-colorspace", "smpte170m",
+            "-video_size", size, "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
+            "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0"};
+}
+
+// The raw sound, 16-bit mono at the movie's rate, from source (a pipe or a file).
+std::vector<std::string> SoundInput(const std::string& source) {
+    return {"-f", "s16le", "-sample_rate", std::to_string(kMovieSampleRate), "-channels", "1",
+            "-thread_queue_size", "1024", "-probesize", "32", "-analyzeduration", "0", "-i", source};
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+// A picture is 113 kB at the game's size, a megabyte enlarged 3 times: a pipe that holds
+// one or more lets each write go through in one piece instead of two to sixteen turns of
+// the two processes. The system may refuse the size; the pipe then works as it is.
+constexpr int kPicturePipeBytes = 1 << 20;
+
+// ffmpeg takes a name with a colon for a protocol and one starting with a dash for an
+// option: every file it is given is spelled as a plain file.
+std::string FileArgument(const std::string& path) { return "file:" + path; }
+
+// How long a pipe to ffmpeg may stay full before its log is read for an error. ffmpeg
+// that has failed to write its file can stop reading its input without ever leaving,
+// and this program would wait on the full pipe for good.
+constexpr int kStalledPipeMilliseconds = 1000;
+
+// A descriptor for ffmpeg's messages: a file in memory, which goes away with the last
+// descriptor, so no render leaves one behind and none needs a folder to write in. -1
+// when none can be made.
+int OpenLog() { return ::memfd_create("ffmpeg-messages", MFD_CLOEXEC); }
+
+// The first line ffmpeg wrote to the log open on fd, or "" when it has said nothing.
+std::string FirstLineOf(int fd) {
+    char text[512];
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, text, sizeof text - 1, 0);
+    std::string line(text, n > 0 ? size_t(n) : 0);
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// Waits for pid; "" when it exited with status 0, else how it ended.
+std::string WaitedEnd(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "" : "status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("ended by ") + ::strsignal(WTERMSIG(status));
+    return "an unknown end";
+}
+
+// Starts program with args, its standard input from inFd and descriptor 3 from soundFd
+// (each when >= 0), its messages into logFd when >= 0. Every other descriptor of
+// this program is opened close-on-exec, so the child holds no other pipe's end (which
+// would keep that pipe's reader from ever seeing its end). 0 or the error number.
+int Spawn(const std::vector<std::string>& args, int inFd, int soundFd, int logFd, pid_t& pid) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // In this order: the log's descriptor may be the one the sound takes last.
+    if (logFd >= 0) posix_spawn_file_actions_adddup2(&actions, logFd, 2);
+    if (inFd >= 0) posix_spawn_file_actions_adddup2(&actions, inFd, 0);
+    if (soundFd >= 0) posix_spawn_file_actions_adddup2(&actions, soundFd, kSoundDescriptor);
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+}  // namespace
+
+VideoKind VideoKindOf(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos) return VideoKind::kUnknown;
+    std::string ending = path.substr(dot + 1);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "avi") return VideoKind::kAvi;
+    if (ending == "mp4") return VideoKind::kMp4;
+    if (ending == "mkv") return VideoKind::kMkv;
+    if (ending == "webm") return VideoKind::kWebm;
+    return VideoKind::kUnknown;
+}
+
+const char* const kNoFfmpegMessage =
+    "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)";
+
+std::string FindFfmpeg() {
+    if (const char* chosen = std::getenv("DRAVIK_FFMPEG")) return IsExecutable(chosen) ? chosen : "";
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
+        if (IsExecutable(candidate)) return candidate;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return "";
+}
+
+CFfmpegOutput::~CFfmpegOutput() {
+    std::string ignored;
+    Close(ignored);
+}
+
+bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, int quality, std::string& why) {
+    const CodecSettings codec = CodecFor(kind, quality);
+    std::vector<std::string> args = CommandStart("");
+    Append(args, PictureInput(scale));
+    Append(args, SoundInput("pipe:" + std::to_string(kSoundDescriptor)));
+    Append(args, codec.video);
+    Append(args, codec.sound);
+    Append(args, codec.container);
+    args.push_back(FileArgument(path));
+    return !codec.video.empty() && Start(args, true, true, scale, scale, why);
+}
+
+bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int quality, int threads,
+                                 std::string& why) {
+    const CodecSettings codec = CodecFor(kind, quality);
+    std::vector<std::string> args = CommandStart("");
+    Append(args, PictureInput(scale));
+    Append(args, codec.video);
+    Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), FileArgument(path)});
+    return !codec.video.empty() && Start(args, true, false, scale, scale, why);
+}
+
+bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, std::string& why) {
+    const CodecSettings codec = CodecFor(kind, kDefaultVideoQuality);
+    std::vector<std::string> args = CommandStart("");
+    Append(args, SoundInput("pipe:0"));
+    Append(args, codec.sound);
+    args.push_back(FileArgument(path));
+    return !codec.video.empty() && Start(args, false, true, 1, 1, why);
+}
+
+const char* PictureEnding(VideoKind kind) {
+    return kind == VideoKind::kMp4 ? ".mp4" : kind == VideoKind::kMkv ? ".mkv" : ".webm";
+}
+
+const char* SoundEnding(VideoKind kind) {
+    // MPEG-4 and Matroska sound files keep the encoder's delay, as the movie must.
+    return kind == VideoKind::kMp4 ? ".m4a" : kind == VideoKind::kMkv ? ".mka" : ".webm";
+}
+
+bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale,
+                          int enlargedHere, std::string& why) {
+    args[0] = FindFfmpeg();
+    if (args[0].empty()) {
+        why = kNoFfmpegMessage;
+        return false;
+    }
+    if (scale < 1) {
+        why = "no such video kind";
+        return false;
+    }
+    logFd = OpenLog();
+    if (logFd < 0) {
+        why = std::string("no file for ffmpeg's messages: ") + std::strerror(errno);
+        return false;
+    }
+    int video[2] = {-1, -1}, sound[2] = {-1, -1};
+    if ((withPictures && ::pipe2(video, O_CLOEXEC) != 0) || (withSound && ::pipe2(sound, O_CLOEXEC) != 0)) {
+        why = std::string("no pipe: ") + std::strerror(errno);
+        for (int fd : {video[0], video[1], logFd})
+            if (fd >= 0) ::close(fd);
+        logFd = -1;
+        return false;
+    }
+    if (withPictures) ::fcntl(video[1], F_SETPIPE_SZ, kPicturePipeBytes);
+    // This side never blocks in a write: WriteAll waits on the pipe itself, and looks
+    // at the log while it stays full.
+    for (int fd : {video[1], sound[1]})
+        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // A dead ffmpeg must show as a failed write, not end this program.
+    ::signal(SIGPIPE, SIG_IGN);
+
+    this->enlargedHere = enlargedHere;
+    if (withPictures)
+        yuv.assign(size_t(kMovieWidth * enlargedHere) * size_t(kMovieHeight * enlargedHere) * 3 / 2, 0);
+    // The sound comes on descriptor 3 beside the pictures, on standard input alone.
+    const int spawned = withPictures ? Spawn(args, video[0], sound[0], logFd, child)
+                                     : Spawn(args, sound[0], -1, logFd, child);
+    for (int fd : {video[0], sound[0]})
+        if (fd >= 0) ::close(fd);
+    if (spawned != 0) {
+        for (int fd : {video[1], sound[1], logFd})
+            if (fd >= 0) ::close(fd);
+        child = logFd = -1;
+        why = "cannot start " + args[0] + ": " + std::strerror(spawned);
+        return false;
+    }
+    videoFd = video[1];
+    soundFd = sound[1];
+    failed = false;
+    return true;
+}
+
+bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
+    if (failed || fd < 0) return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, p, bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd full = {fd, POLLOUT, 0};
+            if (errno == EAGAIN && ::poll(&full, 1, kStalledPipeMilliseconds) == 0 && !FirstLineOf(logFd).empty()) {
+                // ffmpeg has reported an error and takes no more: it will not end by itself.
+                Stop();
+                failed = true;
+                return false;
+            }
+            continue;
+        }
+        if (n <= 0) {
+            failed = true;
+            return false;
+        }
+        p += n;
+        bytes -= size_t(n);
+    }
+    return true;
+}
+
+namespace {
+
+// Each of count samples repeated k times across. With k known when compiled the repeat
+// becomes plain stores; a loop over a k read at run time turns into a call to fill
+// memory for every single sample, the costliest step of the whole picture.
+template <int K>
+void SpreadRowBy(uint8_t* to, const uint8_t* from, int count) {
+    for (int x = 0; x < count; ++x)
+        for (int kx = 0; kx < K; ++kx) to[x * K + kx] = from[x];
+}
+
+void SpreadRow(uint8_t* to, const uint8_t* from, int count, int k) {
+    switch (k) {
+        case 1: std::memcpy(to, from, size_t(count)); return;
+        case 2: SpreadRowBy<2>(to, from, count); return;
+        case 3: SpreadRowBy<3>(to, from, count); return;
+        case 4: SpreadRowBy<4>(to, from, count); return;
+        default:
+            for (int x = 0; x < count; ++x) std::memset(to + size_t(x) * size_t(k), from[x], size_t(k));
+    }
+}
+
+}  // namespace
+
+// Studio-range BT.601 (what players assume for video of this size): luma per pixel,
+// repeated k times each way; chroma per 2 x 2 pixels of the enlarged picture, from the
+// game pixels under them. At scale 3 a chroma sample so covers one game pixel or two,
+// where taken before the enlargement it would cover four: colour edges stay sharp.
+bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
+    const int w = kMovieWidth, h = kMovieHeight, k = enlargedHere, bigW = w * k, bigH = h * k;
+    uint8_t* bigY = yuv.data();
+    uint8_t* bigU = bigY + size_t(bigW) * bigH;
+    uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);
+    uint8_t luma[kMovieWidth];
+    for (int y = 0; y < h; ++y) {
+        // Bottom row first in the frame.
+        const uint8_t* row = frame + size_t(h - 1 - y) * kMovieRowBytes;
+        for (int x = 0; x < w; ++x) {
+            const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+            luma[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+        }
+        uint8_t* to = bigY + size_t(y) * size_t(k) * size_t(bigW);
+        SpreadRow(to, luma, w, k);
+        for (int ky = 1; ky < k; ++ky) std::memcpy(to + size_t(ky) * size_t(bigW), to, size_t(bigW));
+    }
+    // The game columns under each chroma column's two enlarged pixels.
+    const int chromaW = bigW / 2, chromaH = bigH / 2;
+    columnPair.resize(size_t(chromaW));
+    for (int cx = 0; cx < chromaW; ++cx) columnPair[size_t(cx)] = {(2 * cx) / k, (2 * cx + 1) / k};
+    for (int cy = 0; cy < chromaH; ++cy) {
+        const uint8_t* top = frame + size_t(h - 1 - (2 * cy) / k) * kMovieRowBytes;
+        const uint8_t* bottom = frame + size_t(h - 1 - (2 * cy + 1) / k) * kMovieRowBytes;
+        uint8_t* u = bigU + size_t(cy) * size_t(chromaW);
+        uint8_t* v = bigV + size_t(cy) * size_t(chromaW);
+        for (int cx = 0; cx < chromaW; ++cx) {
+            const int a = 3 * columnPair[size_t(cx)].first, c = 3 * columnPair[size_t(cx)].second;
+            const int b = top[a] + top[c] + bottom[a] + bottom[c];  // four pixels each
+            const int g = top[a + 1] + top[c + 1] + bottom[a + 1] + bottom[c + 1];
+            const int r = top[a + 2] + top[c + 2] + bottom[a + 2] + bottom[c + 2];
+            u[cx] = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            v[cx] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        }
+    }
+    return WriteAll(videoFd, yuv.data(), yuv.size());
+}
+
+bool CFfmpegOutput::WriteSound(const int16_t* samples, int count) {
+    return count >= 0 && WriteAll(soundFd, samples, size_t(count) * sizeof(int16_t));
+}
+
+void CFfmpegOutput::ClosePipes() {
+    if (videoFd >= 0) ::close(videoFd);
+    if (soundFd >= 0) ::close(soundFd);
+    videoFd = soundFd = -1;
+}
+
+std::string CFfmpegOutput::Said() const { return FirstLineOf(logFd); }
+
+void CFfmpegOutput::Stop() {
+    if (child > 0) ::kill(child, SIGKILL);
+}
+
+bool CFfmpegOutput::Close(std::string& why) {
+    ClosePipes();
+    if (child < 0) return !failed;
+    const std::string end = WaitedEnd(child);
+    child = -1;
+    const std::string said = Said();
+    ::close(logFd);
+    logFd = -1;
+    // ffmpeg speaks only of errors here: one that said something has not made the whole
+    // file, whatever its status.
+    if (!end.empty() || failed || !said.empty()) {
+        why = !said.empty() ? "ffmpeg failed: " + said
+              : !end.empty() ? "ffmpeg failed (" + end + ")"
+                             : "ffmpeg stopped taking the movie";
+        return false;
+    }
+    return true;
+}
+
+bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
+                     VideoKind kind, const std::string& listPath, std::string& why) {
+    const CodecSettings codec = CodecFor(kind, kDefaultVideoQuality);
+    const std::string program = FindFfmpeg();
+    if (program.empty() || codec.video.empty()) {
+        why = program.empty() ? kNoFfmpegMessage : "no such video kind";
+        return false;
+    }
+    // Each piece's length is given exactly, so that the pieces follow one another to the
+    // frame whatever the containers round their durations to.
+    std::string list = "ffconcat version 1.0\n";
+    for (const MoviePiece& piece : pieces) {
+        std::string quoted;
+        for (char c : piece.path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        char duration[64];
+        std::snprintf(duration, sizeof duration, "duration %ld.%06ld\n", piece.frames / kMovieFrameRate,
+                      (piece.frames % kMovieFrameRate) * 1000000 / kMovieFrameRate);
+        list += "file '" + quoted + "'\n" + duration;
+    }
+    const int fd = ::open(listPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool written = fd >= 0 && ::write(fd, list.data(), list.size()) == ssize_t(list.size());
+    if (fd >= 0) ::close(fd);
+    if (!written) {
+        why = "cannot write " + listPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> args = CommandStart(program);
+    Append(args, {"-f", "concat", "-safe", "0", "-i", FileArgument(listPath), "-i", FileArgument(soundPath)});
+    Append(args, {"-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
+    Append(args, codec.container);
+    args.push_back(FileArgument(outPath));
+    const int log = OpenLog();
+    pid_t pid = -1;
+    const int spawned = log < 0 ? errno : Spawn(args, -1, -1, log, pid);
+    if (spawned != 0) {
+        if (log >= 0) ::close(log);
+        why = "cannot start " + program + ": " + std::strerror(spawned);
+        return false;
+    }
+    const std::string end = WaitedEnd(pid);
+    const std::string said = FirstLineOf(log);
+    ::close(log);
+    if (!end.empty() || !said.empty()) {
+        why = "ffmpeg failed" + (said.empty() ? " (" + end + ")" : ": " + said);
+        return false;
+    }
+    return true;
+}
