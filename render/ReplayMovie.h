@@ -1,6 +1,7 @@
 // Turns a stored replay into a movie or a picture: plays it headless through the whole
-// front end (Game::CMain's drawing and a mixer of its own at 44100 Hz), started as the
-// demo-file menu starts it, and writes every movie frame with its 735 samples through
+// front end (Game::CMain's drawing and a mixer of its own at the game's 22050 Hz, doubled
+// to 44100 Hz by interpolation), started as the demo-file menu starts it, with the
+// configuration the game would read, and writes every movie frame with its 735 samples through
 // the movie recorder: into an AVI file, or into ffmpeg for MP4, MKV and WebM. A long
 // part of an encoded video is made in pieces on every core, with the same pictures and
 // sound.
