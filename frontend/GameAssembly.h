@@ -17,6 +17,7 @@
 
 struct SDL_Surface;
 namespace SoundRender { class Adpcm; }
+namespace SDL_Stub { class CConfig; }
 
 namespace Game {
 
@@ -33,6 +34,10 @@ struct GameSettings {
     bool raceBest = false;                                // race_best
     SettingsSetup settingsScreen;                         // the settings screen's file and start values
 };
+
+// The settings a configuration gives (bg_brightness, the player and mode names,
+// race_best); the file names and the random state are left as they are.
+void ReadConfiguredSettings(const SDL_Stub::CConfig& config, GameSettings& settings);
 
 // Makes the key input at its place in the start-up order (after the sprite set);
 // the entry routine hands in one that builds and Init()s SDL_Stub::CKeyInput, the
