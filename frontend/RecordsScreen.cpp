@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/Main.h"
+#include "frontend/SectionBestsPanel.h"
 #include "game/rules/Grading.h"
 #include "game/rules/ModeNames.h"
 #include "graphics/IFontDraw.h"
@@ -17,6 +18,9 @@ constexpr int kRecordsPicture = 7;  // the demo-file menu's
 constexpr int kFirstLineY = 44;
 constexpr int kLineSpacing = 16;
 constexpr int kShownNameChars = 9;
+// The chosen line's personal bests by section, below the lines.
+constexpr int kBestsX = 8;
+constexpr int kBestsGap = 12;
 
 // The grade its mode shows.
 const char* ShownGrade(const BestReplay& best) {
@@ -44,7 +48,10 @@ void RecordsScreen::Enter(ScreenContext& context) {
 void RecordsScreen::Update(ScreenContext& context) {
     CPlayerInput& input = context.inputs[0];
     input.UpdateFromKeys();
-    if (context.framesInState == 1 && context.archive) FindBestReplays(*context.archive, records);
+    if (context.framesInState == 1 && context.archive) {
+        FindBestReplays(*context.archive, records);
+        sectionBests.Forget();
+    }
     if (input.IsPressed(kDirUp)) {
         cursor = (cursor + kReplayModes - 1) % kReplayModes;
         context.sounds.Request("SND_SE_SELECT");
@@ -67,9 +74,11 @@ void RecordsScreen::Draw(ScreenContext& context) {
     context.background->Draw();
     DrawTextCenteredF(context.font2, 160, 8, 0, "RECORDS");
     DrawTextF(font1, 0, 30, 4, "MODE      GR LVL TIME      SCORE NAME      DATE");
+    int lastLineY = kFirstLineY;
     for (int mode = 0; mode < kReplayModes; ++mode) {
         const BestReplay& best = records[mode];
         const int y = kFirstLineY + kLineSpacing * mode;
+        lastLineY = y;
         const int colour = mode == cursor ? 1 : 0;
         char label[16];
         ModeLabel(context.main.run.modeNames, mode, label, sizeof(label));
@@ -81,6 +90,8 @@ void RecordsScreen::Draw(ScreenContext& context) {
                   best.header.finalLevel, ReplayTimeText(best.header.playTime).c_str(), best.header.score,
                   kShownNameChars, best.name, best.year, best.month, best.day);
     }
+    if (context.archive && records[cursor].item >= 0)
+        DrawSectionBests(font1, kBestsX, lastLineY + kBestsGap, sectionBests.Of(*context.archive, cursor));
     DrawTextF(font1, 16, 224, 4, "A BUTTON : PLAY REPLAY");
 }
 

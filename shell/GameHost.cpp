@@ -66,7 +66,7 @@ void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const 
         settings.modeNames[k] = TextSetting(config, key.c_str());
     }
     settings.saveName = names.save;
-    settings.raceBest = config.GetInt("race_best") == 1;
+    settings.raceBest = config.GetInt("race_best");
     settings.randomStateName = randomStateName;
     settings.random = random;
 
