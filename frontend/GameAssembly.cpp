@@ -26,7 +26,7 @@ void ReadConfiguredSettings(const SDL_Stub::CConfig& config, GameSettings& setti
         const std::string key = "mode" + std::to_string(k + 1);
         settings.modeNames[k] = TextSetting(config, key.c_str());
     }
-    settings.raceBest = config.GetInt("race_best") == 1;
+    settings.raceBest = config.GetInt("race_best");
 }
 
 CGameAssembly::~CGameAssembly() { Teardown(); }

@@ -31,7 +31,7 @@ struct GameSettings {
     std::string saveName = "dravik.sav";
     std::string randomStateName = "dravik.nv";           // written back at the teardown
     RandomState random;                                   // the run's stream starts here
-    bool raceBest = false;                                // race_best
+    int raceBest = 0;                                     // race_best: 0 off, 1 the best replay, 2 gold splits
     SettingsSetup settingsScreen;                         // the settings screen's file and start values
 };
 
