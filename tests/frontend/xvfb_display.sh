@@ -13,7 +13,9 @@ tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep "${tap_rest:
 # free_display ATTEMPT prints a display number for an X server of this run.
 # DRAVIK_XVFB_DISPLAYS="FIRST-LAST" keeps the tests to those numbers (a shared machine
 # hands out ranges); otherwise 200..699, spread by the process id so that parallel runs
-# rarely meet. A display whose lock file or socket exists is taken, so it is skipped.
+# rarely meet. A display whose lock file names a running process, or that has a socket
+# but no lock, is taken, so it is skipped; a lock left by a server that was killed is
+# free (a new server takes it over), or the numbers would run out over many runs.
 # Two runs can still pick the same free number at the same moment: start_xvfb settles
 # that, through the server's own lock.
 free_display() {
@@ -28,7 +30,13 @@ free_display() {
   i=0
   while [ $i -lt $span ]; do
     n=$((first + ($$ + ${1:-0} * 37 + i) % span))
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    if [ -e "/tmp/.X$n-lock" ]; then
+      owner=$(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock")
+      if [ -n "$owner" ] && [ ! -d "/proc/$owner" ]; then
+        echo "$n"
+        return 0
+      fi
+    elif [ ! -e "/tmp/.X11-unix/X$n" ]; then
       echo "$n"
       return 0
     fi
@@ -45,13 +53,25 @@ free_display() {
 # id: two servers started on one number at once cannot both win, and the one that
 # loses ends. A server counts as started only once the lock names it and its display
 # answers (the display that answers may otherwise be the winner's); until then another
-# number is tried, a few times over.
+# number is tried, a few times over. While every number of the range is taken (more
+# window tests at once than numbers), it waits up to two minutes for one to come free.
+# A test ended by a signal leaves through its EXIT trap, which is where it stops the
+# server, so no server outlives its test.
 start_xvfb() {
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   xvfb_screen=$1
   shift
   xvfb_attempt=0
+  xvfb_full_waits=0
   while [ $xvfb_attempt -lt 6 ]; do
-    xvfb_n=$(free_display "$xvfb_attempt") || return 1
+    if ! xvfb_n=$(free_display "$xvfb_attempt"); then
+      [ $xvfb_full_waits -lt 120 ] || return 1
+      xvfb_full_waits=$((xvfb_full_waits + 1))
+      sleep 1
+      continue
+    fi
     Xvfb ":$xvfb_n" -noreset -nolisten tcp -screen 0 "$xvfb_screen" "$@" \
       >"${xvfb_log:-/dev/null}" 2>&1 &
     xvfb_pid=$!

@@ -16,7 +16,8 @@ artefacts=$2
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 chmod 755 "$work"
 cp "$run_dir/dravik" "$run_dir/dravik.dat" "$here/xvfb_display.sh" "$work/"
 # The sample settings, a remark, a key the game does not know, and player 2 on the
