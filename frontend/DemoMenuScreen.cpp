@@ -77,6 +77,8 @@ void DemoMenuScreen::Update(ScreenContext& context) {
 void DemoMenuScreen::Draw(ScreenContext& context) {
     IFontDraw* font1 = context.font1;
     context.background->Draw();
+    // A page of small text: the picture behind it is darkened as behind a well.
+    context.background->DarkenWhole();
     DrawTextCenteredF(context.font2, 160, 8, 0, "DEMOFILE SELECT");
     for (int i = 0; i < kDemoLines; ++i) {
         if (font1) font1->DrawText(0, 40 + 8 * i, i == cursor ? 1 : 0, lines[i]);

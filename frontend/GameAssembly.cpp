@@ -4,8 +4,30 @@
 #include "frontend/IKeyBindings.h"
 #include "game/engine/RandomGenerator.h"
 #include "resources/ResourceArchive.h"
+#include "shell/Config.h"
 
 namespace Game {
+
+namespace {
+
+// A configured text, or "" when the key is unknown.
+std::string TextSetting(const SDL_Stub::CConfig& config, const char* key) {
+    const char* value = config.GetString(key);
+    return value ? value : "";
+}
+
+}  // namespace
+
+void ReadConfiguredSettings(const SDL_Stub::CConfig& config, GameSettings& settings) {
+    settings.bgBrightness = config.GetInt("bg_brightness");
+    settings.playerNames[0] = TextSetting(config, "player1_name");
+    settings.playerNames[1] = TextSetting(config, "player2_name");
+    for (int k = 0; k < kConfiguredModeNames; ++k) {
+        const std::string key = "mode" + std::to_string(k + 1);
+        settings.modeNames[k] = TextSetting(config, key.c_str());
+    }
+    settings.raceBest = config.GetInt("race_best");
+}
 
 CGameAssembly::~CGameAssembly() { Teardown(); }
 

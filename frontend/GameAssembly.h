@@ -17,6 +17,7 @@
 
 struct SDL_Surface;
 namespace SoundRender { class Adpcm; }
+namespace SDL_Stub { class CConfig; }
 
 namespace Game {
 
@@ -30,9 +31,13 @@ struct GameSettings {
     std::string saveName = "dravik.sav";
     std::string randomStateName = "dravik.nv";           // written back at the teardown
     RandomState random;                                   // the run's stream starts here
-    bool raceBest = false;                                // race_best
+    int raceBest = 0;                                     // race_best: 0 off, 1 the best replay, 2 gold splits
     SettingsSetup settingsScreen;                         // the settings screen's file and start values
 };
+
+// The settings a configuration gives (bg_brightness, the player and mode names,
+// race_best); the file names and the random state are left as they are.
+void ReadConfiguredSettings(const SDL_Stub::CConfig& config, GameSettings& settings);
 
 // Makes the key input at its place in the start-up order (after the sprite set);
 // the entry routine hands in one that builds and Init()s SDL_Stub::CKeyInput, the

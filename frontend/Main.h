@@ -172,7 +172,9 @@ public:
     int secondMusicSet;   // 1 when the archive holds "SND_SP000"
     CReplayStudio studio; // playback control of the sides that play back a stored replay
     CPracticeRoom practice;  // replays taken over in the studio, and their file
-    bool raceBest = false;  // race_best: C held on the mode menu races the mode's best replay
+    // race_best: C held on the mode menu races the mode's best replay (1), its splits
+    // against the best replay's sections or (2) against the gold splits.
+    int raceBest = kRaceOff;
     // What the run's games share: the frame counter, the random stream, the mode names.
     RunState run;
     IKeyBindings* keyBindings = nullptr;

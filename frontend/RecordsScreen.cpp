@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/Main.h"
+#include "frontend/SectionBestsPanel.h"
 #include "game/rules/Grading.h"
 #include "game/rules/ModeNames.h"
 #include "graphics/IFontDraw.h"
@@ -18,6 +19,8 @@ constexpr int kMarginX = 8;
 constexpr int kFirstLineY = 44;
 constexpr int kLineSpacing = 16;
 constexpr int kShownNameChars = 8;
+// The chosen line's personal bests by section, below the lines.
+constexpr int kBestsGap = 12;
 
 // The grade its mode shows.
 const char* ShownGrade(const BestReplay& best) {
@@ -58,7 +61,10 @@ void RecordsScreen::Enter(ScreenContext& context) {
 void RecordsScreen::Update(ScreenContext& context) {
     CPlayerInput& input = context.inputs[0];
     input.UpdateFromKeys();
-    if (context.framesInState == 1 && context.archive) FindBestReplays(*context.archive, records);
+    if (context.framesInState == 1 && context.archive) {
+        FindBestReplays(*context.archive, records);
+        sectionBests.Forget();
+    }
     if (!LineShown(cursor)) cursor = 0;
     if (input.IsPressed(kDirUp)) MoveCursor(context, -1);
     if (input.IsPressed(kDirDown)) MoveCursor(context, +1);
@@ -78,10 +84,12 @@ void RecordsScreen::Draw(ScreenContext& context) {
     DrawTextCenteredF(context.font2, 160, 8, 0, "RECORDS");
     DrawTextF(font1, kMarginX, 30, 4, "MODE      GR LVL TIME      SCORE NAME     DATE");
     int line = 0;
+    int lastLineY = kFirstLineY;
     for (int mode = 0; mode < kReplayModes; ++mode) {
         if (!LineShown(mode)) continue;
         const BestReplay& best = records[mode];
         const int y = kFirstLineY + kLineSpacing * line++;
+        lastLineY = y;
         const int colour = mode == cursor ? 1 : 0;
         char label[16];
         ModeLabel(context.main.run.modeNames, mode, label, sizeof(label));
@@ -93,6 +101,8 @@ void RecordsScreen::Draw(ScreenContext& context) {
                   best.header.finalLevel, ReplayTimeText(best.header.playTime).c_str(), best.header.score,
                   kShownNameChars, kShownNameChars, best.name, best.year, best.month, best.day);
     }
+    if (context.archive && records[cursor].item >= 0)
+        DrawSectionBests(font1, kMarginX, lastLineY + kBestsGap, sectionBests.Of(*context.archive, cursor));
     DrawTextF(font1, 16, 224, 4, "A BUTTON : PLAY REPLAY   B BUTTON : ON SIDE 2");
 }
 

@@ -5,6 +5,7 @@
 
 #include "frontend/BestReplays.h"
 #include "frontend/ReplayResim.h"
+#include "frontend/SectionBestsPanel.h"
 #include "frontend/Screen.h"
 #include "game/rules/DoublesPlay.h"
 
@@ -20,6 +21,11 @@ constexpr int kDoublesLeadInFrames = 30;
 constexpr int kRaceSplitFrames = 300;
 constexpr int kRaceNoticeFrames = 240;
 
+// race_best's values.
+constexpr int kRaceOff = 0;
+constexpr int kRaceBestReplay = 1;
+constexpr int kRaceGoldSplits = 2;
+
 // A race of side 1's game against the best stored replay of its mode on side 2.
 struct RaceState {
     bool armed = false;        // C was held when A chose the mode: the race starts with the game
@@ -32,6 +38,8 @@ struct RaceState {
     const char* notice = nullptr;  // a line on screen when the race could not start
     int noticeFrames = 0;
     ReplayOutline best;        // the replay's whole run: its section times
+    bool againstGold = false;  // the splits are against the gold splits of the mode
+    int goldFrames[kSectionCount] = {};  // each section's gold split, or kNoSplit
 };
 
 // The title: the sides as they stand behind the logo, the volume on left and right.
@@ -165,6 +173,7 @@ private:
 
     int cursor = 0;  // the line, 0..7 (the mode)
     BestReplay records[kReplayModes];
+    CSectionBestsCache sectionBests;  // the gold splits of the modes shown so far
 };
 
 }  // namespace Game

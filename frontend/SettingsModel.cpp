@@ -109,7 +109,8 @@ void CSettingsModel::Adjust(int step) {
     case SettingKind::kMasterGain: current.masterGainPercent = NextGain(current.masterGainPercent, step); break;
     case SettingKind::kBgBrightness: current.bgBrightness = Clamp(current.bgBrightness + step, 0, kBrightestBackground); break;
     case SettingKind::kFullScreen: Flip(current.fullScreen); break;
-    case SettingKind::kRaceBest: Flip(current.raceBest); break;
+    // Off, against the best replay, against the gold splits (race_best 0, 1, 2).
+    case SettingKind::kRaceBest: current.raceBest = (current.raceBest + 3 + (step > 0 ? 1 : -1)) % 3; break;
     case SettingKind::kHints: Flip(current.hints); break;
     case SettingKind::kBlockStyle: Flip(current.blockStyle); break;
     case SettingKind::kKey:

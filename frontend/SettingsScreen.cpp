@@ -95,7 +95,7 @@ SettingsValues SettingsScreen::RunValues(const ScreenContext& context) const {
     SettingsValues v = running;
     for (int p = 0; p < 2; ++p) v.names[p] = main.players[p].playerName;
     v.volumeLevel = main.Volume();  // the title's left and right change it too
-    v.raceBest = main.raceBest ? 1 : 0;
+    v.raceBest = main.raceBest;
     return v;
 }
 
@@ -156,7 +156,7 @@ void SettingsScreen::Apply(ScreenContext& context, const SettingsValues& before)
     if (v.masterGainPercent != before.masterGainPercent && context.mixer) context.mixer->SetMasterGain(v.masterGainPercent);
     if (v.bgBrightness != before.bgBrightness && context.background) context.background->SetBrightness(v.bgBrightness);
     if (v.blockStyle != before.blockStyle && context.sprites) context.sprites->SetBlockMarks(v.blockStyle != 0);
-    main.raceBest = v.raceBest != 0;
+    main.raceBest = v.raceBest;
     main.hints = v.hints != 0;
     // The window's size and kind stay as the run started them; the rest is the run's now.
     const int width = running.width, height = running.height, fullScreen = running.fullScreen;
@@ -233,7 +233,7 @@ void SettingsScreen::Draw(ScreenContext& context) {
         }
         case SettingKind::kMasterGain: text = std::to_string(v.masterGainPercent) + "%"; break;
         case SettingKind::kBgBrightness: text = std::to_string(v.bgBrightness); break;
-        case SettingKind::kRaceBest: text = OnOff(v.raceBest); break;
+        case SettingKind::kRaceBest: text = v.raceBest == kRaceGoldSplits ? "GOLD SPLITS" : OnOff(v.raceBest); break;
         case SettingKind::kHints: text = OnOff(v.hints); break;
         case SettingKind::kBlockStyle: text = OnOff(v.blockStyle); break;
         }

@@ -1,11 +1,14 @@
 // Racing the best: side 1 plays a live game while side 2 plays the best stored
 // replay of the same mode from the same frame on; at each section end of the
 // live game both panels show the split, the live section time against the
-// replay's. Opt-in (race_best), chosen by holding C while A picks the mode.
+// replay's (race_best=1) or side 1's panel against the section's gold split,
+// the fastest of every stored game (race_best=2). Opt-in, chosen by holding C
+// while A picks the mode.
 #include <algorithm>
 #include <cstdlib>
 
 #include "frontend/Main.h"
+#include "frontend/SectionSplits.h"
 #include "game/rules/Grading.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphicsBG.h"
@@ -30,7 +33,7 @@ constexpr int kRaceLabelY = 0;
 
 void SinglePlayScreen::WatchRaceStart(ScreenContext& context, int stateBefore) {
     const CSinglePlay& live = context.main.players[0];
-    if (!context.main.raceBest) return;
+    if (context.main.raceBest == kRaceOff) return;
     // The press of A that leaves the mode menu decides, by C held with it.
     if (stateBefore == kSingleStateModeMenu && live.state != kSingleStateModeMenu) {
         race.armed = context.inputs[0].IsButtonHeld(kButtonC);
@@ -68,6 +71,11 @@ void SinglePlayScreen::StartRace(ScreenContext& context) {
         race.notice = "NO STORED REPLAY OF THIS MODE";
         return;
     }
+    race.againstGold = context.main.raceBest == kRaceGoldSplits;
+    if (race.againstGold) {
+        const SectionBests gold = ReadSectionBests(*saveArchive, mode);
+        for (int s = 0; s < kSectionCount; ++s) race.goldFrames[s] = gold.sections[s].goldFrames;
+    }
     // Both games are at their start now; both get their first frame next.
     race.noticeFrames = 0;
     race.running = true;
@@ -93,15 +101,13 @@ void SinglePlayScreen::UpdateRace(ScreenContext& context) {
         return;
     }
     if (live.state != kSingleStatePlaying) return;
-    // The replay's section time counts only for a section it finished.
+    // The replay's section time counts only for a section it finished; a gold
+    // split is always one that a stored game finished.
     auto showSplit = [this, &live](int section) {
-        const int first = SectionOf(race.best.startLevel);
-        const int index = section - first;
-        const int starts = static_cast<int>(race.best.sectionStarts.size());
-        const bool finished = (index >= 0 && index + 1 < starts) ||
-                              (section == SectionOf(kFinalLevel) && race.best.finalLevel == kFinalLevel);
-        if (!finished || section < 0 || section >= kSectionCount) return;
-        race.split = live.sectionTime[section] - race.best.sectionTime[section];
+        if (section < 0 || section >= kSectionCount) return;
+        const int against = race.againstGold ? race.goldFrames[section] : FinishedSplits(race.best, -1).frames[section];
+        if (against == kNoSplit) return;
+        race.split = live.sectionTime[section] - against;
         race.splitSection = section;
         race.splitFrames = kRaceSplitFrames;
     };
@@ -130,9 +136,11 @@ void SinglePlayScreen::DrawRace(ScreenContext& context) const {
     for (int side = 0; side < 2; ++side) {
         const int x = context.main.SideX(side);
         if (x < 0) continue;
+        // Against the gold only the live side has a split to show.
+        if (race.againstGold && side == 1) continue;
         const int difference = side == 0 ? race.split : -race.split;
         const int splitX = std::min(x + kSplitDx, kPictureRight - kSplitWidth);
-        DrawTextF(font1, splitX, kSplitLabelY, 1, "SPLIT");
+        DrawTextF(font1, splitX, kSplitLabelY, 1, race.againstGold ? "GOLD" : "SPLIT");
         DrawTextF(font1, splitX, kSplitY, difference <= 0 ? 2 : 3, "%c%s", difference < 0 ? '-' : '+',
                   ReplayTimeText(std::abs(difference)).c_str());
     }

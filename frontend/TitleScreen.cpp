@@ -26,7 +26,9 @@ void TitleScreen::Draw(ScreenContext& context) {
     main.ChooseSinglePlayPicture();
     context.background->Draw();
     main.DrawSides(false);
-    if (context.sprites) context.sprites->DrawTitle(context.framesInState);
+    // The logo's corner, right of x 240: free in rows 104 to 155 beside one well;
+    // beside two, side 2's score column fills those rows, and its top rows are free.
+    if (context.sprites) context.sprites->DrawTitle(context.framesInState, main.Layout() == 2 ? 0 : 104);
     DrawTextCenteredF(context.font1, 160, 160, 0, "PUSH ANY BUTTON TO START");
     if (main.quitConfirmFrames > 0) {
         DrawTextCenteredF(context.font1, 160, 192, 3, "A GAME WAITS - ESC AGAIN TO QUIT");

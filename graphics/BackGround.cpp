@@ -438,6 +438,13 @@ void CBackGround::SetBrightness(int level)
     brightness = (level & 7) * 32 + 15;
 }
 
+void CBackGround::DarkenWhole()
+{
+    if (target != nullptr) {
+        DarkenRect(0, 0, target->w, target->h, target, brightness, false);
+    }
+}
+
 Stub::BackgroundMoment CBackGround::Moment() const
 {
     Stub::BackgroundMoment moment;

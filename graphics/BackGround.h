@@ -60,6 +60,7 @@ public:
     void ChoosePicture(int picture) override;
     void SetPicture(int picture) override;
     void SetBrightness(int level) override;
+    void DarkenWhole() override;
     Stub::BackgroundMoment Moment() const override;
     void SetMoment(const Stub::BackgroundMoment& moment) override;
     void AdvanceUndrawn() override;

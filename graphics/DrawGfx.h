@@ -61,7 +61,7 @@ public:
     void DrawDividerB(int x, int y, int length) override;
     void DrawDividerA(int x, int y, int length) override;
     void DrawKeyHistory(int x, int y, const uint8_t* cells) override;
-    void DrawTitle(int strength) override;
+    void DrawTitle(int strength, int top) override;
     int DrawReady(int x, int y, int counter) override;
     int DrawGo(int x, int y, int counter) override;
     void DrawLockBar(int x, int y, int length) override;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kParticleFirstTimer = 31;  // a row at 31 has not started flying
 constexpr int kFadeFirstTimer = 20;      // above this the fade shows tile row 0
-constexpr int kTitleTop = 104;
 constexpr int kGlowFull = 65025;  // 255 x 255
 constexpr Uint16 kLockBarGreen = 0x07E0;
 
@@ -64,36 +63,58 @@ void CDrawGfx::DrawClearEffect(int x, int y, const Game::CWell& well) {
     }
 }
 
-void CDrawGfx::DrawTitle(int strength) {
+namespace {
+
+// The colour a title pixel of glow p brightens towards, in 8 bits per field: the
+// palette entry over its index, so a grey ramp (entry p = p, p, p) gives white. A
+// black entry (a sheet made without a palette of its own) carries no tint either.
+void TitleTint(const SDL_Surface* title, int p, int& r, int& g, int& b) {
+    r = g = b = 255;
+    const SDL_Palette* palette = title->format->palette;
+    if (palette == nullptr || p >= palette->ncolors || p == 0) return;
+    const SDL_Color& c = palette->colors[p];
+    if (c.r == 0 && c.g == 0 && c.b == 0) return;
+    r = std::min(255, c.r * 255 / p);
+    g = std::min(255, c.g * 255 / p);
+    b = std::min(255, c.b * 255 / p);
+}
+
+}  // namespace
+
+void CDrawGfx::DrawTitle(int strength, int top) {
     if (target == nullptr || target->format->BytesPerPixel != 2) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     Uint8* base = static_cast<Uint8*>(target->pixels);
     HalvePixels(target, 0, 0, target->w, target->h);
 
-    // Brighten towards white in the title's shape. The title's pixel values
-    // are glow intensities; a sheet that is not 8-bit has none to read.
+    // Brighten in the title's shape. The title's pixel values are glow intensities;
+    // a sheet that is not 8-bit has none to read.
     SDL_Surface* title = titleSheet;
     if (title != nullptr && title->format->BytesPerPixel == 1 &&
         (!SDL_MUSTLOCK(title) || SDL_LockSurface(title) == 0)) {
         // A negative strength is no glow; twice the strength saturates at 255.
         const int a = std::clamp(2 * strength, 0, 255);
         const Uint8* glow = static_cast<const Uint8*>(title->pixels);
-        const int rows = std::min(title->h, target->h - kTitleTop);
+        const int first = std::max(0, -top);
+        const int rows = std::min(title->h, target->h - top);
         const int cols = std::min(title->w, target->w);
-        for (int i = 0; i < rows; ++i) {
-            Uint16* line = reinterpret_cast<Uint16*>(base + (kTitleTop + i) * target->pitch);
+        for (int i = first; i < rows; ++i) {
+            Uint16* line = reinterpret_cast<Uint16*>(base + (top + i) * target->pitch);
             const Uint8* src = glow + i * title->pitch;
             for (int j = 0; j < cols; ++j) {
                 const int p = src[j];
                 if (p == 0) continue;
+                int tr, tg, tb;
+                TitleTint(title, p, tr, tg, tb);
                 const int e = a * p;
                 const int f = kGlowFull - e;
                 const int red = line[j] >> 11;
                 const int green = (line[j] >> 5) & 63;
                 const int blue = line[j] & 31;
-                const int r2 = red * f / kGlowFull + e / 2064;
-                const int g2 = green * f / kGlowFull + e / 1032;
-                const int b2 = blue * f / kGlowFull + e / 2064;
+                // At a white tint these are e / 2064 and e / 1032: full glow is 31 and 63.
+                const int r2 = red * f / kGlowFull + e * tr / (2064 * 255);
+                const int g2 = green * f / kGlowFull + e * tg / (1032 * 255);
+                const int b2 = blue * f / kGlowFull + e * tb / (2064 * 255);
                 line[j] = Uint16(r2 << 11 | g2 << 5 | b2);
             }
         }

@@ -39,8 +39,9 @@ public:
     virtual void DrawDividerA(int x, int y, int length) = 0;
     // 8 rows of 8 keypad icons; a 0 cell draws nothing.
     virtual void DrawKeyHistory(int x, int y, const uint8_t* cells) = 0;
-    // Halves the whole frame, then brightens it towards white in the title's shape.
-    virtual void DrawTitle(int strength) = 0;
+    // Halves the whole frame, then brightens it in the title's shape, the sheet's top
+    // at row top: towards white, or towards the tint the sheet's palette gives.
+    virtual void DrawTitle(int strength, int top) = 0;
     // The READY sprite for an animation counter; 1 when something was drawn.
     virtual int DrawReady(int x, int y, int counter) = 0;
     // The GO sprite for an animation counter; 1 when something was drawn.

@@ -32,6 +32,10 @@ public:
     // Darkening strength of the panels: (level & 7) x 32 + 15.
     virtual void SetBrightness(int level) = 0;
 
+    // Darkens the whole painted picture as strongly as the panels behind the play
+    // fields, for a screen of text over it; call after Draw.
+    virtual void DarkenWhole() {}
+
     // For seeking in a replay, which rebuilds the background of a frame without
     // painting every frame before it (ordinary play never calls these):
     // the change-over and movie position, and putting one back;

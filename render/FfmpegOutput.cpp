@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -34,34 +35,31 @@ bool IsExecutable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Codec settings by kind. H.264 at "veryfast" keeps the look-ahead that spends the bits
-// where they last (the faster presets double the size). The game moves by whole pixels,
-// so motion is searched to whole pixels only, without psycho-visual tuning; neither B
-// pictures nor the 8 x 8 transform pay on these sharp squares. Measured on a busy 4-minute
-// game at scale 3 (the moving backgrounds cost three times a still one) and on the start
-// of a game, decoded and compared in RGB with the game's own pictures:
-// - no adaptive quantization: it moves bits into flat areas for the eye's sake and costs
-//   0.9 dB of PSNR at the same size;
-// - two reference pictures: 3 to 4 % smaller at the same PSNR;
-// - chroma 4 steps finer than luma: the game's saturated colours are where RGB PSNR is
-//   lost, and the two small chroma planes are cheap: 5 % smaller at the same PSNR;
-// - quantizer compression 0.4 (not 0.6): the busiest pictures take coarser steps and
-//   still ones keep theirs, a few % smaller for the same still pictures;
-// - quality 38: a 10-minute game at scale 3 comes out under 50 MB even at the busiest
-//   pace (the 4-minute game: 4.7 MB a minute, sound included, against 6.2 at quality 35),
-//   for a picture a little softer in the busiest stretches (a decoded picture stays near
-//   or above 29 dB of PSNR, 30 at quality 35).
-// Sound at 48 kbit/s (mono): 0.36 MB a minute, clean for the game's samples. Tried and left:
-// no deblocking (3 % larger, less PSNR), hexagon search, scene cuts off and weighted
-// prediction off (no change), trellis (larger), a 30-picture look-ahead (2 % larger),
-// no macroblock tree (the worst parts 1 dB worse). A key picture at least every 10 s.
+// Codec settings by kind and quality (the H.264 quality number: lower is finer, 0 is
+// lossless). The game moves by whole pixels, so motion is searched to whole pixels only,
+// and tuned for PSNR: no adaptive quantization, no psycho-visual tuning, which move bits
+// where the eye would not miss them and cost a dB of PSNR at the same size. Measured on a
+// busy minute of 20G play over the moving backgrounds at scale 3, decoded and compared in
+// RGB with the lossless movie enlarged the same way:
+// - chroma from the enlarged picture (see WritePicture) lifts the best a 4:2:0 picture can
+//   reach from 33.5 to 35.8 dB: what made quality 38 look soft was half this loss;
+// - the 8 x 8 transform: 14 % smaller at the same PSNR, now that colour edges are sharp;
+// - one B picture between the others: 17 % smaller for 8 % more time (two: no smaller);
+// - two reference pictures, quantizer compression 0.4: a few % smaller;
+// - quality 23: 33.9 dB on average, 32.0 over the worst tenth of the pictures, 13.3 MB a
+//   minute with the sound, at 2.5 times the speed of real time per worker (quality 25:
+//   33.4 and 31.6 dB, 12.1 MB); the whole "veryfast" preset tuned for PSNR at 25 gave the
+//   same pictures for 60 % more time.
+// Sound at 48 kbit/s (mono): 0.36 MB a minute, clean for the game's samples. A key picture
+// at least every 10 s.
 struct CodecSettings {
     std::vector<std::string> video, sound, container;
 };
 
-CodecSettings CodecFor(VideoKind kind) {
-    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "38", "-x264-params",
-                                           "subme=0:me=dia:psy=0:aq-mode=0:ref=2:chroma-qp-offset=-4:qcomp=0.4:8x8dct=0:bframes=0:keyint=600", "-pix_fmt", "yuv420p"};
+CodecSettings CodecFor(VideoKind kind, int quality) {
+    const std::vector<std::string> h264 = {
+        "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-crf", std::to_string(quality), "-x264-params",
+        "subme=0:me=dia:ref=2:qcomp=0.4:bframes=1:b-adapt=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
             return {h264, {"-c:a", "aac", "-b:a", "48k"}, {"-f", "mp4", "-movflags", "+faststart"}};
@@ -70,8 +68,9 @@ CodecSettings CodecFor(VideoKind kind) {
             // the game's does; it would start 1024 samples late with AAC.
             return {h264, {"-c:a", "libopus", "-b:a", "48k"}, {"-f", "matroska"}};
         case VideoKind::kWebm:
-            return {{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "34",
-                     "-b:v", "0", "-pix_fmt", "yuv420p"},
+            // VP9 numbers its own scale up to 63: the quality is taken nine steps coarser.
+            return {{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf",
+                     std::to_string(std::min(63, quality + 9)), "-b:v", "0", "-pix_fmt", "yuv420p"},
                     {"-c:a", "libopus", "-b:a", "48k"},
                     {"-f", "webm"}};
         default:
@@ -90,19 +89,6 @@ std::vector<std::string> PictureInput(int k) {
     return {"-f", "rawvideo", "-pixel_format", "yuv420p", "-color_range", "tv", "-colorspace", "smpte170m",
             "-video_size", size, "-framerate", std::to_string(kMovieFrameRate), "-thread_queue_size", "1024",
             "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0"};
-}
-
-// The pictures enlarged scale times in ffmpeg by repeating each sample (the scaler's
-// nearest neighbour, which at a whole factor gives the same bytes as repeating them
-// here: every game pixel a sharp square, each chroma sample over its own 2 x 2 of them).
-// A piece's pictures go so, a ninth of the bytes through the pipe: every piece has a
-// scaler of its own, and the render spends a tenth less processor time. A movie made in
-// one process has its pictures enlarged here instead: ffmpeg's scaler runs in the one
-// thread that also feeds the encoder, and would make it 15 % slower.
-std::vector<std::string> Enlargement(int scale) {
-    if (scale <= 1) return {};
-    const std::string k = std::to_string(scale);
-    return {"-vf", "scale=iw*" + k + ":ih*" + k + ":flags=neighbor"};
 }
 
 // The raw sound, 16-bit mono at the movie's rate, from source (a pipe or a file).
@@ -212,8 +198,8 @@ CFfmpegOutput::~CFfmpegOutput() {
     Close(ignored);
 }
 
-bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std::string& why) {
-    const CodecSettings codec = CodecFor(kind);
+bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, int quality, std::string& why) {
+    const CodecSettings codec = CodecFor(kind, quality);
     std::vector<std::string> args = CommandStart("");
     Append(args, PictureInput(scale));
     Append(args, SoundInput("pipe:" + std::to_string(kSoundDescriptor)));
@@ -224,19 +210,18 @@ bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, std
     return !codec.video.empty() && Start(args, true, true, scale, scale, why);
 }
 
-bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int threads,
+bool CFfmpegOutput::OpenPictures(const std::string& path, VideoKind kind, int scale, int quality, int threads,
                                  std::string& why) {
-    const CodecSettings codec = CodecFor(kind);
+    const CodecSettings codec = CodecFor(kind, quality);
     std::vector<std::string> args = CommandStart("");
-    Append(args, PictureInput(1));
-    Append(args, Enlargement(scale));
+    Append(args, PictureInput(scale));
     Append(args, codec.video);
     Append(args, {"-threads", std::to_string(threads < 1 ? 1 : threads), FileArgument(path)});
-    return !codec.video.empty() && Start(args, true, false, scale, 1, why);
+    return !codec.video.empty() && Start(args, true, false, scale, scale, why);
 }
 
 bool CFfmpegOutput::OpenSound(const std::string& path, VideoKind kind, std::string& why) {
-    const CodecSettings codec = CodecFor(kind);
+    const CodecSettings codec = CodecFor(kind, kDefaultVideoQuality);
     std::vector<std::string> args = CommandStart("");
     Append(args, SoundInput("pipe:0"));
     Append(args, codec.sound);
@@ -356,38 +341,43 @@ void SpreadRow(uint8_t* to, const uint8_t* from, int count, int k) {
 }  // namespace
 
 // Studio-range BT.601 (what players assume for video of this size): luma per pixel,
-// chroma per 2 x 2 pixels from their sums; then, when enlarged here, every sample repeated
-// k times across and down, so each game pixel stays a sharp square.
+// repeated k times each way; chroma per 2 x 2 pixels of the enlarged picture, from the
+// game pixels under them. At scale 3 a chroma sample so covers one game pixel or two,
+// where taken before the enlargement it would cover four: colour edges stay sharp.
 bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
     const int w = kMovieWidth, h = kMovieHeight, k = enlargedHere, bigW = w * k, bigH = h * k;
     uint8_t* bigY = yuv.data();
     uint8_t* bigU = bigY + size_t(bigW) * bigH;
     uint8_t* bigV = bigU + size_t(bigW / 2) * (bigH / 2);
-    // One enlarged row is made, then copied down k times.
-    auto putRow = [k](uint8_t* to, const uint8_t* from, int count, int rowBytes) {
-        SpreadRow(to, from, count, k);
-        for (int ky = 1; ky < k; ++ky) std::memcpy(to + size_t(ky) * rowBytes, to, size_t(rowBytes));
-    };
-    uint8_t luma[kMovieWidth], u[kMovieWidth / 2], v[kMovieWidth / 2];
-    for (int y = 0; y < h; y += 2) {
-        int sumB[kMovieWidth / 2] = {}, sumG[kMovieWidth / 2] = {}, sumR[kMovieWidth / 2] = {};
-        for (int dy = 0; dy < 2; ++dy) {
-            // Bottom row first in the frame.
-            const uint8_t* row = frame + size_t(h - 1 - (y + dy)) * kMovieRowBytes;
-            for (int x = 0; x < w; ++x) {
-                const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
-                luma[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
-                sumB[x / 2] += b, sumG[x / 2] += g, sumR[x / 2] += r;
-            }
-            putRow(bigY + size_t((y + dy) * k) * bigW, luma, w, bigW);
+    uint8_t luma[kMovieWidth];
+    for (int y = 0; y < h; ++y) {
+        // Bottom row first in the frame.
+        const uint8_t* row = frame + size_t(h - 1 - y) * kMovieRowBytes;
+        for (int x = 0; x < w; ++x) {
+            const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+            luma[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
         }
-        for (int x = 0; x < w / 2; ++x) {
-            const int b = sumB[x], g = sumG[x], r = sumR[x];  // four pixels each
-            u[x] = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
-            v[x] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        uint8_t* to = bigY + size_t(y) * size_t(k) * size_t(bigW);
+        SpreadRow(to, luma, w, k);
+        for (int ky = 1; ky < k; ++ky) std::memcpy(to + size_t(ky) * size_t(bigW), to, size_t(bigW));
+    }
+    // The game columns under each chroma column's two enlarged pixels.
+    const int chromaW = bigW / 2, chromaH = bigH / 2;
+    columnPair.resize(size_t(chromaW));
+    for (int cx = 0; cx < chromaW; ++cx) columnPair[size_t(cx)] = {(2 * cx) / k, (2 * cx + 1) / k};
+    for (int cy = 0; cy < chromaH; ++cy) {
+        const uint8_t* top = frame + size_t(h - 1 - (2 * cy) / k) * kMovieRowBytes;
+        const uint8_t* bottom = frame + size_t(h - 1 - (2 * cy + 1) / k) * kMovieRowBytes;
+        uint8_t* u = bigU + size_t(cy) * size_t(chromaW);
+        uint8_t* v = bigV + size_t(cy) * size_t(chromaW);
+        for (int cx = 0; cx < chromaW; ++cx) {
+            const int a = 3 * columnPair[size_t(cx)].first, c = 3 * columnPair[size_t(cx)].second;
+            const int b = top[a] + top[c] + bottom[a] + bottom[c];  // four pixels each
+            const int g = top[a + 1] + top[c + 1] + bottom[a + 1] + bottom[c + 1];
+            const int r = top[a + 2] + top[c + 2] + bottom[a + 2] + bottom[c + 2];
+            u[cx] = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            v[cx] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
         }
-        putRow(bigU + size_t((y / 2) * k) * (bigW / 2), u, w / 2, bigW / 2);
-        putRow(bigV + size_t((y / 2) * k) * (bigW / 2), v, w / 2, bigW / 2);
     }
     return WriteAll(videoFd, yuv.data(), yuv.size());
 }
@@ -429,7 +419,7 @@ bool CFfmpegOutput::Close(std::string& why) {
 
 bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& soundPath, const std::string& outPath,
                      VideoKind kind, const std::string& listPath, std::string& why) {
-    const CodecSettings codec = CodecFor(kind);
+    const CodecSettings codec = CodecFor(kind, kDefaultVideoQuality);
     const std::string program = FindFfmpeg();
     if (program.empty() || codec.video.empty()) {
         why = program.empty() ? kNoFfmpegMessage : "no such video kind";

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "movie/MovieSink.h"
@@ -24,6 +25,13 @@ std::string FindFfmpeg();
 // The line that tells a user without ffmpeg where it comes from.
 extern const char* const kNoFfmpegMessage;
 
+// The quality of an encoded video: H.264's constant-rate factor, lower is finer (0 is
+// lossless, 51 the coarsest). The default keeps a busy minute at scale 3 above 33 dB of
+// RGB PSNR (31 over its worst tenth) in under 15 MB.
+constexpr int kMinVideoQuality = 0;
+constexpr int kMaxVideoQuality = 51;
+constexpr int kDefaultVideoQuality = 23;
+
 class CFfmpegOutput : public IMovieSink {
 public:
     CFfmpegOutput() = default;
@@ -32,12 +40,13 @@ public:
     CFfmpegOutput& operator=(const CFfmpegOutput&) = delete;
 
     // Starts ffmpeg writing path (replacing it) in the given kind, the pictures enlarged
-    // scale times with whole pixels. False with why (a line naming the package when the
-    // program is missing).
-    bool Open(const std::string& path, VideoKind kind, int scale, std::string& why);
+    // scale times with whole pixels, at a quality (kMinVideoQuality finest). False with why
+    // (a line naming the package when the program is missing).
+    bool Open(const std::string& path, VideoKind kind, int scale, int quality, std::string& why);
     // The same for pictures alone, a piece of a longer movie, encoded with the given
     // number of threads.
-    bool OpenPictures(const std::string& path, VideoKind kind, int scale, int threads, std::string& why);
+    bool OpenPictures(const std::string& path, VideoKind kind, int scale, int quality, int threads,
+                      std::string& why);
     // The same for the sound alone (into a file of SoundEnding(kind)), to be joined.
     bool OpenSound(const std::string& path, VideoKind kind, std::string& why);
     bool WritePicture(const uint8_t* frame) override;
@@ -65,8 +74,9 @@ private:
     int soundFd = -1;
     int logFd = -1;  // what ffmpeg says, read back for the message of a failure
     bool failed = false;
-    int enlargedHere = 1;      // how many times WritePicture enlarges (else ffmpeg does)
+    int enlargedHere = 1;      // how many times WritePicture enlarges
     std::vector<uint8_t> yuv;  // one picture as it goes to ffmpeg, 4:2:0
+    std::vector<std::pair<int, int>> columnPair;  // game columns under a chroma column
 };
 
 // The endings of the files OpenPictures and OpenSound write for a movie of the kind.

@@ -138,12 +138,13 @@ std::string WorkerWhy(const PieceSlot& slot) {
 }
 
 // A playback of its own for a worker, or null with why in slot.
-std::unique_ptr<CReplayPlayback> BuildPlayback(const char* savePath, int replayIndex, PieceSlot& slot) {
+std::unique_ptr<CReplayPlayback> BuildPlayback(const char* savePath, int replayIndex, const std::string& configPath,
+                                               PieceSlot& slot) {
     auto playback = std::make_unique<CReplayPlayback>();
     char* said = nullptr;
     size_t saidBytes = 0;
     std::FILE* err = ::open_memstream(&said, &saidBytes);
-    const bool built = err && playback->Build(savePath, replayIndex, err);
+    const bool built = err && playback->Build(savePath, replayIndex, configPath, err);
     if (err) std::fclose(err);
     if (said) slot.why = said;
     std::free(said);
@@ -153,11 +154,11 @@ std::unique_ptr<CReplayPlayback> BuildPlayback(const char* savePath, int replayI
 
 // A worker's whole life: a playback of its own from the piece's first frame, every
 // picture into its encoder's pipe, until stop is set.
-void RunPictureWorker(const char* savePath, int replayIndex, long from, long to, CFfmpegOutput& encoder,
-                      PieceSlot& slot, const std::atomic<bool>& stop) {
+void RunPictureWorker(const char* savePath, int replayIndex, const std::string& configPath, long from, long to,
+                      CFfmpegOutput& encoder, PieceSlot& slot, const std::atomic<bool>& stop) {
     long written = 0;
     long taken = -1;
-    std::unique_ptr<CReplayPlayback> playback = BuildPlayback(savePath, replayIndex, slot);
+    std::unique_ptr<CReplayPlayback> playback = BuildPlayback(savePath, replayIndex, configPath, slot);
     if (playback) {
         taken = PlayPictures(*playback, from, to, [&](const uint8_t* picture) {
             if (stop.load() || !encoder.WritePicture(picture)) return false;
@@ -175,11 +176,11 @@ void RunPictureWorker(const char* savePath, int replayIndex, long from, long to,
 }
 
 // The sound pass's life: the whole part's sound, in order, into its encoder's pipe.
-void RunSoundWorker(const char* savePath, int replayIndex, long from, long to, CFfmpegOutput& encoder,
-                    PieceSlot& slot, const std::atomic<bool>& stop) {
+void RunSoundWorker(const char* savePath, int replayIndex, const std::string& configPath, long from, long to,
+                    CFfmpegOutput& encoder, PieceSlot& slot, const std::atomic<bool>& stop) {
     long frames = 0;
     bool made = false;
-    if (std::unique_ptr<CReplayPlayback> playback = BuildPlayback(savePath, replayIndex, slot)) {
+    if (std::unique_ptr<CReplayPlayback> playback = BuildPlayback(savePath, replayIndex, configPath, slot)) {
         made = PlaySound(*playback, from, to, encoder, frames, [&] { return !stop.load(); });
         if (!made && slot.why.empty() && !stop.load()) slot.why = "the sound could not be written";
     }
@@ -200,7 +201,7 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || jobs < 2) return kNotInPieces;
     // Built here only to find the record's end; every worker builds one of its own.
     CReplayPlayback playback;
-    if (!playback.Build(savePath, replayIndex, err)) return 2;
+    if (!playback.Build(savePath, replayIndex, options.configPath, err)) return 2;
     const long lastStart = playback.RecordEnd();
     if (lastStart < 0) return kNotInPieces;
     // Where the movie ends is only estimated here; the last piece plays to the real end.
@@ -262,11 +263,13 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     auto start = [&](size_t k) {
         try {
             if (k == pieces) {
-                workers[k] = std::thread(RunSoundWorker, savePath, replayIndex, options.fromFrame, options.toFrame,
+                workers[k] = std::thread(RunSoundWorker, savePath, replayIndex, std::cref(options.configPath),
+                                         options.fromFrame, options.toFrame,
                                          std::ref(soundEncoder), std::ref(soundSlot), std::cref(stop));
             } else {
                 const long to = k + 1 < pieces ? starts[k + 1] : options.toFrame;
-                workers[k] = std::thread(RunPictureWorker, savePath, replayIndex, starts[k], to, std::ref(encoders[k]),
+                workers[k] = std::thread(RunPictureWorker, savePath, replayIndex, std::cref(options.configPath), starts[k],
+                                         to, std::ref(encoders[k]),
                                          std::ref(slots[k]), std::cref(stop));
             }
         } catch (const std::system_error& e) {
@@ -277,7 +280,8 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     };
     // A piece's encoder, then its worker, which alone writes to it and closes its pipe.
     auto startPiece = [&](size_t k) {
-        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, threadsFor(k), why)) return false;
+        if (!encoders[k].OpenPictures(made[k].path, kind, options.scale, options.quality, threadsFor(k), why))
+            return false;
         folder.Watch(encoders[k].Process());
         return start(k);
     };

@@ -42,12 +42,12 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
         if (inPieces != kNotInPieces) return inPieces;
     }
     CReplayPlayback playback;
-    if (!playback.Build(savePath, replayIndex, err)) return 2;
+    if (!playback.Build(savePath, replayIndex, options.configPath, err)) return 2;
 
     CMovieRecorder recorder(&playback.Sound(), nullptr);
     CFfmpegOutput encoded;
     std::string why;
-    if (kind != VideoKind::kAvi && !encoded.Open(outPath, kind, options.scale, why)) {
+    if (kind != VideoKind::kAvi && !encoded.Open(outPath, kind, options.scale, options.quality, why)) {
         std::fprintf(err, "dravik-replay: %s\n", why.c_str());
         return 2;
     }
@@ -91,9 +91,9 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
 }
 
 int ReplayPictureAt(const char* savePath, int replayIndex, long frame, std::vector<uint8_t>& picture,
-                    std::FILE* err) {
+                    std::FILE* err, const std::string& configPath) {
     CReplayPlayback playback;
-    if (!playback.Build(savePath, replayIndex, err)) return 2;
+    if (!playback.Build(savePath, replayIndex, configPath, err)) return 2;
     if (frame < 0 || frame > Game::kMaxReplayFrames) {
         std::fprintf(err, "dravik-replay: no frame %ld\n", frame);
         return 2;

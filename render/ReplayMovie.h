@@ -1,6 +1,7 @@
 // Turns a stored replay into a movie or a picture: plays it headless through the whole
-// front end (Game::CMain's drawing and a mixer of its own at 44100 Hz), started as the
-// demo-file menu starts it, and writes every movie frame with its 735 samples through
+// front end (Game::CMain's drawing and a mixer of its own at the game's 22050 Hz, doubled
+// to 44100 Hz by interpolation), started as the demo-file menu starts it, with the
+// configuration the game would read, and writes every movie frame with its 735 samples through
 // the movie recorder: into an AVI file, or into ffmpeg for MP4, MKV and WebM. A long
 // part of an encoded video is made in pieces on every core, with the same pictures and
 // sound.
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "render/FfmpegOutput.h"
+
 struct ReplayMovieStats {
     int frames = 0;   // pictures written
     int samples = 0;  // sound samples written, the lead-in included
@@ -22,6 +25,10 @@ struct ReplayMovieStats {
 // toFrame (-1: to the end of the movie).
 struct ReplayMovieOptions {
     int scale = 1;  // whole-pixel enlargement of MP4, MKV and WebM outputs
+    int quality = kDefaultVideoQuality;  // of MP4, MKV and WebM outputs (movie/FfmpegOutput.h)
+    // The configuration the movie is drawn and mixed by, as the game would run with it
+    // (bg_brightness, master_gain, the mode and player names); "" for the game's defaults.
+    std::string configPath;
     long fromFrame = 0;
     long toFrame = -1;
     // Worker threads that make an encoded video's pictures side by side (0: one per core;
@@ -52,6 +59,7 @@ int RenderReplayMovie(const char* savePath, int replayIndex, const char* outPath
 // The picture of record replayIndex at frame (counted as above), as the movie holds it:
 // 320 x 240 pixels of 3 bytes, blue, green, red, bottom row first. Reached by the
 // re-simulation the game's replay seeking uses. Returns 0, or 2 with one message on err
-// (frame past the record's end: the message names the last frame).
+// (frame past the record's end: the message names the last frame). configPath as in
+// ReplayMovieOptions.
 int ReplayPictureAt(const char* savePath, int replayIndex, long frame, std::vector<uint8_t>& picture,
-                    std::FILE* err);
+                    std::FILE* err, const std::string& configPath = "");

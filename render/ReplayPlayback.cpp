@@ -4,19 +4,24 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "frontend/Main.h"
 #include "game/engine/IKeyInput.h"
 #include "game/rules/SinglePlay.h"
 #include "movie/MovieRecorder.h"
 #include "movie/MovieSound.h"
+#include "render/SoundUpsampler.h"
 #include "resources/ResourceArchive.h"
+#include "shell/Config.h"
 #include "sound/AdpcmMixer.h"
 #include "sound/ArchiveSounds.h"
 
 namespace {
 
-// The movie declares 44100 Hz; the mixer is set to it so the sound keeps its pitch.
-constexpr int kRenderRateHz = kMovieSampleRate;
+// The bank mixes at the game's own rate, as the game mixes it with the sample
+// configuration, and the mix is doubled to the movie's 44100 Hz by interpolation.
+constexpr int kMixRateHz = kMovieSampleRate / 2;
 // A replay ends with its side back at press start; 120 frames later the front end stops
 // counting frames as movie frames. This bounds a record that never ends (an hour).
 constexpr long kMaxMovieFrames = 60L * 60 * 60;
@@ -33,14 +38,25 @@ private:
     int system[kSystemKeys] = {};
 };
 
+// The recorder asks for even counts of 44100 Hz samples (736, 736, 736, 732 a cycle of
+// four frames): half as many are mixed, an even count as every real buffer is.
 class BankSound : public IMovieSound {
 public:
     explicit BankSound(SoundRender::Adpcm& bank) : bank(bank) {}
-    void RenderMovieSound(int16_t* samples, int bytes) override { bank.Render(samples, bytes); }
+    void RenderMovieSound(int16_t* samples, int bytes) override {
+        const int count = bytes / int(sizeof(int16_t)) / 2;
+        mixed.assign(size_t(count), 0);
+        bank.Render(mixed.data(), count * int(sizeof(int16_t)));
+        // The recorder's buffer was cleared for the mixer to add into; the doubled mix
+        // is written over it.
+        upsampler.Upsample(mixed.data(), count, samples);
+    }
     void SetLiveSoundSilenced(bool) override {}
 
 private:
     SoundRender::Adpcm& bank;
+    CSoundUpsampler upsampler;
+    std::vector<int16_t> mixed;
 };
 
 }  // namespace
@@ -51,7 +67,7 @@ CReplayPlayback::~CReplayPlayback() {
     if (surface) SDL_FreeSurface(surface);
 }
 
-bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* err) {
+bool CReplayPlayback::Build(const char* savePath, int replayIndex, const std::string& configPath, std::FILE* err) {
     if (ResourceArchive::EntryCount() <= 0) {
         std::fprintf(err, "dravik-replay: no resource archive is open\n");
         return false;
@@ -62,9 +78,18 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
         std::fprintf(err, "dravik-replay: cannot read %s\n", savePath);
         return false;
     }
+    // The configuration's defaults stand without a file, as in the game.
+    SDL_Stub::CConfig config;
+    if (configPath.empty()) {
+        config.LoadText("", 0);
+    } else if (!config.Load(configPath.c_str())) {
+        std::fprintf(err, "dravik-replay: cannot read %s\n", configPath.c_str());
+        return false;
+    }
     bank = std::make_unique<SoundRender::Adpcm>();
     SoundRender::RegisterArchiveSounds(*bank);
-    bank->SetOutputRate(kRenderRateHz);
+    bank->SetOutputRate(kMixRateHz);
+    bank->SetMasterGain(config.GetInt("master_gain"));
     sound = std::make_unique<BankSound>(*bank);
     surface = SDL_CreateRGBSurface(SDL_SWSURFACE, kMovieWidth, kMovieHeight, 16, 0, 0, 0, 0);
     if (!surface) {
@@ -72,6 +97,7 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, std::FILE* er
         return false;
     }
     Game::GameSettings settings;
+    Game::ReadConfiguredSettings(config, settings);
     settings.saveName = savePath;
     settings.randomStateName.clear();  // the player's random state is left alone
     assembly.Build(surface, settings, bank.get(), [] { return std::unique_ptr<IKeyInput>(new IdleKeys()); });

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "frontend/GameAssembly.h"
 #include "frontend/ReplaySeek.h"
@@ -26,9 +27,10 @@ public:
     CReplayPlayback& operator=(const CReplayPlayback&) = delete;
 
     // Builds the front end over savePath (drawing from the resource archive already
-    // opened) and starts record replayIndex: the next Advance gives frame 0. False with
-    // one message on err.
-    bool Build(const char* savePath, int replayIndex, std::FILE* err);
+    // opened) with the configuration at configPath ("" for the game's defaults) and
+    // starts record replayIndex: the next Advance gives frame 0. False with one message
+    // on err.
+    bool Build(const char* savePath, int replayIndex, const std::string& configPath, std::FILE* err);
 
     // The record's last frame (its first GAME OVER frame), by a silent run of its own.
     int RecordEnd();

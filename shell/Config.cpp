@@ -53,8 +53,9 @@ constexpr BuiltIn kBuiltIns[] = {
     // The game's own additions. master_gain: the gain of the whole mix in percent; 100 is
     // the mix as it is, anything else passes the mixer's limiter.
     {"master_gain", Kind::kNumber, "100", "10", "800"},
-    // race_best: 1 lets a held C on the mode menu start a race against the mode's best replay.
-    {"race_best", Kind::kNumber, "0", "0", "1"},
+    // race_best: 1 lets a held C on the mode menu start a race against the mode's best replay;
+    // 2 races it too, with each split against the section's gold split instead.
+    {"race_best", Kind::kNumber, "0", "0", "2"},
     // One key per player button, named as the settings screen names keys ("Left",
     // "Keypad 1", "M"); an empty or unknown name leaves the layout row's key.
     {"player1_up", Kind::kText, "", "", ""},

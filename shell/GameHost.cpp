@@ -17,16 +17,6 @@
 #define DRAVIK_GAME_HAS_MOVIE 1
 #endif
 
-namespace {
-
-// A configured text, or "" when the key is unknown.
-std::string TextSetting(const SDL_Stub::CConfig& config, const char* key) {
-    const char* value = config.GetString(key);
-    return value ? value : "";
-}
-
-}  // namespace
-
 // The movie recorder and its sound source, present only in builds with a recorder.
 struct CGameHost::Movie {
 #ifdef DRAVIK_GAME_HAS_MOVIE
@@ -58,15 +48,8 @@ void CGameHost::LoadRandomState(const char* path) {
 void CGameHost::Build(SDL_Surface* offscreen, const DataFileNames& names, const SDL_Stub::CConfig& config,
                       int desktopWidth, int desktopHeight, const KeyInputMaker& makeKeys) {
     Game::GameSettings settings;
-    settings.bgBrightness = config.GetInt("bg_brightness");
-    settings.playerNames[0] = TextSetting(config, "player1_name");
-    settings.playerNames[1] = TextSetting(config, "player2_name");
-    for (int k = 0; k < Game::kConfiguredModeNames; ++k) {
-        const std::string key = "mode" + std::to_string(k + 1);
-        settings.modeNames[k] = TextSetting(config, key.c_str());
-    }
+    Game::ReadConfiguredSettings(config, settings);
     settings.saveName = names.save;
-    settings.raceBest = config.GetInt("race_best") == 1;
     settings.randomStateName = randomStateName;
     Game::SettingsSetup& screen = settings.settingsScreen;
     screen.iniPath = names.config;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/Jpeg.h"
@@ -15,6 +16,7 @@
 #include "resources/ArchiveBitmap.h"
 #include "resources/ResourceArchive.h"
 #include "tests/content/RunArchive.h"
+#include "tools/content/Glyphs.h"
 #include "tools/content/Sheets.h"
 
 namespace {
@@ -149,6 +151,111 @@ TEST(GeneratedSheets, GradeAndMedalCopiesKeepEveryEmblemSolid) {
     ASSERT_TRUE(medalCopy);
     for (int l = 0; l < 3; ++l)
         for (int k = 0; k < 6; ++k) EXPECT_NE(RawPixel(medalCopy.get(), 16 * k + 8, 16 * l + 8), 0u);
+}
+
+TEST(GeneratedSheets, ReadyStaysInsideTheWellAndMedalsInsideTheirTiles) {
+    ASSERT_TRUE(OpenRunArchive());
+    // The READY slot (columns 0-109) is drawn 8 pixels left of the well's frame:
+    // the inside, between the 8-pixel rails, is slot columns 16 to 95.
+    Surface ready = Load("BMP_READYGO");
+    ASSERT_TRUE(ready);
+    const uint32_t key = ready->format->colorkey;
+    int drawn = 0;
+    for (int y = 0; y < ready->h; ++y)
+        for (int x = 0; x < 110; ++x) {
+            if (RawPixel(ready.get(), x, y) == key) continue;
+            ++drawn;
+            EXPECT_TRUE(x >= 16 && x <= 95) << "READY reaches a rail at column " << x << ", row " << y;
+        }
+    EXPECT_GT(drawn, 1000);
+    // Each medal leaves its tile's edge clear, so neighbours stay apart, and its
+    // letters (the darkest tone) touch only the face, never the rim or the key.
+    Surface medals = Load("BMP_MEDAL");
+    ASSERT_TRUE(medals);
+    const uint32_t medalKey = medals->format->colorkey;
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 6; ++k) {
+            const int x0 = 16 * k, y0 = 16 * l;
+            for (int i = 0; i < 16; ++i)
+                for (const auto& p : {std::pair{i, 0}, std::pair{i, 15}, std::pair{0, i}, std::pair{15, i}})
+                    EXPECT_EQ(RawPixel(medals.get(), x0 + p.first, y0 + p.second), medalKey) << "medal " << k << " level " << l;
+            const uint32_t rim = RawPixel(medals.get(), x0 + 8, y0 + 1);
+            uint32_t letter = 0;
+            int darkest = 1 << 30;
+            for (int y = 1; y < 15; ++y)
+                for (int x = 1; x < 15; ++x) {
+                    const uint32_t v = RawPixel(medals.get(), x0 + x, y0 + y);
+                    if (v == medalKey) continue;
+                    Uint8 r, g, b;
+                    SDL_GetRGB(v, medals->format, &r, &g, &b);
+                    if (r + g + b < darkest) {
+                        darkest = r + g + b;
+                        letter = v;
+                    }
+                }
+            for (int y = 1; y < 15; ++y)
+                for (int x = 1; x < 15; ++x) {
+                    if (RawPixel(medals.get(), x0 + x, y0 + y) != letter) continue;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const uint32_t n = RawPixel(medals.get(), x0 + x + dx, y0 + y + dy);
+                            EXPECT_TRUE(n != rim && n != medalKey) << "medal " << k << ": a letter meets the rim";
+                        }
+                }
+        }
+}
+
+// Transparent regions of a 16 x 16 figure cell that the ink closes in.
+int EnclosedHoles(SDL_Surface* sheet, int x0, int y0) {
+    const uint32_t key = sheet->format->colorkey;
+    std::vector<int> seen(16 * 16, 0);
+    int holes = 0;
+    for (int start = 0; start < 16 * 16; ++start) {
+        if (seen[size_t(start)] || RawPixel(sheet, x0 + start % 16, y0 + start / 16) != key) continue;
+        bool open = false;
+        std::vector<int> stack{start};
+        seen[size_t(start)] = 1;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % 16, y = at / 16;
+            open = open || x == 0 || y == 0 || x == 15 || y == 15;
+            for (const auto& d : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int nx = x + d.first, ny = y + d.second;
+                if (nx < 0 || ny < 0 || nx > 15 || ny > 15 || seen[size_t(ny * 16 + nx)]) continue;
+                if (RawPixel(sheet, x0 + nx, y0 + ny) != key) continue;
+                seen[size_t(ny * 16 + nx)] = 1;
+                stack.push_back(ny * 16 + nx);
+            }
+        }
+        holes += !open;
+    }
+    return holes;
+}
+
+TEST(GeneratedFonts, LookAlikeFiguresAndLettersDifferAtAGlance) {
+    ASSERT_TRUE(OpenRunArchive());
+    // The timer's and the score's figures: an 8 closes two counters, a 0 one.
+    Surface numbers = Load("BMP_NUMBER");
+    ASSERT_TRUE(numbers);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(EnclosedHoles(numbers.get(), 0, 16 * row), 1) << "the 0 of colour row " << row;
+        EXPECT_EQ(EnclosedHoles(numbers.get(), 16 * 8, 16 * row), 2) << "the 8 of colour row " << row;
+    }
+    // In both text fonts the pairs differ in at least four design pixels.
+    auto differing = [](const char* const* a, const char* const* b, int rows) {
+        int n = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < Content::kGlyphColumns; ++c) n += (a[r][c] == '#') != (b[r][c] == '#');
+        return n;
+    };
+    for (const auto& pair : {std::pair{'5', 'S'}, std::pair{'1', 'l'}}) {
+        const int a = pair.first - Content::kFirstGlyph, b = pair.second - Content::kFirstGlyph;
+        EXPECT_GE(differing(Content::kSmallGlyphs[a], Content::kSmallGlyphs[b], Content::kSmallGlyphRows), 4)
+            << pair.first << " and " << pair.second << " in the small font";
+        EXPECT_GE(differing(Content::kLargeGlyphs[a], Content::kLargeGlyphs[b], Content::kLargeGlyphRows), 4)
+            << pair.first << " and " << pair.second << " in the large font";
+    }
 }
 
 // Ink of glyph code in colour row 0 of a 16 x 16 font sheet: the columns used.

@@ -1,6 +1,6 @@
 // Every sound of the generated archive decodes, registers with the game's bank,
-// loops where it should without a click at the seam, and sits at its level: loud,
-// never above -0.3 dBFS, the music under the effects.
+// loops where it should without a click at the seam, and sits at its level: centred,
+// never above -1 dBTP, the music open and under the effects, the line clear on top.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "sound/AdpcmMixer.h"
 #include "sound/ArchiveSounds.h"
 #include "tests/content/RunArchive.h"
+#include "tools/content/Mastering.h"
 
 namespace {
 
@@ -102,23 +103,29 @@ TEST(GeneratedSounds, LoopSeamsAreNoLouderThanTheMusicAroundThem) {
     }
 }
 
-TEST(GeneratedSounds, PeakUnderTheCeilingWithTheMusicLoudButUnderTheEffects) {
+TEST(GeneratedSounds, StayCenteredUnderTheTruePeakCeilingWithTheMusicOpenButUnderTheEffects) {
     ASSERT_TRUE(OpenRunArchive());
-    // -0.3 dBFS: the highest a decoded sample may reach, so nothing clips.
-    constexpr int kCeiling = 31656;
-    // The mastered music holds a steady loudness: at least -13 dBFS RMS.
-    constexpr double kMusicRmsFloor = 7326;
+    const double kCeiling = std::pow(10.0, -1.0 / 20);  // -1 dBTP
     std::vector<double> musicRms, effectRms;
     for (const ArchiveEntry* e : Sounds()) {
         const std::vector<int16_t> pcm = Decode(*e);
-        int peak = 0;
-        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
-        EXPECT_LE(peak, kCeiling) << e->name << " peaks above -0.3 dBFS";
-        EXPECT_GT(peak, 8000) << e->name << " is nearly silent";
         const std::string name = e->name;
+        double sum = 0;
+        int peak = 0;
+        for (int16_t v : pcm) {
+            sum += v;
+            peak = std::max(peak, std::abs(int(v)));
+        }
+        EXPECT_LT(std::fabs(sum / double(pcm.size()) / 32768.0), 0.002) << name << " carries an offset";
+        const double truePeak = Content::TruePeak(pcm, e->loopMode == 1 ? int(e->loopStart) : -1);
+        EXPECT_LE(truePeak, kCeiling) << name << " peaks above -1 dBTP between its samples";
+        EXPECT_GT(peak, 8000) << name << " is nearly silent";
         const bool music = std::find(std::begin(kMusic), std::end(kMusic), name) != std::end(kMusic);
         if (music) {
-            EXPECT_GE(Rms(pcm), kMusicRmsFloor) << name << " is mastered too quietly";
+            // Mixed, not squashed: 14-18 dB between the true peak and the RMS.
+            const double crestDb = 20 * std::log10(truePeak * 32768.0 / Rms(pcm));
+            EXPECT_GE(crestDb, 14.0) << name;
+            EXPECT_LE(crestDb, 18.0) << name;
         }
         (music ? musicRms : effectRms).push_back(Rms(pcm));
     }
@@ -127,6 +134,35 @@ TEST(GeneratedSounds, PeakUnderTheCeilingWithTheMusicLoudButUnderTheEffects) {
     const double effectMedian = effectRms[effectRms.size() / 2];
     // The game plays music at volume 192 and effects at 256.
     for (double m : musicRms) EXPECT_LT(m * 192, effectMedian * 256);
+}
+
+TEST(GeneratedSounds, MakeTheLineClearTheClearestCueOfItsFrame) {
+    ASSERT_TRUE(OpenRunArchive());
+    auto rmsOf = [](const char* name) { return Rms(Decode(*ResourceArchive::EntryAt(int(ResourceArchive::IndexOf(name))))); };
+    const double clear = rmsOf("SND_SE_BREAK") * 256;
+    double music = 0;
+    for (const char* m : kMusic) music = std::max(music, rmsOf(m) * 192);
+    EXPECT_GT(20 * std::log10(clear / music), 4.0) << "the line clear is lost in the music";
+    for (const char* beside : {"SND_SE_GRADEUP", "SND_SE_MEDAL", "SND_SE_SPEEDUP", "SND_SE_WOW", "SND_SE_WOW2",
+                               "SND_SE_APPLE_HOUSE"})
+        EXPECT_LT(rmsOf(beside) * 256, clear * 0.6) << beside << " covers the line clear it comes with";
+}
+
+// The landing sounds carry on small speakers: most of their energy lies above 150 Hz.
+TEST(GeneratedSounds, PutTheLandingsAboveWhatSmallSpeakersDrop) {
+    ASSERT_TRUE(OpenRunArchive());
+    for (const char* name : {"SND_SE_FALL", "SND_SE_ROUND"}) {
+        const std::vector<int16_t> pcm = Decode(*ResourceArchive::EntryAt(int(ResourceArchive::IndexOf(name))));
+        // A first difference weighs a band by its frequency: what lies under 150 Hz
+        // loses most of its level to it, what lies over keeps or gains it. For a tone
+        // at f the ratio of RMS is 2 sin(pi f / 22050), 0.043 at 150 Hz.
+        double level = 0, slope = 0;
+        for (size_t i = 1; i < pcm.size(); ++i) {
+            level += double(pcm[i]) * pcm[i];
+            slope += double(pcm[i] - pcm[i - 1]) * (pcm[i] - pcm[i - 1]);
+        }
+        EXPECT_GT(std::sqrt(slope / level), 2 * std::sin(3.141592653589793 * 300 / 22050)) << name;
+    }
 }
 
 TEST(GeneratedSounds, GiveEveryPieceItsOwnAppearanceSound) {

@@ -56,7 +56,7 @@ public:
     void DrawDividerB(int, int, int) override {}
     void DrawDividerA(int, int, int) override {}
     void DrawKeyHistory(int x, int y, const uint8_t*) override { Add("keys", x, y, 0); }
-    void DrawTitle(int) override {}
+    void DrawTitle(int, int) override {}
     int DrawReady(int x, int y, int counter) override { return Add("ready", x, y, counter), 1; }
     int DrawGo(int x, int y, int counter) override { return Add("go", x, y, counter), 1; }
     void DrawLockBar(int x, int y, int length) override { Add("lockbar", x, y, length); }

@@ -17,6 +17,7 @@
 #include "frontend/Main.h"
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "save/ReplayRecord.h"
 #include "tests/frontend/StudioRecords.h"
 
 using namespace FrontendTest;
@@ -126,6 +127,81 @@ TEST(RaceTest, TheRacedReplayEndsWithTheLiveGame) {
     EXPECT_FALSE(main.SinglePlay().Race().running);
     EXPECT_FALSE(main.players[1].replay.playing) << "the raced replay stops with the live game";
     EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+}
+
+// The bot's mode-0 game with every button let go from frame cut on: the same game
+// up to there, then no more moves until it tops out; its stored results are the
+// ones it now plays to.
+std::vector<uint8_t> GameGivenUpAt(const std::vector<uint8_t>& game, int cut) {
+    std::vector<uint8_t> record = game;
+    int frames = 0, run = 0;
+    // The first run's length byte holds its length; every later one its length less one.
+    for (; run < Game::kReplayMaxRuns && frames < cut; ++run)
+        frames += record[size_t(Game::kReplayRunOffset + 2 * run + 1)] + (run == 0 ? 0 : 1);
+    for (int r = run; r < Game::kReplayMaxRuns; ++r) {
+        record[size_t(Game::kReplayRunOffset + 2 * r)] = 0;
+        record[size_t(Game::kReplayRunOffset + 2 * r + 1)] = Game::kReplayMaxRunFrames - 1;
+    }
+    SaveArchive archive;
+    archive.AppendItem(record.data(), Game::kReplayBytes);
+    Game::CReplaySimulator sim(archive);
+    Game::ReplayOutline outline;
+    EXPECT_TRUE(sim.Outline(0, outline));
+    const Game::CSinglePlay& g = sim.Game();
+    Game::SetReplayResults(record.data(), g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+    return record;
+}
+
+// race_best=2: the live side's split of each section is against the fastest time
+// any stored game of the mode took over it, whichever game that was; race_best=1's
+// are against the best game's own.
+TEST(RaceTest, AgainstTheGoldEachSplitIsTheLiveTimeLessTheSectionsFastestStoredTime) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    // The fast bot gives up in section 2, so the slower spinning bot's game, which
+    // reaches 300, is the best game; the golds of sections 0 and 1 are the given-up game's.
+    SaveArchive probe;
+    probe.AppendItem(StudioTest::BotModeZeroGame().data(), Game::kReplayBytes);
+    Game::CReplaySimulator probeSim(probe);
+    Game::ReplayOutline fast;
+    ASSERT_TRUE(probeSim.Outline(0, fast));
+    ASSERT_GE(fast.sectionStarts.size(), 3u);
+    const std::vector<uint8_t> games[] = {StudioTest::RecordGame(0, 0, StudioTest::Player::kSpinningBot),
+                                          GameGivenUpAt(StudioTest::BotModeZeroGame(), fast.sectionStarts[2] + 600)};
+    SaveArchive archive;
+    for (const auto& game : games) {
+        ASSERT_EQ(game.size(), size_t(Game::kReplayBytes));
+        archive.AppendItem(game.data(), Game::kReplayBytes);
+    }
+    Game::CReplaySimulator sim(archive);
+    Game::ReplayOutline outlines[2];
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(sim.Outline(n, outlines[n]));
+    ASSERT_EQ(outlines[0].finalLevel, 300);
+    ASSERT_LT(outlines[1].finalLevel, 300);
+    const int gold[3] = {std::min(outlines[0].sectionTime[0], outlines[1].sectionTime[0]),
+                         std::min(outlines[0].sectionTime[1], outlines[1].sectionTime[1]), outlines[0].sectionTime[2]};
+    ASSERT_NE(gold[0], outlines[0].sectionTime[0]) << "the best game holds no gold of section 0";
+
+    for (const int raceBest : {Game::kRaceGoldSplits, Game::kRaceBestReplay}) {
+        SCOPED_TRACE(raceBest);
+        Harness h(raceBest == Game::kRaceGoldSplits ? "race-gold" : "race-best");
+        Game::CMain& main = h.Main();
+        for (const auto& game : games) ASSERT_TRUE(main.saveArchive->AppendItem(game.data(), Game::kReplayBytes));
+        main.raceBest = raceBest;
+        StartModeZeroHoldingC(h);
+        ASSERT_TRUE(main.SinglePlay().Race().running);
+        EXPECT_EQ(main.SinglePlay().Race().againstGold, raceBest == Game::kRaceGoldSplits);
+        std::vector<int> splitSections;
+        PlayLiveGame(h, [&] {
+            const Game::RaceState& race = main.SinglePlay().Race();
+            if (race.splitFrames != Game::kRaceSplitFrames - 1) return;
+            const int s = race.splitSection;
+            splitSections.push_back(s);
+            const int against = raceBest == Game::kRaceGoldSplits ? gold[s] : outlines[0].sectionTime[s];
+            EXPECT_EQ(race.split, main.players[0].sectionTime[s] - against) << "section " << s;
+            if (s == 1 && raceBest == Game::kRaceGoldSplits) KeepScreenshot(h.Surface(), "race_gold_split");
+        });
+        EXPECT_EQ(splitSections, (std::vector<int>{0, 1, 2}));
+    }
 }
 
 TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
@@ -268,6 +344,27 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     EXPECT_EQ(main.State(), Game::kMainRecords);
     h.TapSystem(kSysKeyRecords);
     EXPECT_EQ(main.State(), Game::kMainSinglePlay);
+}
+
+// Below the lines, the chosen mode's personal bests by section: its table shows
+// for a mode with finished games and not for one without.
+TEST(RecordsTest, TheChosenModesGoldSplitsStandBelowTheLines) {
+    ASSERT_TRUE(OpenGeneratedArchive());
+    Harness h("records-bests");
+    Game::CMain& main = h.Main();
+    ASSERT_TRUE(main.saveArchive->AppendItem(StudioTest::BotModeZeroGame().data(), Game::kReplayBytes));
+    h.TapSystem(kSysKeyRecords);
+    ASSERT_EQ(main.State(), Game::kMainRecords);
+    ASSERT_EQ(main.Records().Cursor(), 0);
+    const std::vector<uint16_t> withBests = PixelsOf(h.Surface());
+    KeepScreenshot(h.Surface(), "records_bests");
+    h.Tap(0, kDown);
+    const std::vector<uint16_t> without = PixelsOf(h.Surface());
+    // Rows below the eight lines and above the footer line.
+    int differing = 0;
+    for (int y = 44 + 16 * 8; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) differing += withBests[size_t(y * 320 + x)] != without[size_t(y * 320 + x)];
+    EXPECT_GT(differing, 200) << "the table is drawn for the mode with a finished game only";
 }
 
 // The levels gained are the difference of two fields of a stored header, which an

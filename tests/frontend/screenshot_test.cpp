@@ -101,10 +101,15 @@ protected:
     }
 };
 
-TEST_F(FrontendScreenshotTest, Title) {
-    Harness h("shot-title");
-    h.Frames(90);
-    ExpectScreenshot(h, "title");
+TEST_F(FrontendScreenshotTest, TitleInEachLayout) {
+    // The logo glows over the play field of whichever layout is chosen.
+    const char* names[] = {"title", "title_layout1", "title_layout2"};
+    for (int layout = 0; layout < 3; ++layout) {
+        Harness h(std::string("shot-") + names[layout]);
+        for (int i = 0; i < layout; ++i) h.TapSystem(8);
+        h.Frames(90);
+        ExpectScreenshot(h, names[layout]);
+    }
 }
 
 TEST_F(FrontendScreenshotTest, ModeMenu) {
@@ -127,6 +132,14 @@ TEST_F(FrontendScreenshotTest, GameInEachLayout) {
         PlayPattern(h, 0, 900);
         ExpectScreenshot(h, names[layout]);
     }
+}
+
+TEST_F(FrontendScreenshotTest, ReadyInsideTheWell) {
+    Harness h("shot-ready");
+    h.Tap(0, kA);
+    StartModeOne(h, 0);
+    h.Frames(10);  // READY at its largest
+    ExpectScreenshot(h, "ready");
 }
 
 TEST_F(FrontendScreenshotTest, Doubles) {

@@ -165,8 +165,18 @@ TEST(SettingsModel, ValueRowsStayInTheirRangesAndSayWhenTheyWaitForTheNextStart)
     m.Choose();
     EXPECT_EQ(m.Values().hints, 1);
 
+    // Race your best: off, against the best replay, against the gold splits, and round.
+    GoTo(m, SettingKind::kRaceBest);
+    for (const int expected : {1, 2, 0}) {
+        m.Adjust(+1);
+        EXPECT_EQ(m.Values().raceBest, expected);
+    }
+    m.Adjust(-1);
+    EXPECT_EQ(m.Values().raceBest, 2);
+
     EXPECT_EQ(m.Changes(), (SettingsChanges{{"width", "320"}, {"height", "240"}, {"volume", "7"},
-                                            {"master_gain", "800"}, {"bg_brightness", "7"}, {"hints", "1"}}));
+                                            {"master_gain", "800"}, {"bg_brightness", "7"}, {"race_best", "2"},
+                                            {"hints", "1"}}));
 }
 
 TEST(SettingsModel, ChangesAreTheDifferencesFromTheFileNotFromTheScreensOpening) {

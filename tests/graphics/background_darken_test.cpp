@@ -231,6 +231,25 @@ TEST(BitmapLayouts, DarkenEveryPanelExactlyToItsEdges)
     }
 }
 
+// A page of text (the demo-file menu) darkens the whole picture at the panels' level.
+TEST(BitmapLayouts, DarkenWholeDarkensEveryPixelAsAPanel)
+{
+    LayoutRig rig(1);
+    rig.Show(0);
+    rig.bg.SetBrightness(6);  // 207
+    rig.bg.Draw();
+    SDL_Surface* panel = MakeSurface565(320, 240);
+    SDL_BlitSurface(rig.frame, nullptr, panel, nullptr);
+    DarkenRect(0, 0, 320, 240, panel, 207, false);
+    rig.bg.DarkenWhole();
+    int differing = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) differing += Pixel(rig.frame, x, y) != Pixel(panel, x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(Red5(Pixel(rig.frame, 300, 10)), 8) << "a white picture is darkened";
+    SDL_FreeSurface(panel);
+}
+
 TEST(BitmapLayouts, BrightnessComesFromTheLowThreeBitsOfTheLevel)
 {
     CBackGround bg;

@@ -103,7 +103,7 @@ BENCHMARK(BM_BusyWellWithFadeClear)->Arg(8)->Arg(24)->Unit(benchmark::kMicroseco
 void BM_TitleGlow(benchmark::State& state) {
     BusyFrame f(8);
     for (auto _ : state) {
-        f.gfx.DrawTitle(100);
+        f.gfx.DrawTitle(100, 104);
         benchmark::DoNotOptimize(f.frame->pixels);
     }
 }

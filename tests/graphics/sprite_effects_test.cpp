@@ -121,11 +121,34 @@ TEST(SpriteTitle, HalvesTheFrameThenBlendsTowardsWhiteByGlowAndStrength) {
         SpriteRig rig;
         SetPixel8(rig.gfx.titleSheet, 7, 3, c.glow);
         rig.Fill(c.before);
-        rig.gfx.DrawTitle(c.strength);
+        rig.gfx.DrawTitle(c.strength, 104);
         SCOPED_TRACE(testing::Message() << "strength " << c.strength << " glow " << int(c.glow));
         EXPECT_EQ(rig.At(7, 107), c.after);
         EXPECT_EQ(rig.At(0, 0), uint16_t((c.before >> 1) & 0x7BEF));
         EXPECT_EQ(rig.At(7, 3), uint16_t((c.before >> 1) & 0x7BEF));
+    }
+}
+
+TEST(SpriteTitle, GlowsTowardsThePaletteTintAtTheRowItIsGiven) {
+    const struct {
+        SDL_Color entry;  // palette entry of glow 255
+        int top;
+        uint16_t after;   // at (7, top + 3), full glow over white
+    } cases[] = {
+        {{255, 255, 255, 0}, 104, 0xFFFF},                          // grey ramp: white, as ever
+        {{255, 0, 0, 0}, 104, 0xF800},                              // red tint
+        {{96, 176, 255, 0}, 0, uint16_t(11 << 11 | 43 << 5 | 31)},  // sky blue, sheet at the top
+    };
+    for (const auto& c : cases) {
+        SpriteRig rig;
+        SDL_Color entry = c.entry;
+        SDL_SetColors(rig.gfx.titleSheet, &entry, 255, 1);
+        SetPixel8(rig.gfx.titleSheet, 7, 3, 255);
+        rig.Fill(0xFFFF);
+        rig.gfx.DrawTitle(200, c.top);
+        SCOPED_TRACE(testing::Message() << "top " << c.top);
+        EXPECT_EQ(rig.At(7, c.top + 3), c.after);
+        EXPECT_EQ(rig.At(7, c.top == 0 ? 107 : 3), 0x7BEF) << "only the sheet's own rows glow";
     }
 }
 
@@ -135,7 +158,7 @@ TEST(SpriteTitle, TallTitleIsCutAtTheFrameFoot) {
     SpriteRig rig;
     rig.gfx.titleSheet = tall;
     rig.Fill(0);
-    rig.gfx.DrawTitle(255);
+    rig.gfx.DrawTitle(255, 104);
     EXPECT_EQ(rig.At(319, 239), 0xFFFF);
     EXPECT_EQ(rig.At(319, 103), 0);
     EXPECT_EQ(CountLit(rig.frame), 320 * (240 - 104));

@@ -163,7 +163,7 @@ TEST(SpriteSetup, AbsentRequiredSheetsDrawNothingAndNeverFail) {
     gfx.DrawDividerA(0, 0, 40);
     EXPECT_EQ(CountLit(frame.get()), 0);
     SDL_FillRect(frame.get(), nullptr, 0xFFFF);
-    gfx.DrawTitle(100);
+    gfx.DrawTitle(100, 104);
     EXPECT_EQ(Pixel(frame.get(), 5, 150), 0x7BEF) << "without a title the frame is only halved";
 }
 

@@ -48,7 +48,7 @@ protected:
     // own, as every worker's is.
     std::vector<uint64_t> Pictures(long from, long to) {
         CReplayPlayback playback;
-        EXPECT_TRUE(playback.Build(savePath.c_str(), 0, stderr));
+        EXPECT_TRUE(playback.Build(savePath.c_str(), 0, "", stderr));
         std::vector<uint64_t> hashes;
         const long taken = PlayPictures(playback, from, to, [&](const uint8_t* picture) {
             hashes.push_back(Hash(picture, kMovieFrameBytes));
@@ -62,7 +62,7 @@ protected:
 TEST_F(ReplayPieces, APieceStartedAtItsFrameHasTheStraightPictures) {
     const std::vector<uint64_t> straight = Pictures(0, -1);
     CReplayPlayback probe;
-    ASSERT_TRUE(probe.Build(savePath.c_str(), 0, stderr));
+    ASSERT_TRUE(probe.Build(savePath.c_str(), 0, "", stderr));
     const long end = probe.RecordEnd();
     ASSERT_GT(end, 400);
     ASSERT_EQ(long(straight.size()), end + Game::kGameOverFrames + Game::kIdleMovieFrames);
@@ -80,7 +80,7 @@ TEST_F(ReplayPieces, APieceStartedAtItsFrameHasTheStraightPictures) {
     }
     // No piece starts past the record's last frame.
     CReplayPlayback late;
-    ASSERT_TRUE(late.Build(savePath.c_str(), 0, stderr));
+    ASSERT_TRUE(late.Build(savePath.c_str(), 0, "", stderr));
     EXPECT_EQ(PlayPictures(late, end + 1, -1, [](const uint8_t*) { return true; }), -1);
 }
 
@@ -101,7 +101,7 @@ TEST_F(ReplayPieces, TheSoundMadeWithoutDrawingIsTheRecordersSound) {
         ASSERT_TRUE(ReadAvi(avi, movie, error)) << error;
 
         CReplayPlayback playback;
-        ASSERT_TRUE(playback.Build(savePath.c_str(), 0, stderr));
+        ASSERT_TRUE(playback.Build(savePath.c_str(), 0, "", stderr));
         SoundKept sound;
         long frames = 0;
         ASSERT_TRUE(PlaySound(playback, part.from, part.to, sound, frames));

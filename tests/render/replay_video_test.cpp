@@ -89,7 +89,7 @@ std::string Difference(const Bytes& a, const Bytes& b) {
 // How close a picture decoded from H.264 stays to the game's, in dB of PSNR against the
 // enlarged game picture: the encoder is set for movies small enough to share, a little
 // soft where the game is busiest.
-constexpr double kH264PsnrAtLeast = 27.5;
+constexpr double kH264PsnrAtLeast = 31.0;
 
 double Psnr(const Bytes& a, const Bytes& b) {
     if (a.size() != b.size() || a.empty()) return 0;
@@ -213,6 +213,63 @@ TEST_F(ReplayVideo, EncodedVideosCarryThePartRenderedCloseToTheGame) {
     }
 }
 
+// Integrated loudness (EBU R 128, LUFS) of a file's sound, or of its part above hz.
+double Loudness(const std::string& path) {
+    const std::string out = RunCommand("ffmpeg -nostats -hide_banner -i " + path + " -vn -af ebur128 -f null - 2>&1");
+    const size_t at = out.rfind("I:");
+    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 2);
+}
+
+// The energy of a file's sound above hz against all of it, in dB (eight poles of high-pass).
+double ShareAboveDb(const std::string& path, int hz) {
+    auto rms = [&](const std::string& filter) {
+        const std::string out = RunCommand("ffmpeg -nostats -hide_banner -i " + path + " -vn -af '" + filter +
+                                           "astats=measure_overall=RMS_level:measure_perchannel=none' -f null - 2>&1");
+        const size_t at = out.rfind("RMS level dB:");
+        return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 13);
+    };
+    const std::string f = std::to_string(hz);
+    const std::string pass = "highpass=f=" + f + ",";
+    return rms(pass + pass + pass + pass) - rms("");
+}
+
+TEST_F(ReplayVideo, AMovieSoundsAsLoudAsTheGameWithTheFolderConfigurationAndNothingAboveItsBand) {
+    std::string out;
+    // No dravik.ini: the game's built-in mix. With one that raises the master gain, the
+    // movie takes it, as the game would, and says so.
+    ASSERT_EQ(Tool("render game.sav 0 plain.avi", &out), 0) << out;
+    EXPECT_NE(out.find("built-in settings"), std::string::npos) << out;
+    std::FILE* ini = std::fopen((dir.Path() + "/dravik.ini").c_str(), "w");
+    ASSERT_NE(ini, nullptr);
+    std::fputs("master_gain=450\n", ini);
+    std::fclose(ini);
+    ASSERT_EQ(Tool("render game.sav 0 loud.avi", &out), 0) << out;
+    EXPECT_NE(out.find("settings from dravik.ini"), std::string::npos) << out;
+    ASSERT_EQ(Tool("render game.sav 0 loud.mp4 --scale 1", &out), 0) << out;
+    const double plain = Loudness(dir.Path() + "/plain.avi"), loud = Loudness(dir.Path() + "/loud.avi");
+    const double mp4 = Loudness(dir.Path() + "/loud.mp4");
+    EXPECT_GT(loud - plain, 6.0) << "the configured master gain is missing: " << plain << " and " << loud << " LUFS";
+    EXPECT_NEAR(mp4, loud, 1.0) << "the MP4 is not as loud as the game's mix";
+
+    // The 22050 Hz mix doubled by interpolation, not by repeating samples: every second
+    // sample is the game's, the ones between are new, and nothing mirrors above 11 kHz
+    // (repeated samples put the whole band there again: 28 dB under it above 13 kHz).
+    AviContents avi;
+    std::string error;
+    ASSERT_TRUE(ReadAvi(dir.Path() + "/loud.avi", avi, error)) << error;
+    const std::vector<int16_t> sound = avi.Samples();
+    long repeated = 0, sounding = 0;
+    for (size_t i = 0; i + 1 < sound.size(); i += 2) {
+        if (std::abs(int(sound[i])) < 200) continue;
+        ++sounding;
+        repeated += sound[i + 1] == sound[i];
+    }
+    ASSERT_GT(sounding, 1000);
+    EXPECT_LT(double(repeated) / double(sounding), 0.05);
+    EXPECT_LT(ShareAboveDb(dir.Path() + "/loud.avi", 13000), -40.0);
+    EXPECT_LT(ShareAboveDb(dir.Path() + "/loud.mp4", 13000), -40.0);
+}
+
 // A whole game made in pieces by four workers: every frame is there once, in order, at 60
 // fps, the frames on both sides of each piece's start are the game's, and the sound, made
 // in one pass, is as long as the game's and starts where it does.
@@ -226,7 +283,7 @@ TEST_F(ReplayVideo, AMovieMadeInPiecesHoldsEveryFrameAndTheWholeSound) {
     const std::vector<int16_t> gameSound = avi.Samples();
     const long gameStart = FirstSound(gameSound);
     CReplayPlayback playback;
-    ASSERT_TRUE(playback.Build((dir.Path() + "/game.sav").c_str(), 0, stderr));
+    ASSERT_TRUE(playback.Build((dir.Path() + "/game.sav").c_str(), 0, "", stderr));
     const long end = playback.RecordEnd();
     const std::vector<long> starts =
         PieceStarts(0, end + Game::kGameOverFrames + Game::kIdleMovieFrames, end, 4 * kPiecesPerJob);

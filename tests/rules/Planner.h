@@ -65,16 +65,17 @@ struct PlannerStyle {
 };
 
 // Reads the pieces a single-play game will deal: the next one, the one drawn
-// behind it, and further ones from a copy of the generator (the process-wide
-// random state is put back, so the game deals exactly as it would have).
+// behind it, and further ones from a copy of the generator (the stream it draws
+// from, the run's or the one outside any run, is put back, so the game deals
+// exactly as it would have).
 inline std::vector<int> UpcomingPieces(const Game::CSinglePlay& game, int count) {
     std::vector<int> pieces;
     if (count <= 0) return pieces;
     pieces.push_back(game.nextPiece);
     const Game::CNextBlock& q = game.nextQueue;
     Game::CRandomGenerator generator = q.generator;
-    uint32_t saved[4];
-    Game::GetRandomState(saved);
+    Game::RandomState& stream = *q.generator.source;
+    const Game::RandomState saved = stream;
     bool drew = false;
     for (int k = 1; k < count; ++k) {
         const int index = q.readIndex + k;
@@ -85,7 +86,7 @@ inline std::vector<int> UpcomingPieces(const Game::CSinglePlay& game, int count)
             drew = true;
         }
     }
-    if (drew) Game::SeedRandom(saved);
+    if (drew) stream = saved;
     return pieces;
 }
 

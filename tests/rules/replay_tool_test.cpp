@@ -53,8 +53,8 @@ TEST_F(ReplayTool, VerifyReproducesRecordedGamesAndCatchesAChangedRecord) {
     ToolRun r = Tool("verify " + save);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
-    EXPECT_NE(r.out.find("  0  mode 1"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  1  mode 3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  0  mode 2"), std::string::npos) << r.out;  // counted as the menu counts
+    EXPECT_NE(r.out.find("  1  mode 4"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("MISMATCH"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("skipped"), std::string::npos);
     EXPECT_NE(r.out.find("2 records verified: 2 OK, 0 mismatched, 1 skipped"), std::string::npos) << r.out;
@@ -112,8 +112,8 @@ TEST_F(ReplayTool, VerifyTakesSeveralSavesOnAnyNumberOfThreadsWithTheSameAnswer)
     EXPECT_EQ(one.status, 1) << one.out << one.err;
     EXPECT_EQ(many.status, 1);
     EXPECT_EQ(one.out, many.out);
-    const std::string expectedStarts[] = {first + ":  0  mode 1", first + ":  1  mode 3", first + ":  2  not a replay",
-                                          second + ":  0  mode 1", second + ":  2  mode 1"};
+    const std::string expectedStarts[] = {first + ":  0  mode 2", first + ":  1  mode 4", first + ":  2  not a replay",
+                                          second + ":  0  mode 2", second + ":  2  mode 2"};
     std::istringstream lines(many.out);
     std::string text;
     for (const std::string& start : expectedStarts) {
@@ -155,7 +155,7 @@ TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
     const ToolRun r = Tool("verify " + save);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     for (int mode = 0; mode <= 7; ++mode) {
-        const std::string line = std::to_string(mode).insert(0, 2, ' ') + "  mode " + std::to_string(mode);
+        const std::string line = std::to_string(mode).insert(0, 2, ' ') + "  mode " + std::to_string(mode + 1);
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9);
@@ -218,14 +218,15 @@ TEST_F(ReplayTool, MissingForeignAndDamagedFilesFailClearly) {
         {"verify 3", "usage"},
         {"list " + Path("junk.sav") + " --colour", "unknown option"},
         {"render " + Path("junk.sav") + " zero x.avi", "usage"},
-        {"play " + Path("junk.sav"), "usage"},
+        {"play " + Path("junk.sav"), "play: no such command"},
+        {"", "no command given"},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
-        // One line says what is wrong (a usage text may follow an unknown option).
-        if (c.message != "usage" && c.message != "unknown option") {
+        // One line says what is wrong (a usage text may follow an unknown option or command).
+        if (c.message != "usage" && c.message != "unknown option" && r.err.find("usage:") == std::string::npos) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
         }
     }
@@ -264,7 +265,8 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
         // A record does not fit under a 4 KiB limit on files: the write fails halfway.
         {"export " + save + " 0 " + Path("cut.rec"), "cut.rec: cannot write: File too large", "cut.rec", 2},
         {"verify " + Path("damaged.sav"), "record 1 is damaged", "", 2},
-        {"frame " + save + " 0 10 " + save, "is the save file being read", "", 2},
+        {"frame " + save + " 0 10 " + save, "name it .png", "", 2},
+        {"frame " + save + " 0 10 " + Path("zero.bmp"), "name it .png", "zero.bmp", 2},
         {"frame " + save + " 5 10 " + Path("five.png"), "there is no record 5", "five.png", 2},
         {"frame " + Path("damaged.sav") + " 1 00:00:10 " + Path("one.png"), "record 1 is damaged", "one.png", 2},
         {"explain " + Path("damaged.sav") + " 1", "record 1 is damaged", "", 2},
@@ -291,7 +293,7 @@ TEST_F(ReplayTool, WritesLeaveTheSaveFileAloneAndNoPartOfAFile) {
     }
     // verify still plays what is whole and names the damaged record.
     const ToolRun r = Tool("verify " + Path("damaged.sav"));
-    EXPECT_NE(r.out.find("  0  mode 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  0  mode 2"), std::string::npos) << r.out;  // counted as the menu counts
     EXPECT_NE(r.out.find("  1  damaged"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 OK, 0 mismatched, 1 skipped, 1 damaged"), std::string::npos) << r.out;
     // list shows it as the demo list does, an empty slot, and its JSON says why.

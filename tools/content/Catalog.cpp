@@ -19,11 +19,12 @@ namespace {
 
 CImage TitlePicture() {
     const std::vector<uint8_t> v = MakeTitleIntensities();
+    const std::vector<Rgb> tints = TitleTints();
     CImage img(kTitleWidth, kTitleHeight);
     for (int y = 0; y < kTitleHeight; ++y)
         for (int x = 0; x < kTitleWidth; ++x) {
             const uint8_t p = v[size_t(y) * kTitleWidth + size_t(x)];
-            img.Set(x, y, p ? Opaque(p, p, p) : kClear);
+            img.Set(x, y, p ? tints[p] : kClear);
         }
     return img;
 }
@@ -86,8 +87,8 @@ std::vector<Entry> BuildCatalog(const CatalogOptions& options) {
         if (sheet.keyIndex == 0) sheet.picture = LiftBlack(sheet.picture);
         std::vector<uint8_t> bmp;
         if (sheet.name == "BMP_TITLE") {
-            // The title is read as raw 8-bit intensities, not through a palette.
-            bmp = WriteGreyBmp(kTitleWidth, kTitleHeight, MakeTitleIntensities());
+            // The title is read as raw 8-bit intensities; its palette gives their tint.
+            bmp = WriteGreyBmp(kTitleWidth, kTitleHeight, MakeTitleIntensities(), TitleTints());
         } else if (sheet.keyIndex < 0) {
             bmp = WriteRgbBmp(sheet.picture);
         } else if (!WriteIndexedBmp(sheet.picture, sheet.keyIndex, bmp)) {
@@ -150,7 +151,7 @@ std::string DefaultConfigText() {
            "offset=0\n"
            "sound_buffer=256\n"
            "samplerate=22050\n"
-           "master_gain=250\n"
+           "master_gain=380\n"
            "race_best=0\n"
            "vsync=0\n"
            "bg_brightness=6\n"

@@ -66,9 +66,11 @@ Buffer NoiseBurst(double seconds, double decay, double lowHz, double highHz, uin
     return b;
 }
 
+// A knock: a falling tone with its overtones and a short burst of wood noise. The
+// body sits above 150 Hz, where laptop speakers still carry it.
 Buffer Thud(double hz, double seconds) {
-    Buffer b = Tone(hz, seconds, 18, hz * 0.5);
-    AddAt(b, NoiseBurst(0.03, 120, 200, 3000, 3), 0, 0.5);
+    Buffer b = Tone(hz, seconds, 18, hz * 0.6, 0.8);
+    AddAt(b, NoiseBurst(0.04, 90, 300, 3500, 3), 0, 0.8);
     return b;
 }
 
@@ -180,7 +182,7 @@ std::vector<SoundClip> MakeEffectClips(const std::string& espeak, const std::str
         clips.push_back(c);
     };
     for (int p = 0; p < 7; ++p) add("SND_SE_BLOCK" + std::to_string(p + 1), PieceChime(p));
-    add("SND_SE_ROUND", Thud(150, 0.10));
+    add("SND_SE_ROUND", Thud(300, 0.10));
     add("SND_SE_LOCK", [] {
         Buffer b = NoiseBurst(0.05, 90, 2500, 9000, 5);
         AddAt(b, Tone(1800, 0.03, 120), 0, 0.6);
@@ -192,22 +194,22 @@ std::vector<SoundClip> MakeEffectClips(const std::string& espeak, const std::str
         return b;
     }());
     add("SND_SE_FALL", [] {
-        Buffer b = Thud(95, 0.25);
-        AddAt(b, NoiseBurst(0.25, 14, 60, 600, 13), 0, 0.7);
+        Buffer b = Thud(190, 0.25);
+        AddAt(b, NoiseBurst(0.25, 14, 160, 1500, 13), 0, 0.7);
         return b;
     }());
     add("SND_SE_BREAK", [] {
-        Buffer b = NoiseBurst(0.4, 9, 800, 7000, 17);
+        Buffer b = NoiseBurst(0.4, 6, 800, 7000, 17);
         const double sparkle[4] = {96, 91, 88, 84};
         for (int i = 0; i < 4; ++i) AddAt(b, Tone(MidiToHz(sparkle[i]), 0.12, 25), 0.03 * i, 0.35);
         return b;
-    }());
-    add("SND_SE_WOW", Arpeggio({72, 76, 79, 84, 88}, 0.05, Instrument::Bell, 0.1));
+    }(), 0, kClearMaster);
+    add("SND_SE_WOW", Arpeggio({72, 76, 79, 84, 88}, 0.05, Instrument::Bell, 0.1), 0, kBesideClearMaster);
     add("SND_SE_WOW2", [] {
         Buffer b = Arpeggio({72, 76, 79, 84, 88, 91, 96}, 0.045, Instrument::Bell, 0.1);
         AddAt(b, Arpeggio({60, 64, 67, 72}, 0.06, Instrument::Pulse25, 0.1), 0, 0.5);
         return b;
-    }());
+    }(), 0, kBesideClearMaster);
     add("SND_SE_APPLE_HOUSE", [] {
         Buffer b;
         const double chord[4] = {65, 69, 72, 77};
@@ -216,19 +218,19 @@ std::vector<SoundClip> MakeEffectClips(const std::string& espeak, const std::str
         AddAt(b, Note(Instrument::Drums, 0, 0.1), 0, 0.8);
         AddAt(b, NoiseBurst(0.6, 6, 3000, 9000, 19), 0.18, 0.2);
         return b;
-    }());
+    }(), 0, kBesideClearMaster);
     add("SND_SE_SPEEDUP", [] {
         Buffer b = Tone(300, 0.35, 4, 1200, 0.6);
         AddAt(b, Tone(450, 0.35, 4, 1800, 0.3), 0.02, 0.5);
         return b;
-    }());
+    }(), 0, kBesideClearMaster);
     add("SND_SE_GM", Fanfare());
     add("SND_SE_MEDAL", [] {
         Buffer b = Note(Instrument::Bell, 88, 0.1);
         AddAt(b, Note(Instrument::Bell, 93, 0.2), 0.11, 1.0);
         return b;
-    }());
-    add("SND_SE_GRADEUP", Arpeggio({76, 81, 88}, 0.08, Instrument::Pulse25, 0.09));
+    }(), 0, kBesideClearMaster);
+    add("SND_SE_GRADEUP", Arpeggio({76, 81, 88}, 0.08, Instrument::Pulse25, 0.09), 0, kBesideClearMaster);
     add("SND_SE_SELECT", Tone(1320, 0.05, 40, 0, 0.8));
     add("SND_SE_DECISION", [] {
         Buffer b = Tone(880, 0.08, 20, 0, 0.6);
@@ -236,7 +238,7 @@ std::vector<SoundClip> MakeEffectClips(const std::string& espeak, const std::str
         return b;
     }());
     add("SND_SE_DANGER", Danger(), 1, kAlarmMaster);
-    add("SND_SE_GAMEOVER", GameOver());
+    add("SND_SE_GAMEOVER", GameOver(), 0, kGameOverMaster);
     Buffer voice;
     add("SND_SE_VOICE_READY", Speak(espeak, scratch, "Ready?", 55, voice) ? voice : SynthVoice(false));
     add("SND_SE_VOICE_GO", Speak(espeak, scratch, "Go!", 70, voice) ? voice : SynthVoice(true));

@@ -46,13 +46,24 @@ void SetGradient(Rgb top, Rgb bottom) {
 
 }  // namespace
 
+namespace {
+
+void DrawGlyph(CImage& img, int x, int y, const char* const* g, int sx, int sy, Rgb (*colourAt)(int)) {
+    for (int r = 0; r < kLargeGlyphRows; ++r)
+        for (int c = 0; c < kGlyphColumns; ++c)
+            if (g[r][c] == '#') img.Fill(x + c * sx, y + r * sy, sx, sy, colourAt(r));
+}
+
+// The figures' zero is open: the text font's slashed zero, outlined at this size,
+// reads as an 8.
+const char* const kOpenZero[kLargeGlyphRows] = {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###.", "....."};
+
+}  // namespace
+
 void DrawLargeText(CImage& img, int x, int y, const std::string& text, int sx, int sy, int gap,
                    Rgb (*colourAt)(int)) {
     for (char ch : text) {
-        const char* const* g = LargeGlyph(ch);
-        for (int r = 0; r < kLargeGlyphRows; ++r)
-            for (int c = 0; c < kGlyphColumns; ++c)
-                if (g[r][c] == '#') img.Fill(x + c * sx, y + r * sy, sx, sy, colourAt(r));
+        DrawGlyph(img, x, y, LargeGlyph(ch), sx, sy, colourAt);
         x += kGlyphColumns * sx + gap;
     }
 }
@@ -67,7 +78,8 @@ CImage MakeNumberSheet() {
     for (int row = 0; row < kRows; ++row) {
         const Rgb c = kTextColours[row];
         SetGradient(Mix(c, kWhite, 150), Scale(c, 200));
-        for (int d = 0; d < 10; ++d) DrawLargeText(img, 16 * d + 3, 16 * row + 1, std::string(1, char('0' + d)), 2, 2, 0, Gradient);
+        DrawGlyph(img, 3, 16 * row + 1, kOpenZero, 2, 2, Gradient);
+        for (int d = 1; d < 10; ++d) DrawLargeText(img, 16 * d + 3, 16 * row + 1, std::string(1, char('0' + d)), 2, 2, 0, Gradient);
         DrawLargeText(img, 160 - 1, 16 * row + 1, ":", 2, 2, 0, Gradient);
         Outline(img, 0, 16 * row, 168, 16, kInk);
     }
@@ -129,10 +141,35 @@ CImage MakeGradeSheet() {
     return img;
 }
 
+namespace {
+
+// The medal letters, 3 x 5: narrow enough that two sit inside the rim with room.
+struct MedalLetter {
+    char letter;
+    const char* rows[5];
+};
+constexpr MedalLetter kMedalGlyphs[] = {
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'C', {".##", "#..", "#..", "#..", ".##"}},
+    {'E', {"###", "#..", "##.", "#..", "###"}}, {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}},
+    {'O', {".#.", "#.#", "#.#", "#.#", ".#."}}, {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+    {'S', {".##", "#..", ".#.", "..#", "##."}}, {'T', {"###", ".#.", ".#.", ".#.", ".#."}},
+};
+
+const MedalLetter& MedalGlyph(char c) {
+    for (const MedalLetter& g : kMedalGlyphs)
+        if (g.letter == c) return g;
+    return kMedalGlyphs[0];
+}
+
+}  // namespace
+
 CImage MakeMedalSheet() {
     // Two letters name each medal kind: all clear, section time, four lines
-    // ("SK"), recovery, rotation, chain ("CO"); drawn in the 5 x 5 capitals.
+    // ("SK"), recovery, rotation, chain ("CO").
     constexpr const char* kMedalLetters[] = {"AC", "ST", "SK", "RE", "RO", "CO"};
+    // The disc ends a pixel short of its 16 x 16 tile, so neighbouring medals stay
+    // apart; the letters keep a pixel of face between them and the rim.
+    constexpr double kOuter = 7.0, kRim = 6.2, kBevel = 5.4;
     CImage img(96, 48);
     for (int l = 0; l < 3; ++l) {
         const Rgb metal = kMetals[l];
@@ -141,21 +178,21 @@ CImage MakeMedalSheet() {
             for (int y = -8; y < 8; ++y)
                 for (int x = -8; x < 8; ++x) {
                     const double fx = x + 0.5, fy = y + 0.5, d = std::sqrt(fx * fx + fy * fy);
-                    if (d > 7.6) continue;
+                    if (d > kOuter) continue;
                     Rgb c;
-                    if (d > 6.4)
+                    if (d > kRim)
                         c = Scale(metal, 120);
-                    else if (d > 5.6)
+                    else if (d > kBevel)
                         c = Mix(metal, kWhite, 90);
                     else
                         c = Scale(metal, 256 - int((fx + fy) * 6));
                     img.Set(cx + x, cy + y, c);
                 }
             for (int i = 0; i < 2; ++i) {
-                const char* const* g = kSmallGlyphs[kMedalLetters[k][i] - kFirstGlyph];
+                const MedalLetter& g = MedalGlyph(kMedalLetters[k][i]);
                 for (int r = 0; r < 5; ++r)
-                    for (int c = 0; c < 5; ++c)
-                        if (g[r][c] == '#') img.Set(cx - 6 + 6 * i + c, cy - 2 + r, Scale(metal, 70));
+                    for (int c = 0; c < 3; ++c)
+                        if (g.rows[r][c] == '#') img.Set(cx - 4 + 5 * i + c, cy - 3 + r, Scale(metal, 70));
             }
         }
     }
@@ -176,17 +213,50 @@ constexpr ReadyGoFrame kReadyGoFrames[] = {
 };
 static_assert(sizeof(kReadyGoFrames) / sizeof(kReadyGoFrames[0]) == 20, "twenty animation frames");
 
-// Draws word squeezed to h rows inside (x0, y0, w, h), with a one-pixel ink rim.
-void DrawSqueezedWord(CImage& img, int x0, int y0, int w, int h, const std::string& word,
-                      Rgb top, Rgb bottom) {
+// The word at full size, 4 rows per design row, each design column colWidths[c]
+// pixels wide and gap pixels between letters.
+CImage FullWord(int w, const std::string& word, const int (&colWidths)[kGlyphColumns], int gap, int x0) {
     CImage full(w, 7 * 4);
-    SetGradient(top, bottom);
-    DrawLargeText(full, 1, 0, word, 4, 4, word.size() > 2 ? 2 : 3, Gradient);
+    int x = x0;
+    for (char ch : word) {
+        const char* const* g = LargeGlyph(ch);
+        int cx = x;
+        for (int c = 0; c < kGlyphColumns; ++c) {
+            for (int r = 0; r < 7; ++r)
+                if (g[r][c] == '#') full.Fill(cx, 4 * r, colWidths[c], 4, Gradient(r));
+            cx += colWidths[c];
+        }
+        x = cx + gap;
+    }
+    return full;
+}
+
+// Draws word squeezed to h rows inside (x0, y0, w, h), with a one-pixel ink rim.
+// Every output row takes an even share of the full word's rows, averaged, so the
+// letters shrink as a whole instead of losing whole rows to the squeeze.
+void DrawSqueezedWord(CImage& img, int x0, int y0, int w, int h, const CImage& full) {
     const int inner = std::max(1, h - 2);
+    const int rows = full.Height();
     CImage frame(w, h);
     for (int y = 0; y < inner; ++y) {
-        const int src = y * 28 / inner;
-        for (int x = 0; x < w; ++x) frame.Set(x, y + (h > 2 ? 1 : 0), full.At(x, src));
+        // Source rows [y * rows / inner, (y + 1) * rows / inner), in 1/inner steps.
+        const int from = y * rows, to = (y + 1) * rows;
+        for (int x = 0; x < w; ++x) {
+            int cover = 0, r = 0, g = 0, b = 0;
+            for (int k = from; k < to; ++k) {
+                const Rgb c = full.At(x, k / inner);
+                if (!c.a) continue;
+                ++cover;
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+            // Ink where at least a third of the share is letter; thinner parts darken.
+            if (3 * cover < to - from) continue;
+            const int span = to - from;
+            const Rgb mean = Opaque(uint8_t(r / cover), uint8_t(g / cover), uint8_t(b / cover));
+            frame.Set(x, y + (h > 2 ? 1 : 0), Mix(kInk, mean, 128 + 128 * cover / span));
+        }
     }
     Outline(frame, 0, 0, w, h, kInk);
     img.Paste(frame, x0, y0);
@@ -194,11 +264,22 @@ void DrawSqueezedWord(CImage& img, int x0, int y0, int w, int h, const std::stri
 
 }  // namespace
 
+// The READY slot is 110 wide and the game puts it 8 pixels left of the well's
+// frame, whose 8-pixel rails hold an inside 80 wide: the word, narrowed to 14-pixel
+// letters, and its rim stay in slot columns 16 to 95, clear of both rails.
 CImage MakeReadyGoSheet() {
+    constexpr int kReadyCols[kGlyphColumns] = {3, 3, 2, 3, 3};
+    constexpr int kGoCols[kGlyphColumns] = {4, 4, 4, 4, 4};
+    constexpr int kWellInside = 80, kSlotInset = 16;
+    const int readyWidth = 5 * 14 + 4;
+    SetGradient(Opaque(255, 240, 160), Opaque(240, 128, 32));
+    const CImage ready = FullWord(110, "READY", kReadyCols, 1, kSlotInset + (kWellInside - readyWidth) / 2);
+    SetGradient(Opaque(200, 255, 200), Opaque(32, 184, 160));
+    const CImage go = FullWord(43, "GO", kGoCols, 3, 1);
     CImage img(154, 193);
     for (const ReadyGoFrame& f : kReadyGoFrames) {
-        DrawSqueezedWord(img, 0, f.sy, 110, f.h, "READY", Opaque(255, 240, 160), Opaque(240, 128, 32));
-        DrawSqueezedWord(img, 111, f.sy, 43, f.h, "GO", Opaque(200, 255, 200), Opaque(32, 184, 160));
+        DrawSqueezedWord(img, 0, f.sy, 110, f.h, ready);
+        DrawSqueezedWord(img, 111, f.sy, 43, f.h, go);
     }
     return img;
 }
@@ -207,17 +288,22 @@ namespace {
 
 // Where and how large the glowing "DRAVIK" is drawn in a width x height intensity map.
 struct LogoPlacement {
-    int x0, y0;     // top-left of the letters
-    int sx, sy;     // pixels per design pixel
-    int gap;        // pixels between letters
-    int glow;       // radius of the glow around the letters
+    int x0, y0;       // top-left of the letters
+    int sx, sy;       // pixels per design pixel
+    int gap;          // pixels between letters
+    int glow;         // radius of the glow around the letters
+    int lines = 1;    // 2: "DRA" over "VIK"
+    int lineGap = 0;  // rows between the two lines
 };
 
 std::vector<uint8_t> LogoIntensities(int width, int height, const LogoPlacement& at) {
-    const std::string word = "DRAVIK";
+    const std::vector<std::string> words = at.lines == 2 ? std::vector<std::string>{"DRA", "VIK"}
+                                                         : std::vector<std::string>{"DRAVIK"};
+    const int lineStep = 7 * at.sy + at.lineGap;
     CImage mask(width, height);
     SetGradient(kWhite, kWhite);
-    DrawLargeText(mask, at.x0, at.y0, word, at.sx, at.sy, at.gap, Gradient);
+    for (size_t i = 0; i < words.size(); ++i)
+        DrawLargeText(mask, at.x0, at.y0 + int(i) * lineStep, words[i], at.sx, at.sy, at.gap, Gradient);
     // The letters darken towards their foot over this many rows, whatever their size.
     const int shadeRows = 7 * at.sy;
     std::vector<uint8_t> out(size_t(width) * height, 0);
@@ -226,7 +312,8 @@ std::vector<uint8_t> LogoIntensities(int width, int height, const LogoPlacement&
             int v;
             if (mask.At(x, y).a) {
                 // Solid letters, brightest along their top edge.
-                v = 255 - std::min(120, (y - at.y0) * 105 / shadeRows);
+                const int intoLine = (y - at.y0) % lineStep;
+                v = 255 - std::min(120, intoLine * 105 / shadeRows);
                 if (!mask.At(x, y - 1).a || !mask.At(x - 1, y).a) v = 255;
             } else {
                 int best = 1 << 20;
@@ -251,17 +338,33 @@ std::vector<uint8_t> SplashLogoIntensities() {
 
 }  // namespace
 
-// The title screen glows this sheet over rows 104 to 155, across the play field it
-// shows. It opens with side 1's well centred (frame x 88 to 183, score column up to
-// x 237, texts "PRESS", "ANY", "BUTTON", "SCORE" and the digits in these rows); with
-// the section panel the well moves to x 8 and the column to x 157. Right of x 240
-// is free in both, so the logo and all its glow stay there and cover no text.
+// The title screen glows this sheet across the play field it shows, its top at row
+// 104 in the layouts of one well and at row 0 in the layout of two. The logo keeps
+// to columns 240 to 319: with side 1's well centred (frame x 88 to 183, score column
+// up to x 237) or at x 8 with the section panel (column up to x 157) nothing is
+// there in rows 104 to 155; with two wells, side 2's NEXT box ends at x 240 and only
+// its top rail crosses rows 0 to 51 there. "DRA" over "VIK", 4 x 3 pixels to a
+// design pixel, with a glow of 3: 70 x 51 in the 80 x 52 corner.
 std::vector<uint8_t> MakeTitleIntensities() {
     constexpr int kFreeLeft = 240;
-    constexpr int kSx = 2, kSy = 4, kGap = 1, kGlow = 6;
-    const int width = LargeTextWidth("DRAVIK", kSx, kGap);
+    constexpr int kSx = 4, kSy = 3, kGap = 2, kGlow = 3, kLineGap = 3;
+    const int width = LargeTextWidth("DRA", kSx, kGap), height = 2 * 7 * kSy + kLineGap;
     const int x0 = kFreeLeft + (kTitleWidth - kFreeLeft - width) / 2;
-    return LogoIntensities(kTitleWidth, kTitleHeight, {x0, (kTitleHeight - 7 * kSy) / 2, kSx, kSy, kGap, kGlow});
+    return LogoIntensities(kTitleWidth, kTitleHeight,
+                           {x0, (kTitleHeight - height) / 2, kSx, kSy, kGap, kGlow, 2, kLineGap});
+}
+
+// The colour the title glows in at each intensity, stored as the sheet's palette
+// (the entry's colour over its index is the tint): a sky-blue halo, and letters
+// from pale gold along their top edges to amber at their feet.
+std::vector<Rgb> TitleTints() {
+    std::vector<Rgb> tints(256);
+    for (int p = 0; p < 256; ++p) {
+        Rgb tint = Opaque(96, 176, 255);
+        if (p > 96) tint = Mix(Opaque(255, 176, 64), Opaque(255, 248, 208), std::clamp((p - 135) * 256 / 120, 0, 256));
+        tints[size_t(p)] = Opaque(uint8_t(tint.r * p / 255), uint8_t(tint.g * p / 255), uint8_t(tint.b * p / 255));
+    }
+    return tints;
 }
 
 CImage MakeSplash() {

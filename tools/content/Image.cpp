@@ -149,14 +149,15 @@ bool WriteIndexedBmp(const CImage& img, int keyIndex, std::vector<uint8_t>& out)
     return true;
 }
 
-std::vector<uint8_t> WriteGreyBmp(int w, int h, const std::vector<uint8_t>& values) {
+std::vector<uint8_t> WriteGreyBmp(int w, int h, const std::vector<uint8_t>& values, const std::vector<Rgb>& palette) {
     const int stride = (w + 3) & ~3;
     std::vector<uint8_t> out;
     BmpHeader(out, w, h, 8, 256, uint32_t(stride * h));
     for (int i = 0; i < 256; ++i) {
-        out.push_back(uint8_t(i));
-        out.push_back(uint8_t(i));
-        out.push_back(uint8_t(i));
+        const Rgb c = palette.size() == 256 ? palette[size_t(i)] : Opaque(uint8_t(i), uint8_t(i), uint8_t(i));
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
         out.push_back(0);
     }
     for (int y = h - 1; y >= 0; --y) {

@@ -52,7 +52,9 @@ private:
 // Returns false (and leaves out untouched) if the picture holds more than 255 colours.
 bool WriteIndexedBmp(const CImage& img, int keyIndex, std::vector<uint8_t>& out);
 // 8-bit BMP whose pixel values are given directly, with a grey-ramp palette.
-std::vector<uint8_t> WriteGreyBmp(int width, int height, const std::vector<uint8_t>& values);
+// palette: 256 entries, or empty for the grey ramp.
+std::vector<uint8_t> WriteGreyBmp(int width, int height, const std::vector<uint8_t>& values,
+                                  const std::vector<Rgb>& palette = {});
 // 24-bit BMP; transparent pixels are written black.
 std::vector<uint8_t> WriteRgbBmp(const CImage& img);
 

@@ -1,4 +1,5 @@
-// The mastering chain: peak normalise, compress, make up, limit, check through the codec.
+// The mastering chain: high-pass, presence, peak normalise, compress, make up, limit
+// by true peaks, trim, check through the codec.
 //
 // Loops: the chain runs over the sound laid out as it plays, the intro once and the
 // loop three times. The loop's samples take their gains from the middle pass, whose
@@ -66,6 +67,59 @@ struct Layout {
     }
 };
 
+// The 4x oversampler of the true-peak meter: a Hann-windowed sinc of 32 taps per
+// phase reconstructs the three points between two samples.
+constexpr int kOversample = 4;
+constexpr int kHalfTaps = 16;
+
+struct Interpolator {
+    double taps[kOversample][2 * kHalfTaps];
+    Interpolator() {
+        constexpr double kPi = 3.141592653589793;
+        for (int p = 1; p < kOversample; ++p)
+            for (int k = 0; k < 2 * kHalfTaps; ++k) {
+                const double t = double(k - kHalfTaps + 1) - double(p) / kOversample;  // distance to the tap
+                const double window = 0.5 + 0.5 * std::cos(kPi * t / kHalfTaps);
+                taps[p][k] = std::sin(kPi * t) / (kPi * t) * window;
+            }
+    }
+};
+
+// Per sample i: the largest magnitude of the signal over [i, i + 1), the sample
+// itself and the three points after it.
+template <class Sample>
+std::vector<double> OversampledMagnitude(const Sample* y, size_t n, double scale) {
+    static const Interpolator kInterpolator;
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        double top = std::fabs(double(y[i]) * scale);
+        for (int p = 1; p < kOversample; ++p) {
+            double v = 0;
+            for (int k = 0; k < 2 * kHalfTaps; ++k) {
+                const long at = long(i) + k - kHalfTaps + 1;
+                if (at >= 0 && at < long(n)) v += double(y[at]) * kInterpolator.taps[p][k];
+            }
+            top = std::max(top, std::fabs(v * scale));
+        }
+        out[i] = top;
+    }
+    return out;
+}
+
+std::vector<double> OversampledMagnitude(const std::vector<double>& y) { return OversampledMagnitude(y.data(), y.size(), 1.0); }
+
+// The oversampled magnitude of 16-bit samples as a fraction of full scale, per
+// sample. A loop is read as it plays: its end runs on into its start.
+std::vector<double> PlayedMagnitude(const std::vector<int16_t>& pcm, int loopStart) {
+    std::vector<int16_t> played(pcm);
+    if (loopStart >= 0 && size_t(loopStart) < pcm.size())
+        for (size_t i = 0; i < size_t(kHalfTaps); ++i)
+            played.push_back(pcm[size_t(loopStart) + i % (pcm.size() - size_t(loopStart))]);
+    std::vector<double> m = OversampledMagnitude(played.data(), played.size(), 1.0 / 32768.0);
+    m.resize(pcm.size());
+    return m;
+}
+
 // Compressor gain per laid-out sample: a peak follower, a soft-knee curve, and a gain
 // that falls quickly and recovers slowly, all read 5 ms ahead, so that the gain is
 // already down when an attack arrives instead of letting the attack through whole.
@@ -94,15 +148,14 @@ std::vector<double> CompressorGain(const std::vector<double>& x, const MasterSet
 // Look-ahead limiter gain per laid-out sample: never more than ceiling / |y| at any
 // sample (a window minimum smoothed by a box of the same length cannot exceed it), and
 // a slow recovery after a peak.
-std::vector<double> LimiterGain(const std::vector<double>& y, double ceiling) {
+// y is read by its true peaks: the magnitude of the signal between the samples too.
+// The ceiling is given per sample: lowered where the codec overshoots.
+std::vector<double> LimiterGain(const std::vector<double>& y, const std::vector<double>& ceiling) {
     constexpr int kLookAhead = 64;  // about 3 ms
     const double recover = Follow(0.08);
     const size_t n = y.size();
-    std::vector<double> need(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double a = std::fabs(y[i]);
-        need[i] = a > ceiling ? ceiling / a : 1.0;
-    }
+    std::vector<double> need = OversampledMagnitude(y);
+    for (size_t i = 0; i < n; ++i) need[i] = need[i] > ceiling[i] ? ceiling[i] / need[i] : 1.0;
     // Minimum of need over [i, i + kLookAhead - 1], by a monotone queue.
     std::vector<double> windowMin(n);
     std::deque<size_t> q;
@@ -127,6 +180,50 @@ std::vector<double> LimiterGain(const std::vector<double>& y, double ceiling) {
     return gain;
 }
 
+// The gain changes of the compressor and the limiter fall unevenly on a lopsided
+// wave and leave a trace of offset. A loop loses it to one more high-pass run round
+// the circle; a one-shot sound has its mean taken out under a raised-cosine window,
+// so that it still starts and ends at silence.
+// How an offset is taken out of a sound without a click: a one-shot sound under a
+// raised-cosine window, so that it still starts and ends at silence; a loop wholly
+// over the loop, so that its seam stays whole, and over the intro ramped in from
+// silence.
+std::vector<double> OffsetShape(size_t n, int circleFrom) {
+    constexpr double kPi = 3.141592653589793;
+    std::vector<double> shape(n, 1.0);
+    if (circleFrom < 0) {
+        for (size_t i = 0; i < n; ++i) shape[i] = 0.5 - 0.5 * std::cos(2 * kPi * (double(i) + 0.5) / double(n));
+    } else {
+        for (int i = 0; i < circleFrom; ++i) shape[size_t(i)] = 0.5 - 0.5 * std::cos(kPi * (i + 0.5) / circleFrom);
+    }
+    return shape;
+}
+
+// The gain changes of the compressor and the limiter fall unevenly on a lopsided
+// wave and leave a trace of offset: a loop loses it to one more high-pass run round
+// the circle, a one-shot sound has its mean taken out under its offset shape.
+void RemoveOffset(std::vector<double>& y, int circleFrom, const std::vector<double>& shape) {
+    if (circleFrom >= 0) {
+        FilterAsPlayed(y, Biquad::HighPass(kRumbleCutHz), circleFrom);
+        return;
+    }
+    double sum = 0, shapeSum = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        sum += y[i];
+        shapeSum += shape[i];
+    }
+    const double scale = sum / std::max(shapeSum, 1e-9);
+    for (size_t i = 0; i < y.size(); ++i) y[i] -= scale * shape[i];
+}
+
+// The mean of a decoded sound over what repeats of it: the loop, or the whole sound.
+double PlayedMean(const std::vector<int16_t>& decoded, int circleFrom) {
+    const size_t from = circleFrom >= 0 ? size_t(circleFrom) : 0;
+    double sum = 0;
+    for (size_t i = from; i < decoded.size(); ++i) sum += decoded[i];
+    return sum / 32768.0 / double(std::max<size_t>(1, decoded.size() - from));
+}
+
 std::vector<int16_t> ToPcm(const std::vector<double>& y) {
     std::vector<int16_t> out(y.size() + (y.size() & 1), 0);
     for (size_t i = 0; i < y.size(); ++i) out[i] = int16_t(std::lround(std::clamp(y[i], -1.0, 1.0) * 32767.0));
@@ -141,7 +238,12 @@ double Rms(const std::vector<double>& y) {
 
 }  // namespace
 
-int DecodedPeak(const std::vector<int16_t>& pcm) {
+double TruePeak(const std::vector<int16_t>& pcm, int loopStart) {
+    const std::vector<double> m = PlayedMagnitude(pcm, loopStart);
+    return m.empty() ? 0.0 : *std::max_element(m.begin(), m.end());
+}
+
+std::vector<int16_t> AdpcmRoundTrip(const std::vector<int16_t>& pcm) {
     std::vector<uint8_t> codes((pcm.size() + 1) / 2, 0);
     int p = kAdpcmStartPredictor, s = kAdpcmStartStep;
     AdpcmEncode(pcm.data(), codes.data(), int(pcm.size()), p, s);
@@ -149,55 +251,93 @@ int DecodedPeak(const std::vector<int16_t>& pcm) {
     p = kAdpcmStartPredictor;
     s = kAdpcmStartStep;
     AdpcmDecode(codes.data(), decoded.data(), int(decoded.size()), p, s);
-    int peak = 0;
-    for (int16_t v : decoded) peak = std::max(peak, std::abs(int(v)));
-    return peak;
+    return decoded;
 }
 
 std::vector<int16_t> Master(const std::vector<float>& samples, const MasterSettings& settings, bool looped,
                             int loopStart) {
     const int length = int(samples.size());
     if (length == 0) return {};
-    double peak = 1e-9;
-    for (float v : samples) peak = std::max(peak, double(std::fabs(v)));
-    std::vector<double> x(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) x[i] = samples[i] / peak;
+    const bool circle = looped && loopStart >= 0 && loopStart < length;
+    const int circleFrom = circle ? loopStart : -1;
 
-    const Layout layout(length, looped, loopStart);
-    auto laidOut = [&layout](const std::vector<double>& v) {
-        std::vector<double> out(layout.source.size());
-        for (size_t e = 0; e < out.size(); ++e) out[e] = v[size_t(layout.source[e])];
+    // A one-shot sound gets room for the high-pass to ring out, so that what it
+    // takes away from the offset is given back before the sound ends.
+    std::vector<double> x(samples.begin(), samples.end());
+    if (!circle) x.resize(x.size() + kSampleRate / 20, 0.0);
+    FilterAsPlayed(x, Biquad::HighPass(kRumbleCutHz), circleFrom);
+    if (settings.presenceDb != 0) FilterAsPlayed(x, Biquad::HighShelf(2500, settings.presenceDb), circleFrom);
+    if (!circle) {
+        const size_t fade = kSampleRate / 100;
+        for (size_t i = 0; i < fade; ++i) x[x.size() - 1 - i] *= double(i) / fade;
+    }
+    const Layout filtered(int(x.size()), looped, loopStart);
+
+    double peak = 1e-9;
+    for (double v : x) peak = std::max(peak, std::fabs(v));
+    for (double& v : x) v /= peak;
+
+    auto laidOut = [&filtered](const std::vector<double>& v) {
+        std::vector<double> out(filtered.source.size());
+        for (size_t e = 0; e < out.size(); ++e) out[e] = v[size_t(filtered.source[e])];
         return out;
     };
 
-    const std::vector<double> compressor = layout.Fold(CompressorGain(laidOut(x), settings), false);
+    const std::vector<double> compressor = filtered.Fold(CompressorGain(laidOut(x), settings), false);
     std::vector<double> compressed(x.size());
     for (size_t i = 0; i < x.size(); ++i) compressed[i] = x[i] * compressor[i];
 
     // Make-up: to the RMS target, or to the ceiling plus the drive into the limiter.
+    const double ceilingLinear = std::pow(10.0, settings.ceilingDbtp / 20);
     double makeUp;
     if (settings.targetRmsDbfs < 0) {
         makeUp = std::pow(10.0, settings.targetRmsDbfs / 20) / std::max(Rms(compressed), 1e-9);
     } else {
         double top = 1e-9;
         for (double v : compressed) top = std::max(top, std::fabs(v));
-        makeUp = settings.ceiling / top * std::pow(10.0, settings.limiterDriveDb / 20);
+        makeUp = ceilingLinear / top * std::pow(10.0, settings.limiterDriveDb / 20);
     }
+    const double trim = std::pow(10.0, std::min(0.0, settings.trimDb) / 20);
 
-    // The codec can overshoot a little: lower the limiter's ceiling until the decoded
-    // sound stays under the real one.
-    const int ceilingSample = int(settings.ceiling * 32767.0);
-    double ceiling = settings.ceiling;
+    // The codec adds a little noise of its own, and on some waves a little offset.
+    // Where the decoded sound's true peak passes the real ceiling, the limiter's
+    // ceiling comes down around that place; and the samples lean against the codec's
+    // offset until it is gone.
+    constexpr double kOffsetGoal = 0.0005;
+    constexpr int kReach = 48;  // samples either side a local ceiling covers
+    const std::vector<double> shape = OffsetShape(x.size(), circleFrom);
+    const double goal = ceilingLinear * trim;
+    std::vector<double> ceiling(x.size(), ceilingLinear);
+    double lean = 0;
     std::vector<int16_t> pcm;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 24; ++attempt) {
         std::vector<double> y(x.size());
         for (size_t i = 0; i < x.size(); ++i) y[i] = compressed[i] * makeUp;
-        const std::vector<double> limiter = layout.Fold(LimiterGain(laidOut(y), ceiling), true);
-        for (size_t i = 0; i < y.size(); ++i) y[i] *= limiter[i];
+        const std::vector<double> limiter = filtered.Fold(LimiterGain(laidOut(y), laidOut(ceiling)), true);
+        for (size_t i = 0; i < y.size(); ++i) y[i] *= limiter[i] * trim;
+        RemoveOffset(y, circleFrom, shape);
+        for (size_t i = 0; i < y.size(); ++i) y[i] -= lean * shape[i];
         pcm = ToPcm(y);
-        const int decodedPeak = DecodedPeak(pcm);
-        if (decodedPeak <= ceilingSample) break;
-        ceiling *= double(ceilingSample) / decodedPeak * 0.995;
+        const std::vector<int16_t> decoded = AdpcmRoundTrip(pcm);
+        const std::vector<double> magnitude = PlayedMagnitude(decoded, circleFrom);
+        const double offset = PlayedMean(decoded, circleFrom);
+        std::vector<double> lower(x.size(), 1.0);
+        bool peakOk = true;
+        for (size_t i = 0; i < magnitude.size() && i < x.size(); ++i) {
+            if (magnitude[i] <= goal) continue;
+            peakOk = false;
+            const double factor = goal / magnitude[i] * 0.99;
+            for (size_t j = i > kReach ? i - kReach : 0; j < std::min(x.size(), i + kReach + 1); ++j)
+                lower[j] = std::min(lower[j], factor);
+        }
+        const bool offsetOk = std::fabs(offset) <= kOffsetGoal;
+        if (peakOk && offsetOk) break;
+        for (size_t i = 0; i < x.size(); ++i) ceiling[i] *= lower[i];
+        if (!offsetOk) {
+            double shapeMean = 0;
+            for (size_t i = size_t(std::max(circleFrom, 0)); i < shape.size(); ++i) shapeMean += shape[i];
+            lean += offset * double(shape.size() - size_t(std::max(circleFrom, 0))) / std::max(shapeMean, 1e-9);
+        }
     }
     return pcm;
 }

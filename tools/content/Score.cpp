@@ -363,11 +363,15 @@ bool RenderScore(const std::string& score, RenderedMusic& out, std::string& erro
     std::vector<double> dry(size_t(total), 0.0), send(size_t(total), 0.0);
     auto wrap = [&](int64_t i) { return i < total ? i : loopStart + (i - total) % loopLength; };
     uint32_t seed = 1;
+    std::vector<double> track(static_cast<size_t>(total));
     for (const Voice& v : voices) {
+        std::fill(track.begin(), track.end(), 0.0);
         for (const Event& e : v.events) {
             SynthNote n;
             n.instrument = v.instrument;
             n.frequencyHz = MidiToHz(e.midi + v.transpose);
+            // Small speakers play nothing under 60 Hz: such a note sounds an octave up.
+            while (v.instrument != Instrument::Drums && n.frequencyHz < kLowestPitchHz) n.frequencyHz *= 2;
             // Melodic voices leave a breath between notes; held voices are legato so
             // the harmony never drops out at a chord change.
             const bool legato = v.instrument == Instrument::Pad || v.instrument == Instrument::Organ;
@@ -377,11 +381,12 @@ bool RenderScore(const std::string& score, RenderedMusic& out, std::string& erro
             n.seed = seed++;
             const std::vector<float> s = RenderNote(n);
             const int64_t start = std::lround(e.startBeat * samplesPerBeat);
-            for (size_t k = 0; k < s.size(); ++k) {
-                const size_t at = size_t(wrap(start + int64_t(k)));
-                dry[at] += s[k] * v.volume;
-                send[at] += s[k] * v.volume * v.echo;
-            }
+            for (size_t k = 0; k < s.size(); ++k) track[size_t(wrap(start + int64_t(k)))] += s[k];
+        }
+        FilterAsPlayed(track, Biquad::HighPass(kRumbleCutHz), loopStart);
+        for (int i = 0; i < total; ++i) {
+            dry[size_t(i)] += track[size_t(i)] * v.volume;
+            send[size_t(i)] += track[size_t(i)] * v.volume * v.echo;
         }
     }
     // Echo over the loop: the recurrence is circular inside the loop, so a few

@@ -25,6 +25,8 @@ CImage MakeSplash();
 constexpr int kTitleWidth = 320;
 constexpr int kTitleHeight = 52;
 std::vector<uint8_t> MakeTitleIntensities();
+// The title's palette: entry p is the glow's tint at intensity p, scaled by p / 255.
+std::vector<Rgb> TitleTints();
 
 // Font sheets: glyph cells of codes 32..127 in a row, one row per text colour.
 CImage MakeSmallFont();        // 6 x 6 cells

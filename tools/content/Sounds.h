@@ -17,14 +17,22 @@ struct SoundClip {
     int loopMode = 0;          // 0 once, 1 loop
 };
 
-// Every sound peaks at most at -0.3 dBFS once decoded. The music is held together by
-// the compressor and brought up to a steady loudness; the effects keep more of their
-// attack, with only their sharpest transients shaved by the limiter. The game plays
-// music at 3/16 and effects at 1/4 of full scale, so the music still sits under them.
-constexpr MasterSettings kMusicMaster{0.966, -20, 3, -11, 0};
-constexpr MasterSettings kEffectMaster{0.966, -16, 2.5, 0, 3};
+// Every sound's true peak stays under -1 dBTP once decoded. The music is compressed
+// lightly and brought to a loudness that leaves it 14-18 dB of crest, with a lift
+// above 2.5 kHz; the effects keep their attack, with only their sharpest transients
+// shaved by the limiter. The game plays music at 3/16 and effects at 1/4 of full
+// scale, so the music sits under them.
+constexpr MasterSettings kMusicMaster{-1, -18, 1.6, -16.5, 0, 6, 0};
+constexpr MasterSettings kEffectMaster{-1, -16, 2.5, 0, 3, 0, 0};
+// The line clear is the cue the player must hear over everything: denser, full level.
+constexpr MasterSettings kClearMaster{-1, -20, 3, 0, 9, 0, 0};
+// What fires on the same frame as a clear (a grade, a medal, a speed step, a
+// combo) stands 8 dB back so that the clear is heard through it.
+constexpr MasterSettings kBesideClearMaster{-1, -16, 2.5, 0, 3, 0, -8};
+// Game over plays over a quiet stage: 6 dB back, it no longer jumps out of the bed.
+constexpr MasterSettings kGameOverMaster{-1, -16, 2.5, 0, 3, 0, -6};
 // The alarm runs for as long as a stack stays high: it warns, softly.
-constexpr MasterSettings kAlarmMaster{0.40, -14, 2, 0, 0};
+constexpr MasterSettings kAlarmMaster{-8, -14, 2, 0, 0, 0, 0};
 
 // Renders the six pieces (in parallel); exits with a message on a bad score.
 std::vector<SoundClip> MakeMusicClips();

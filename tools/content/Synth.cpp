@@ -52,7 +52,8 @@ std::vector<float> Oscillator(const SynthNote& n, double duty, bool saw, const E
         const double t = double(i) / kSampleRate;
         const double vib = t > 0.25 ? std::min(1.0, (t - 0.25) * 3) * 0.004 * std::sin(2 * kPi * 5.5 * t) : 0;
         const double dt = n.frequencyHz * (1.0 + vib) / kSampleRate;
-        const double s = saw ? BlepSaw(phase, dt) : BlepPulse(phase, dt, duty);
+        // A pulse of duty d averages 2d - 1: taken off so the wave swings around zero.
+        const double s = saw ? BlepSaw(phase, dt) : BlepPulse(phase, dt, duty) - (2 * duty - 1);
         phase += dt;
         phase -= std::floor(phase);
         out[size_t(i)] = float(lp.Step(s) * env.At(i, n.gateSamples) * n.velocity);
@@ -173,7 +174,8 @@ std::vector<float> DrumNote(const SynthNote& n) {
         double phase = 0;
         for (size_t i = 0; i < out.size(); ++i) {
             const double t = double(i) / kSampleRate;
-            const double f = 45 + 95 * std::exp(-t * 30);
+            // Settles at 62 Hz, not lower: under 60 Hz small speakers play nothing.
+            const double f = 62 + 90 * std::exp(-t * 30);
             phase += f / kSampleRate;
             const double click = i < 40 ? noise.Next() * (1 - i / 40.0) * 0.3 : 0;
             out[i] = float((std::sin(2 * kPi * phase) * std::exp(-t * 9) + click) * n.velocity);
@@ -262,6 +264,31 @@ bool InstrumentByName(const std::string& name, Instrument& out) {
 double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
 void LowPass::SetCutoff(double hz) { a = 1.0 - std::exp(-2.0 * kPi * hz / kSampleRate); }
+
+Biquad Biquad::HighPass(double hz) {
+    const double w = 2 * kPi * hz / kSampleRate, cs = std::cos(w), alpha = std::sin(w) / (2 * std::sqrt(0.5));
+    const double a0 = 1 + alpha;
+    Biquad q;
+    q.b0 = (1 + cs) / 2 / a0;
+    q.b1 = -(1 + cs) / a0;
+    q.b2 = q.b0;
+    q.a1 = -2 * cs / a0;
+    q.a2 = (1 - alpha) / a0;
+    return q;
+}
+
+Biquad Biquad::HighShelf(double hz, double gainDb) {
+    const double A = std::pow(10.0, gainDb / 40), w = 2 * kPi * hz / kSampleRate;
+    const double cs = std::cos(w), alpha = std::sin(w) / 2 * std::sqrt(2.0), rootA = 2 * std::sqrt(A) * alpha;
+    const double a0 = (A + 1) - (A - 1) * cs + rootA;
+    Biquad q;
+    q.b0 = A * ((A + 1) + (A - 1) * cs + rootA) / a0;
+    q.b1 = -2 * A * ((A - 1) + (A + 1) * cs) / a0;
+    q.b2 = A * ((A + 1) + (A - 1) * cs - rootA) / a0;
+    q.a1 = 2 * ((A - 1) - (A + 1) * cs) / a0;
+    q.a2 = ((A + 1) - (A - 1) * cs - rootA) / a0;
+    return q;
+}
 
 double BlepSaw(double phase, double dt) { return 2.0 * phase - 1.0 - PolyBlep(phase, dt); }
 

@@ -72,6 +72,47 @@ struct HighPass {
     double Step(double x) { return x - lp.Step(x); }
 };
 
+// Second-order sections (RBJ): a Butterworth high-pass that keeps sub-audible
+// rumble and offset out of a voice, and a high shelf that lifts the presence band.
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    static Biquad HighPass(double hz);
+    static Biquad HighShelf(double hz, double gainDb);
+    double Step(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// Runs a filter over a sound as it plays: the intro once, then the loop from
+// loopStart to the end over and over. The loop's samples are taken from a later
+// time round, when the filter's memory holds the loop's own end, so the loop joins
+// itself without a step. With no loop (loopStart < 0) the sound is filtered once.
+template <class Filter>
+void FilterAsPlayed(std::vector<double>& samples, Filter filter, int loopStart) {
+    const int n = int(samples.size());
+    const bool looped = loopStart >= 0 && loopStart < n;
+    for (int i = 0; i < (looped ? loopStart : n); ++i) samples[size_t(i)] = filter.Step(samples[size_t(i)]);
+    if (!looped) return;
+    const std::vector<double> loop(samples.begin() + loopStart, samples.end());
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t j = 0; j < loop.size(); ++j) {
+            const double y = filter.Step(loop[j]);
+            if (pass == 2) samples[size_t(loopStart) + j] = y;
+        }
+}
+
+// The high-pass every voice and effect goes through: its corner lies under the
+// lowest note the game plays and above what small speakers turn into a thump.
+constexpr double kRumbleCutHz = 25;
+// The lowest pitch a melodic note is given (the kick settles just above it too).
+constexpr double kLowestPitchHz = 60;
+
 // Band-limited oscillators (polyBLEP); phase in cycles, 0..1.
 double BlepSaw(double phase, double dt);
 double BlepPulse(double phase, double dt, double duty);

@@ -59,9 +59,8 @@ int RunBests(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     CommandLine line;
     if (!ReadCommandLine(argc, argv, 1, {"json"}, {"modes"}, line, err) || line.args.size() != 1)
         return Usage(err, "bests");
-    char names[Game::kModeNameSlots][Game::kModeNameBytes];
-    const bool configured = line.Has("modes");
-    if (configured && !ReadModeNames(line.Option("modes"), names, err)) return kExitError;
+    ModeNames modes;
+    if (!LoadModeNames(line, modes, err)) return kExitError;
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
     const bool json = line.Has("json");
@@ -70,7 +69,7 @@ int RunBests(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     for (int mode = 0; mode < Game::kModeNameSlots; ++mode) {
         const Game::SectionBests b = Game::ReadSectionBests(archive, mode);
         if (b.games == 0) continue;
-        const std::string label = ModeLabel(mode, configured ? names : nullptr);
+        const std::string label = ModeLabel(mode, modes.Table());
         if (json) {
             PrintJson(out, first, label, mode, b);
         } else {

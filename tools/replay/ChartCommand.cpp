@@ -23,10 +23,6 @@ namespace {
 // More lines than this turn a chart into a tangle; the newest games are kept.
 constexpr size_t kMostGames = 20;
 
-bool EndsWithPng(const std::string& path) {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-}
-
 // "12 27-01-04 LEVEL 999 S9 08:12:33": record, date, and the result as the demo list gives it.
 std::string LegendOf(int item, const uint8_t record[Game::kReplayBytes]) {
     const Game::ReplayHeader h = Game::ReadReplayHeader(record);
@@ -57,9 +53,8 @@ int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         return kExitError;
     }
     if (!CheckOutputPath(png, save, err)) return kExitError;
-    char names[Game::kModeNameSlots][Game::kModeNameBytes];
-    const bool configured = line.Has("modes");
-    if (configured && !ReadModeNames(line.Option("modes"), names, err)) return kExitError;
+    ModeNames modes;
+    if (!LoadModeNames(line, modes, err)) return kExitError;
     SaveArchive archive;
     if (!OpenArchive(archive, save, err)) return kExitError;
 
@@ -99,13 +94,13 @@ int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         for (const auto& d : dated) items.push_back(d.second);
         if (items.empty()) {
             Complain(err, "%s holds no record of %s", save.c_str(),
-                     ModeLabel(mode, configured ? names : nullptr).c_str());
+                     ModeLabel(mode, modes.Table()).c_str());
             return kExitError;
         }
     }
 
     ChartInput input;
-    input.title = "SECTION TIMES  " + ModeLabel(mode, configured ? names : nullptr);
+    input.title = "SECTION TIMES  " + ModeLabel(mode, modes.Table());
     const Game::SectionBests bests = Game::ReadSectionBests(archive, mode);
     for (int s = 0; s < Game::kSectionCount; ++s) input.goldFrames[s] = bests.sections[s].goldFrames;
     Game::CReplaySimulator simulator(archive);
@@ -130,7 +125,7 @@ int RunChart(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         return kExitError;
     }
     std::fprintf(out, "%s: %zu game%s of %s, %dx%d\n", png.c_str(), items.size(), items.size() == 1 ? "" : "s",
-                 ModeLabel(mode, configured ? names : nullptr).c_str(), picture.width, picture.height);
+                 ModeLabel(mode, modes.Table()).c_str(), picture.width, picture.height);
     return kExitOk;
 }
 

@@ -17,6 +17,7 @@
 #include "save/SaveArchive.h"
 #include "save/SingleReplay.h"
 #include "tools/replay/Commands.h"
+#include "tools/replay/ModeNamesFile.h"
 #include "tools/replay/Playback.h"
 #include "tools/replay/ToolCommon.h"
 
@@ -191,10 +192,12 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     CommandLine line;
     long n = 0;
     long againstRecord = -1;
-    if (!ReadCommandLine(argc, argv, 1, {"json"}, {"against"}, line, err) || line.args.size() != 2 ||
+    if (!ReadCommandLine(argc, argv, 1, {"json"}, {"against", "modes"}, line, err) || line.args.size() != 2 ||
         !ParseCount(line.args[1], 100000, n) ||
         (line.Has("against") && !ParseCount(line.Option("against"), 100000, againstRecord)))
         return Usage(err, "explain");
+    ModeNames modes;
+    if (!LoadModeNames(line, modes, err)) return kExitError;
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
     Game::CReplay reader;
@@ -274,7 +277,8 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         return kExitOk;
     }
 
-    std::fprintf(out, "record %ld: mode %d from level %d, %d frames to GAME OVER\n\n", n, mode, facts.startLevel, end);
+    std::fprintf(out, "record %ld: %s from level %d, %d frames to GAME OVER\n\n", n,
+                 ModeText(mode, modes.Table()).c_str(), facts.startLevel, end);
     const std::string againstHeading = against.record >= 0 ? "  vs " + std::to_string(against.record) + "     " : "";
     std::fprintf(out, "section  levels    time      %s singles doubles triples 4-lines%s  medals\n",
                  againstHeading.c_str(), graded ? "  points internal grade" : "");

@@ -11,6 +11,7 @@
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"
 #include "tools/replay/GameFolders.h"
+#include "tools/replay/ModeNamesFile.h"
 #include "tools/replay/ToolCommon.h"
 
 namespace ReplayTool {
@@ -33,9 +34,13 @@ public:
 int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
     long n = 0, time = 0, scale = 1;
-    if (!ReadCommandLine(argc, argv, 1, {}, {"scale"}, line, err) || line.args.size() != 4 ||
+    if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "modes"}, line, err) || line.args.size() != 4 ||
         !ParseCount(line.args[1], 1023, n))
         return Usage(err, "frame");
+    if (!EndsWithPng(line.args[3])) {
+        Complain(err, "%s: the frame is written as a PNG picture, name it .png", line.args[3].c_str());
+        return kExitError;
+    }
     if (!ParseReplayTime(line.args[2], time)) {
         Complain(err, "%s: a time mm:ss:hh or a frame number", line.args[2].c_str());
         return kExitError;
@@ -68,8 +73,13 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         }
         time = finder.found;
     }
+    const std::string config = ConfigFileOf(line);
+    if (!config.empty() && !IsExistingPath(config)) {
+        Complain(err, "%s: no such file", config.c_str());
+        return kExitError;
+    }
     std::vector<uint8_t> picture;
-    if (ReplayPictureAt(line.args[0].c_str(), int(n), time, picture, err) != 0) return kExitError;
+    if (ReplayPictureAt(line.args[0].c_str(), int(n), time, picture, err, config) != 0) return kExitError;
 
     // Bottom-up blue-green-red to top-down red-green-blue, each pixel scale x scale.
     const int k = int(scale), width = kMovieWidth * k, height = kMovieHeight * k;
@@ -91,8 +101,8 @@ int RunFrame(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
         ComplainCannotWrite(err, line.args[3], why);
         return kExitError;
     }
-    std::fprintf(out, "frame %ld of record %ld written to %s (%d x %d)\n", time, n, line.args[3].c_str(), width,
-                 height);
+    std::fprintf(out, "frame %ld of record %ld written to %s (%d x %d), %s\n", time, n, line.args[3].c_str(), width,
+                 height, ConfigFileNote(config).c_str());
     return kExitOk;
 }
 

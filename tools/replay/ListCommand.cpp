@@ -20,9 +20,8 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
     if (!ReadCommandLine(argc, argv, 1, {"json"}, {"modes"}, line, err) || line.args.size() != 1)
         return Usage(err, "list");
-    char names[Game::kModeNameSlots][Game::kModeNameBytes];
-    const bool configured = line.Has("modes");
-    if (configured && !ReadModeNames(line.Option("modes"), names, err)) return kExitError;
+    ModeNames modes;
+    if (!LoadModeNames(line, modes, err)) return kExitError;
     SaveArchive archive;
     if (!OpenArchive(archive, line.args[0], err)) return kExitError;
     Game::CReplay reader;
@@ -30,7 +29,7 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     if (json) std::fputs("[", out);
     for (int n = 0; n < archive.count; ++n) {
         char text[Game::kReplayLineBytes];
-        Game::ReplayListLine(&archive, n, text, configured ? names : nullptr);
+        Game::ReplayListLine(&archive, n, text, modes.Table());
         if (!json) {
             std::fprintf(out, "%s\n", text);
             continue;
@@ -40,8 +39,8 @@ int RunList(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
             const Game::ReplayHeader h = Game::ReadReplayHeader(reader.data);
             const Game::ReplayStamp stamp = Game::ReadReplayStamp(reader.data);
             const int mode = h.mode;
-            const char* modeName = configured ? (Game::KnownMode(mode) ? names[mode] : "")
-                                              : Game::DefaultModeName(mode);
+            const char* modeName = modes.fromFile ? (Game::KnownMode(mode) ? modes.names[mode] : "")
+                                                  : Game::DefaultModeName(mode);
             std::fprintf(out,
                          ", \"player\": %s, \"mode\": %d, \"modeName\": %s, \"startLevel\": %d, \"finalLevel\": %d,"
                          " \"playTime\": %d, \"time\": %s, \"grade\": %d, \"gradeName\": %s, \"rollFrames\": %d,"

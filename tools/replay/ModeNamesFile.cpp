@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kConfiguredModes = 6;  // mode1 .. mode6
 constexpr size_t kLargestConfigBytes = 16 * 1024 * 1024;
+constexpr const char* kFolderConfig = "dravik.ini";  // the game reads it from its folder
 
 }  // namespace
 
@@ -42,6 +43,33 @@ bool ReadModeNames(const std::string& path, char names[Game::kModeNameSlots][Gam
         Game::CopyModeName(names[k], config.GetString(key.c_str()));
     }
     return true;
+}
+
+std::string ConfigFileOf(const CommandLine& line) {
+    if (line.Has("modes")) return line.Option("modes");
+    return IsExistingPath(kFolderConfig) ? kFolderConfig : "";
+}
+
+std::string ConfigFileNote(const std::string& path) {
+    if (path.empty()) return "no " + std::string(kFolderConfig) + " here: the game's built-in settings";
+    return "settings from " + path;
+}
+
+bool LoadModeNames(const CommandLine& line, ModeNames& out, std::FILE* err) {
+    out.fromFile = false;
+    const std::string path = ConfigFileOf(line);
+    if (path.empty()) return true;
+    if (line.Has("modes")) return out.fromFile = ReadModeNames(path, out.names, err);
+    // The folder's own file: one the game could not use either leaves the built-in names.
+    out.fromFile = ReadModeNames(path, out.names, err);
+    if (!out.fromFile) Complain(err, "the built-in mode names are shown");
+    return true;
+}
+
+std::string ModeText(int mode, const char (*names)[Game::kModeNameBytes]) {
+    const std::string number = "mode " + std::to_string(mode + 1);
+    const std::string label = ModeLabel(mode, names);
+    return label == "MODE " + std::to_string(mode + 1) ? number : number + " " + label;
 }
 
 std::string ModeLabel(int mode, const char (*names)[Game::kModeNameBytes]) {

@@ -20,6 +20,7 @@
 #include "save/SaveArchive.h"
 #include "tools/replay/Commands.h"
 #include "tools/replay/GameFolders.h"
+#include "tools/replay/ModeNamesFile.h"
 #include "tools/replay/ToolCommon.h"
 
 namespace ReplayTool {
@@ -33,12 +34,12 @@ uint64_t AviBytesFor(long frames) {
     return uint64_t(frames + kMovieLeadInFrames) * kPerFrame + 4096;
 }
 
-// How many movie frames the replay gives: its frames to GAME OVER, then GAME OVER itself
-// and the idle frames the front end still counts as movie.
+// How many movie frames the replay gives: its frames up to its last, the first frame of
+// GAME OVER, the last frame `frame` shows too.
 long MovieFramesOf(SaveArchive& archive, int record) {
     Game::CReplaySimulator simulator(archive);
     const int end = simulator.RunTo(record, Game::kMaxReplayFrames);
-    return end < 0 ? -1 : long(end) + Game::kGameOverFrames + Game::kIdleMovieFrames;
+    return end < 0 ? -1 : long(end) + 1;
 }
 
 // The temporary movie being made, where a signal handler reaches it without allocating:
@@ -71,8 +72,8 @@ public:
 int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
     CommandLine line;
     long n = 0;
-    if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "from", "to", "jobs"}, line, err) || line.args.size() != 3 ||
-        !ParseCount(line.args[1], 100000, n))
+    if (!ReadCommandLine(argc, argv, 1, {}, {"scale", "quality", "from", "to", "jobs", "modes"}, line, err) ||
+        line.args.size() != 3 || !ParseCount(line.args[1], 100000, n))
         return Usage(err, "render");
     ReplayMovieOptions options;
     long scale = 1;
@@ -81,6 +82,18 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
         return kExitError;
     }
     options.scale = int(scale);
+    long quality = kDefaultVideoQuality;
+    if (line.Has("quality") && !ParseCount(line.Option("quality"), kMaxVideoQuality, quality)) {
+        Complain(err, "--quality %s: a whole number from %d (finest) to %d", line.Option("quality").c_str(),
+                 kMinVideoQuality, kMaxVideoQuality);
+        return kExitError;
+    }
+    options.quality = int(quality);
+    options.configPath = ConfigFileOf(line);
+    if (!options.configPath.empty() && !IsExistingPath(options.configPath)) {
+        Complain(err, "%s: no such file", options.configPath.c_str());
+        return kExitError;
+    }
     long jobs = 0;
     if (line.Has("jobs") && (!ParseCount(line.Option("jobs"), 1024, jobs) || jobs < 1)) {
         Complain(err, "--jobs %s: not a number of workers", line.Option("jobs").c_str());
@@ -119,8 +132,8 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
         Complain(err, "record %ld of %s is not a replay that can be played", n, savePath.c_str());
         return kExitError;
     }
-    if (options.toFrame >= 0 && options.toFrame < total) total = options.toFrame;
-    total -= options.fromFrame;
+    if (options.toFrame < 0 || options.toFrame > total) options.toFrame = total;
+    total = options.toFrame - options.fromFrame;
     // A movie that may pass what a plain AVI can describe goes on in the extended layout;
     // every shorter one stays the plain file the game records.
     options.extendedAvi = kind == VideoKind::kAvi && AviBytesFor(total) > kPlainAviLimitBytes;
@@ -152,8 +165,8 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
         status = kExitError;
     }
     if (status == 0)
-        std::fprintf(err, "dravik-replay: %s: %d frames (%s), %d samples\n", outPath.c_str(), stats.frames,
-                     ReplayTimeText(stats.frames).c_str(), stats.samples);
+        std::fprintf(err, "dravik-replay: %s: %d frames (%s), %d samples, %s\n", outPath.c_str(), stats.frames,
+                     ReplayTimeText(stats.frames).c_str(), stats.samples, ConfigFileNote(options.configPath).c_str());
     return status;
 }
 

@@ -13,7 +13,10 @@ namespace {
 
 int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err, ReplayMovieCommand movieCommand) {
     using namespace ReplayTool;
-    if (argc < 2) return Usage(err);
+    if (argc < 2) {
+        Complain(err, "no command given");
+        return Usage(err);
+    }
     const std::string command = argv[1];
     const int n = argc - 1;
     const char* const* v = argv + 1;
@@ -26,6 +29,10 @@ int Dispatch(int argc, const char* const* argv, std::FILE* out, std::FILE* err, 
     if (command == "bests") return RunBests(n, v, out, err);
     if (command == "chart") return RunChart(n, v, out, err);
     if ((command == "render" || command == "frame") && movieCommand != nullptr) return movieCommand(n, v, out, err);
+    if (command == "render" || command == "frame")
+        Complain(err, "%s: this build draws no movies", command.c_str());
+    else
+        Complain(err, "%s: no such command", command.c_str());
     return Usage(err);
 }
 

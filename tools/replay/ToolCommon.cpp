@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +27,13 @@ struct UsageLine {
 
 constexpr UsageLine kUsage[] = {
     {"list", "list FILE.sav [--modes INI] [--json]"},
-    {"verify", "verify FILE.sav [N...] [FILE.sav [N...]...] [--jobs K] [--json]"},
-    {"explain", "explain FILE.sav N [--against M] [--json]"},
+    {"verify", "verify FILE.sav [N...] [FILE.sav [N...]...] [--jobs K] [--modes INI] [--json]"},
+    {"explain", "explain FILE.sav N [--against M] [--modes INI] [--json]"},
     {"bests", "bests FILE.sav [--modes INI] [--json]"},
     {"chart", "chart FILE.sav [N...] OUT.png [--mode M] [--modes INI]"},
-    {"frame", "frame FILE.sav N TIME OUT.png [--scale K]"},
-    {"render", "render FILE.sav N OUT.avi|OUT.mp4|OUT.mkv|OUT.webm [--scale K] [--from TIME] [--to TIME] [--jobs K]"},
+    {"frame", "frame FILE.sav N TIME OUT.png [--scale K] [--modes INI]"},
+    {"render", "render FILE.sav N OUT.avi|OUT.mp4|OUT.mkv|OUT.webm [--scale K] [--quality Q] [--from TIME] [--to TIME] "
+               "[--jobs K] [--modes INI]"},
     {"export", "export FILE.sav N OUT"},
     {"import", "import FILE.sav IN..."},
     {"salvage", "salvage DAMAGED.sav OUT.sav [--json]"},
@@ -221,6 +223,13 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+bool EndsWithPng(const std::string& path) {
+    if (path.size() <= 4) return false;
+    std::string ending = path.substr(path.size() - 4);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
 
 bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE* err) {
     struct stat to;

@@ -66,6 +66,9 @@ bool OpenArchive(SaveArchive& archive, const std::string& path, std::FILE* err, 
 std::string WhyNoRecord(SaveArchive& archive, int n);
 bool IsDamagedItem(SaveArchive& archive, int n);
 
+// Whether a name ends in .png (case ignored): the pictures the commands write are PNG.
+bool EndsWithPng(const std::string& path);
+
 // Checks a file a command is about to write: false, with why on err, when it is a folder
 // or the save file the command reads (writing it would destroy the games it holds).
 bool CheckOutputPath(const std::string& out, const std::string& save, std::FILE* err);

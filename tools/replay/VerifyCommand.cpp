@@ -13,6 +13,7 @@
 #include "save/SaveArchive.h"
 #include "save/SingleReplay.h"
 #include "tools/replay/Commands.h"
+#include "tools/replay/ModeNamesFile.h"
 #include "tools/replay/Playback.h"
 #include "tools/replay/ToolCommon.h"
 
@@ -53,7 +54,7 @@ std::string Label(const Job& job, bool severalSaves) {
     return severalSaves ? job.save + ":" + n : n;
 }
 
-void PrintText(const Job& job, bool severalSaves, std::FILE* out) {
+void PrintText(const Job& job, bool severalSaves, const ModeNames& modes, std::FILE* out) {
     const std::string label = Label(job, severalSaves);
     switch (job.verdict) {
         case Verdict::kNotARecord:
@@ -63,16 +64,16 @@ void PrintText(const Job& job, bool severalSaves, std::FILE* out) {
             std::fprintf(out, "%s  damaged: it no longer inflates (salvage recovers the others)\n", label.c_str());
             return;
         case Verdict::kUnplayable:
-            std::fprintf(out, "%s  cannot be played back (mode %d, start level %d)  MISMATCH\n", label.c_str(),
-                         job.mode, job.startLevel);
+            std::fprintf(out, "%s  cannot be played back (%s, start level %d)  MISMATCH\n", label.c_str(),
+                         ModeText(job.mode, modes.Table()).c_str(), job.startLevel);
             return;
         default:
             break;
     }
     const GameResults& a = job.stored;
     const GameResults& b = job.replayed;
-    std::fprintf(out, "%s  mode %d  level %3d %3d  score %7d %7d  time %s %s  grade %-2s %-2s  roll %4d %4d  %s\n",
-                 label.c_str(), job.mode, a.finalLevel, b.finalLevel, a.score, b.score, ReplayTimeText(a.playTime).c_str(),
+    std::fprintf(out, "%s  %s  level %3d %3d  score %7d %7d  time %s %s  grade %-2s %-2s  roll %4d %4d  %s\n",
+                 label.c_str(), ModeText(job.mode, modes.Table()).c_str(), a.finalLevel, b.finalLevel, a.score, b.score, ReplayTimeText(a.playTime).c_str(),
                  ReplayTimeText(b.playTime).c_str(), Game::GradeName(a.grade), Game::GradeName(b.grade), a.rollFrames,
                  b.rollFrames, job.verdict == Verdict::kOk ? "OK" : "MISMATCH");
 }
@@ -99,8 +100,10 @@ void PrintJson(const Job& job, bool first, std::FILE* out) {
 
 int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
-    if (!ReadCommandLine(argc, argv, 1, {"json"}, {"jobs"}, line, err) || line.args.empty())
+    if (!ReadCommandLine(argc, argv, 1, {"json"}, {"jobs", "modes"}, line, err) || line.args.empty())
         return Usage(err, "verify");
+    ModeNames modes;
+    if (!LoadModeNames(line, modes, err)) return kExitError;
     long jobsWanted = long(std::max(1u, std::thread::hardware_concurrency()));
     if (line.Has("jobs") && (!ParseCount(line.Option("jobs"), 1024, jobsWanted) || jobsWanted < 1)) {
         Complain(err, "--jobs %s: not a number of threads", line.Option("jobs").c_str());
@@ -188,7 +191,7 @@ int RunVerify(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         if (json)
             PrintJson(job, first, out);
         else
-            PrintText(job, severalSaves, out);
+            PrintText(job, severalSaves, modes, out);
         first = false;
         if (job.verdict == Verdict::kOk) ++ok;
         if (job.verdict == Verdict::kMismatch || job.verdict == Verdict::kUnplayable) ++mismatched;
