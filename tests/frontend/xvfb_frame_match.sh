@@ -21,7 +21,8 @@ artefacts=$3
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 
 cat > "$work/inside.sh" <<'INSIDE'
 #!/bin/sh
