@@ -56,6 +56,7 @@ void CGameAssembly::Build(SDL_Surface* frame, const GameSettings& settings, Soun
     main->run.random = settings.random;
     main->Init(keys.get(), mixer, background.get(), sprites.get(), endRoll.get(), font1.get(), font2.get(),
                font3.get(), settings.saveName.c_str());
+    if (settings.saveAtExit) main->ArmSaveAtExit();
     for (int player = 0; player < 2; ++player) main->SetPlayerName(player, settings.playerNames[player].c_str());
     main->raceBest = settings.raceBest;
     main->UseSettings(settings.settingsScreen, dynamic_cast<IKeyBindings*>(keys.get()));

@@ -29,6 +29,7 @@ struct GameSettings {
     std::string playerNames[2];                           // player1_name, player2_name
     std::string modeNames[kConfiguredModeNames];          // mode1 .. mode6
     std::string saveName = "dravik.sav";
+    bool saveAtExit = true;  // an exit() mid-run writes the save (the game's run, not a renderer's)
     std::string randomStateName = "dravik.nv";           // written back at the teardown
     RandomState random;                                   // the run's stream starts here
     int raceBest = 0;                                     // race_best: 0 off, 1 the best replay, 2 gold splits

@@ -100,7 +100,6 @@ void CMain::Init(IKeyInput* keys, SoundRender::Adpcm* bank, Stub::IGraphicsBG* b
     if (!saveArchive) {
         saveArchive = new SaveArchive();
         saveArchive->ReadFile(saveName);
-        ArmSaveAtExit();
     }
 
     for (int player = 0; player < 2; ++player) {

@@ -184,6 +184,10 @@ public:
     int gameWaitsFrames = 0;     // frames left of the notice that a game waits under a menu
     int layoutBeforeReplay = -1; // the layout to go back to when a replay shown on side 2 ends; -1 none
 
+    // From now on an exit() writes this run's archive first; disarmed when the run
+    // ends. For the run that owns the player's save file: one per process.
+    void ArmSaveAtExit();
+
 private:
     int layout;           // 0 side 1 centred, 1 side 1 with section panel, 2 both sides
     int volumeLevel;      // 1 loudest .. 8 quietest
@@ -203,8 +207,6 @@ private:
     void WriteSaveArchive();
 
     // MainSavePoints.cpp
-    // From now on an exit() writes this run's archive first; disarmed when the run ends.
-    void ArmSaveAtExit();
     void DisarmSaveAtExit();
 
     void DrawSaveNotice() const;

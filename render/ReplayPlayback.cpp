@@ -100,6 +100,7 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, const std::st
     Game::ReadConfiguredSettings(config, settings);
     settings.saveName = savePath;
     settings.randomStateName.clear();  // the player's random state is left alone
+    settings.saveAtExit = false;       // pieces render side by side; none owns a save file
     assembly.Build(surface, settings, bank.get(), [] { return std::unique_ptr<IKeyInput>(new IdleKeys()); });
     if (replayIndex < 0 || !Game::StartSideReplay(Main(), 0, replayIndex, replay)) {
         std::fprintf(err, "dravik-replay: record %d of %s is not a replay that can be played\n", replayIndex,
