@@ -84,6 +84,11 @@ class OutlineObserver : public IReplayFrameObserver {
 public:
     explicit OutlineObserver(ReplayOutline& outline) : outline(outline) {}
     void OnReplayFrame(int frame, CSinglePlay& game) override {
+        // The queue's read position moves exactly once per piece, whatever the phase
+        // did that frame (a piece that locks on the frame it spawns still counts).
+        const int read = game.nextQueue.readIndex;
+        if (frame > 0 && read != lastRead) outline.pieceStarts.push_back(frame);
+        lastRead = read;
         if (frame == 0) return;
         const int section = SectionOf(game.play.level);
         if (outline.sectionStarts.empty() || section > lastSection) {
@@ -95,6 +100,7 @@ public:
 private:
     ReplayOutline& outline;
     int lastSection = -1;
+    int lastRead = 0;
 };
 
 }  // namespace

@@ -67,6 +67,9 @@ struct ReplayOutline {
     // The frames on which the game is in a new section for the first time
     // (level / 100 rose, or the first frame of the game), in order.
     std::vector<int> sectionStarts;
+    // The frames on which a new piece is taken from the queue and shown at the top
+    // of the well, in order (the studio steps by piece over them).
+    std::vector<int> pieceStarts;
     int sectionTime[kSectionCount] = {};  // at the end of the record
 };
 

@@ -28,7 +28,6 @@ void CReplayStudio::Begin(CMain& main, const SideReplay& replay) {
     StudioSession session;
     session.replay = replay;
     if (!OutlineReplay(scratch->game, replay.start, session.outline)) return;
-    session.pieceFrames = PieceAppearanceFrames(scratch->game, replay.start);
     session.active = true;
     // With hints the line of keys is there from the replay's first frame.
     session.shown = main.hints;
@@ -70,11 +69,11 @@ int CReplayStudio::SeekTarget(const StudioSession& session, const int* system) c
     // By piece: the first frame of the next piece (after the last one, the end) or
     // of the piece before (before the first one, the first frame).
     if (Stepped(system, kSysKeyStudioNextPiece)) {
-        const int next = NextPieceFrame(session.pieceFrames, now);
+        const int next = NextPieceFrame(session.outline.pieceStarts, now);
         return next >= 0 ? next : session.outline.endFrame;
     }
     if (Stepped(system, kSysKeyStudioPrevPiece)) {
-        const int previous = PreviousPieceFrame(session.pieceFrames, now);
+        const int previous = PreviousPieceFrame(session.outline.pieceStarts, now);
         return previous >= 0 ? previous : 1;
     }
     return -1;

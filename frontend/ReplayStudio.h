@@ -36,7 +36,6 @@ struct StudioSession {
     int quarters = 0;           // a part of a game frame carried to the next shown frame
     bool moved = true;          // the side moved (Update, seek, step) and has not been drawn since
     bool shown = false;         // a studio key has been used: the timeline and the hint are on screen
-    std::vector<int> pieceFrames;  // the frames each piece appears on, for stepping by piece
 };
 
 class CReplayStudio {

@@ -37,6 +37,15 @@ struct PracticeRun {
         h.Keys().buttonDown[0][kA] = false;
     }
     ~PracticeRun() { std::remove(main.practice.File().c_str()); }
+    // Up drops every piece at once in the middle: the live stack tops out soon; true
+    // once side 1's GAME OVER has come and gone by two frames.
+    bool TopOut() {
+        h.Keys().buttonDown[0][kUp] = true;
+        const bool over = h.RunUntil([&] { return main.players[0].stateAtUpdate == Game::kSingleStateGameOver; }, 20000);
+        h.Keys().buttonDown[0][kUp] = false;
+        h.Frames(2);
+        return over;
+    }
     const Game::StudioSession& Session() { return main.studio.Session(0); }
 };
 
@@ -119,12 +128,7 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     EXPECT_LT(run.main.players[0].play.block.current.x, x);
     KeepScreenshot(run.h.Surface(), "practice_taken_over");
 
-    // Up drops every piece at once in the middle: the stack tops out soon.
-    run.h.Keys().buttonDown[0][kUp] = true;
-    ASSERT_TRUE(run.h.RunUntil([&] { return run.main.players[0].stateAtUpdate == Game::kSingleStateGameOver; },
-                               20000));
-    run.h.Keys().buttonDown[0][kUp] = false;
-    run.h.Frames(2);
+    ASSERT_TRUE(run.TopOut());
 
     // Nothing new among the stored games; the practice file holds the game, a true replay.
     EXPECT_EQ(StoredItems(*run.main.saveArchive), savedBefore);
@@ -155,11 +159,7 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     ASSERT_TRUE(run.main.studio.IsActive(0));
     run.h.TapSystem(kSysKeyStudioTakeOver);
     ASSERT_TRUE(run.main.players[0].practice);
-    run.h.Keys().buttonDown[0][kUp] = true;
-    ASSERT_TRUE(run.h.RunUntil([&] { return run.main.players[0].stateAtUpdate == Game::kSingleStateGameOver; },
-                               20000));
-    run.h.Keys().buttonDown[0][kUp] = false;
-    run.h.Frames(2);
+    ASSERT_TRUE(run.TopOut());
     SaveArchive both;
     ASSERT_TRUE(both.ReadFile(run.main.practice.File().c_str()));
     ASSERT_EQ(both.count, 2);
