@@ -20,6 +20,12 @@ xvfb_pid=
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 chmod 755 "$work"
 cp "$run_dir/dravik" "$run_dir/dravik.dat" "$here/xvfb_display.sh" "$work/"
+# A sanitizer build's leak suppressions, where the third run's other user can read them.
+if [ -f "$here/lsan_x11.supp" ]; then
+  cp "$here/lsan_x11.supp" "$work/" && chmod 644 "$work/lsan_x11.supp"
+  LSAN_OPTIONS=$(printf '%s' "${LSAN_OPTIONS:-}" | sed "s|suppressions=[^:]*|suppressions=$work/lsan_x11.supp|")
+  export LSAN_OPTIONS
+fi
 # The sample settings, a remark, a key the game does not know, and player 2 on the
 # keypad so that the Left arrow is free for player 1.
 {
