@@ -62,7 +62,7 @@ CodecSettings CodecFor(VideoKind kind, int quality) {
         "subme=0:me=dia:ref=2:qcomp=0.4:bframes=1:b-adapt=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
-            return {h264, {"-c:a", "aac", "-b:a", "48k"}, {"-f", "mp4", "-movflags", "+faststart"}};
+            return {h264, {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "128k"}, {"-f", "mp4", "-movflags", "+faststart"}};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.

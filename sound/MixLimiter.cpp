@@ -12,10 +12,6 @@ namespace {
 constexpr int kTaps = 2 * CMixLimiter::kHalfTaps;
 constexpr int kPhases = 3;  // the points a quarter, a half and three quarters past a sample
 
-// Peaks are held a little under the ceiling: the interpolator is short and the gain
-// moves while a peak passes, so a wave drawn exactly comes out up to a few tenths of a
-// dB higher than it sees.
-constexpr float kTarget = CMixLimiter::kCeiling * 0.966f;  // 0.3 dB under
 // After a peak the gain stays 10 ms (a wave of the lowest bass the mix carries), then
 // recovers with a time constant of about 80 ms, at 22050 samples a second.
 constexpr int kHoldSamples = 220;
@@ -59,6 +55,10 @@ float Magnitude(float v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
+void CMixLimiter::SetCeiling(float ceiling) {
+    target = (ceiling >= 1.0f && ceiling <= 32767.0f ? ceiling : kCeiling) * kUnderCeiling;
+}
+
 void CMixLimiter::Reset() {
     for (float& v : recent) v = 0.0f;
     recentAt = 0;
@@ -97,7 +97,7 @@ int16_t CMixLimiter::Step(float sample) {
     recent[recentAt + kTaps] = sample;
     recentAt = recentAt + 1 == kTaps ? 0 : recentAt + 1;
     const float peak = PeakAroundCentre();
-    const float incomingNeed = peak > kTarget ? kTarget / peak : 1.0f;
+    const float incomingNeed = peak > target ? target / peak : 1.0f;
 
     // The least need from the outgoing sample up to the newest found.
     float least = incomingNeed;

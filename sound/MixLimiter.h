@@ -28,16 +28,26 @@ public:
     static constexpr float kCeiling = 29204.0f;  // -1 dBFS
 
     CMixLimiter() { Reset(); }
-    // Forgets the samples in flight and the gain (silence in, unity gain).
+    // Forgets the samples in flight and the gain (silence in, unity gain); the ceiling
+    // stays.
     void Reset();
+    // The highest true peak let through, in sample units (kCeiling unless set; values
+    // outside 1..32767 act as kCeiling).
+    void SetCeiling(float ceiling);
     // Takes one sample of the gained mix and returns one limited 16-bit sample.
     int16_t Step(float sample);
 
 private:
+    // Peaks are held a little under the ceiling: the interpolator is short and the gain
+    // moves while a peak passes, so a wave drawn exactly comes out up to a few tenths of
+    // a dB higher than it sees.
+    static constexpr float kUnderCeiling = 0.966f;  // 0.3 dB
+
     // The highest magnitude of the wave around the sample kHalfTaps before the newest:
     // the sample itself and the points interpolated on both sides of it.
     float PeakAroundCentre();
 
+    float target = kCeiling * kUnderCeiling;  // the peak aimed at
     float recent[4 * kHalfTaps];  // the last 2 kHalfTaps inputs, kept twice to read in one run
     int recentAt;
     float peakBefore;            // the interpolated peak just before the centre sample

@@ -26,19 +26,30 @@ namespace {
 constexpr int kMixRateHz = 22050;
 constexpr int kFramesPerSecond = 60;
 
-// The replay's whole mix, pulled after every frame as the game's device would take it:
-// as many samples as a 60 Hz frame lasts, kept even as every real buffer is.
-std::vector<int16_t> MixOfReplay(const std::string& save, const std::string& ini) {
+// The replay's whole mix as the game hears it: the bank at 22050 Hz with the game's own
+// limiter ceiling, pulled after every frame as the game's device takes it (as many
+// samples as a 60 Hz frame lasts, kept even as every real buffer is). Or, for a movie,
+// the movie's own mix at 44100 Hz, doubled from the bank's as the recorder takes it.
+enum class Mix { kGame, kMovie };
+
+std::vector<int16_t> MixOfReplay(const std::string& save, const std::string& ini, Mix mix = Mix::kGame) {
     CReplayPlayback playback;
     std::vector<int16_t> pcm;
     if (!playback.Build(save.c_str(), 0, ini, stderr)) return pcm;
+    if (mix == Mix::kGame) playback.Main().mixer->SetLimiterCeiling(SoundRender::CMixLimiter::kCeiling);
+    const int rate = mix == Mix::kGame ? kMixRateHz : 2 * kMixRateHz;
     long frames = 0, mixed = 0;
     while (playback.Advance(false)) {
         ++frames;
-        const long due = frames * kMixRateHz / kFramesPerSecond;
-        const int n = int((due - mixed) & ~1L);
+        const long due = frames * rate / kFramesPerSecond;
+        // The bank mixes an even count: for the movie, twice that at the doubled rate.
+        const int n = int((due - mixed) & (mix == Mix::kGame ? ~1L : ~3L));
         std::vector<int16_t> chunk(size_t(n), 0);
-        playback.Main().mixer->Render(chunk.data(), n * 2);
+        if (mix == Mix::kGame) {
+            playback.Main().mixer->Render(chunk.data(), n * 2);
+        } else {
+            playback.Sound().RenderMovieSound(chunk.data(), n * 2);
+        }
         pcm.insert(pcm.end(), chunk.begin(), chunk.end());
         mixed += n;
     }
@@ -80,6 +91,14 @@ TEST(BusyPlayLoudness, AtTheRunFolderMasterGainBusyPlayStaysUnderMinusOneDbtp) {
     EXPECT_LE(truePeakDbtp, -1.0) << "the limiter lets the wave over -1 dBTP between the samples";
     // The gain lifts busy play, and the limiter takes back only its peaks, not the lift.
     EXPECT_GT(wholeLufs - plainLufs, 5.0);
+
+    // A movie of the game sounds as loud as the game, a little lower under its peaks.
+    const std::vector<int16_t> movie = MixOfReplay(save, ini, Mix::kMovie);
+    const double movieLufs = TestMeter::IntegratedLufs(movie, 2 * kMixRateHz);
+    const double movieTruePeakDbtp = Db(Content::TruePeak(movie, -1));
+    std::printf("its movie's mix: %.1f LUFS, true peak %.2f dBTP\n", movieLufs, movieTruePeakDbtp);
+    EXPECT_NEAR(movieLufs, wholeLufs, 1.0);
+    EXPECT_LT(movieTruePeakDbtp, truePeakDbtp) << "the movie leaves its codec no room";
 }
 
 }  // namespace
