@@ -1,6 +1,7 @@
 // The true-peak limiter: a four-point interpolator finds the wave's peaks between the
 // samples, a window minimum of the gain each one needs is smoothed by a box of the same
-// length, and after a peak the gain holds, then recovers slowly.
+// length; after a peak the gain holds, then recovers, no higher than a settled gain that
+// follows it slowly.
 #include "sound/MixLimiter.h"
 
 #include <cmath>
@@ -13,9 +14,12 @@ constexpr int kTaps = 2 * CMixLimiter::kHalfTaps;
 constexpr int kPhases = 3;  // the points a quarter, a half and three quarters past a sample
 
 // After a peak the gain stays 10 ms (a wave of the lowest bass the mix carries), then
-// recovers with a time constant of about 80 ms, at 22050 samples a second.
+// recovers with a time constant of about 80 ms, at 22050 samples a second. The settled
+// gain moves down towards it with a time constant of 0.3 s and back up with 0.6 s.
 constexpr int kHoldSamples = 220;
 constexpr float kRecover = 0.00057f;
+constexpr float kSettle = 1.0f / (0.3f * 22050);
+constexpr float kSettledRecover = 1.0f / (0.6f * 22050);
 
 // The interpolator: a Kaiser-windowed sinc for each of the three points, the taps
 // summing to one so that a steady level passes as it is. The window is a narrow one
@@ -71,6 +75,7 @@ void CMixLimiter::Reset() {
     }
     windowAt = 0;
     held = 1.0f;
+    settled = 1.0f;
     holdLeft = 0;
 }
 
@@ -125,7 +130,13 @@ int16_t CMixLimiter::Step(float sample) {
         held = next > 0.99999f ? 1.0f : next;
         held = box < held ? box : held;
     }
-    const float limited = out * held;
+    // The settled gain follows the fast one slowly, so it stands for how far the mix has
+    // been turned down of late: one peak hardly moves it, a run of them brings it down.
+    // The mix takes the lower of the two, so between the peaks of a busy stretch the gain
+    // waits near that level rather than swing back up to unity before each next peak.
+    settled += (held - settled) * (held < settled ? kSettle : kSettledRecover);
+    if (settled > 0.99999f) settled = 1.0f;
+    const float limited = out * (held < settled ? held : settled);
     return Saturate(int(limited < 0 ? limited - 0.5f : limited + 0.5f));
 }
 

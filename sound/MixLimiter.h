@@ -16,9 +16,12 @@ inline int16_t Saturate(int v) {
 // loud sound near the top of the band peaks between its samples. The limiter looks
 // kWindow samples (1.5 ms) past the interpolator's own reach (kHalfTaps): the gain is already down
 // when a peak arrives, so a loud moment is turned down rather than squared off. After
-// the peak the gain holds a moment and then comes back up slowly, so the bass under a
-// loud effect is not turned up and down with each of its waves. SDL-free, no
-// allocation; one sample in, the sample from kLookAhead samples before out.
+// the peak the gain holds a moment and then comes back up, so the bass under a loud
+// effect is not turned up and down with each of its waves; in a busy stretch, where
+// peaks follow each other, it comes back only to the level the stretch has settled at
+// and the music under the effects keeps a steady level instead of swelling between
+// them. SDL-free, no allocation; one sample in, the sample from kLookAhead samples
+// before out.
 class CMixLimiter {
 public:
     static constexpr int kWindow = 32;
@@ -56,7 +59,8 @@ private:
     float need[kWindow];         // the gain each of the latest found peaks needs
     float windowMin[kWindow];    // the least need over the look-ahead, per sample
     int windowAt;
-    float held;                  // the gain applied, recovering slowly after a peak
+    float held;                  // the fast gain, recovering after a peak
+    float settled;               // the slow gain: the level the mix has been held at of late
     int holdLeft;                // samples the gain stays put before it recovers
 };
 

@@ -122,7 +122,7 @@ TEST(MasterGain, TheLimiterHoldsTheWaveBetweenTheSamplesUnderTheCeilingAndRecove
                           {90000, "samples and wave far over the ceiling"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<float> in(size_t(2 * kRate), float(kQuiet));
+        std::vector<float> in(size_t(6 * kRate), float(kQuiet));
         for (int i = kBurstFrom; i < kBurstTo; ++i) in[size_t(i)] = float(c.height * std::sin(kPi / 2 * i + kPi / 4));
         CMixLimiter limiter;
         std::vector<int16_t> out;
@@ -139,7 +139,8 @@ TEST(MasterGain, TheLimiterHoldsTheWaveBetweenTheSamplesUnderTheCeilingAndRecove
         // Before the burst and a release after it the quiet level passes exactly; in
         // between the gain comes back up in small steps, never down again.
         for (int i = 0; i + CMixLimiter::kLookAhead < kBurstFrom; ++i) ASSERT_EQ(out[size_t(i)], kQuiet) << "sample " << i;
-        const int recovered = kBurstTo + kRate * 3 / 4;
+        // A burst this long settles the gain low, which then comes back over seconds.
+        const int recovered = kBurstTo + kRate * 9 / 2;
         for (int i = recovered; i < int(out.size()); ++i) ASSERT_EQ(out[size_t(i)], kQuiet) << "sample " << i;
         EXPECT_LT(out[kBurstTo + kRate / 20], kQuiet * 0.99) << "the gain comes back at once, and pumps";
         for (int i = kBurstTo + CMixLimiter::kHalfTaps; i < recovered; ++i)
