@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "sound/KaiserWindow.h"
+
 namespace SoundRender {
 
 namespace {
@@ -29,23 +31,13 @@ struct Interpolator {
     float taps[kPhases][kTaps];
     Interpolator() {
         constexpr double kPi = 3.141592653589793, kBeta = 2.0;
-        auto besselI0 = [](double x) {
-            double sum = 1, term = 1;
-            for (int k = 1; k < 30; ++k) {
-                term *= (x / (2 * k)) * (x / (2 * k));
-                sum += term;
-            }
-            return sum;
-        };
         for (int p = 0; p < kPhases; ++p) {
             const double offset = (p + 1) / 4.0;
             double weights[kTaps], sum = 0;
             for (int k = 0; k < kTaps; ++k) {
                 // Tap k weighs the sample (k - kHalfTaps + 1) after the one the point follows.
                 const double t = offset - (k - CMixLimiter::kHalfTaps + 1);
-                const double edge = t / CMixLimiter::kHalfTaps;
-                const double window = besselI0(kBeta * std::sqrt(1 - edge * edge)) / besselI0(kBeta);
-                weights[k] = std::sin(kPi * t) / (kPi * t) * window;
+                weights[k] = std::sin(kPi * t) / (kPi * t) * KaiserWindow(t / CMixLimiter::kHalfTaps, kBeta);
                 sum += weights[k];
             }
             for (int k = 0; k < kTaps; ++k) taps[p][k] = float(weights[k] / sum);
