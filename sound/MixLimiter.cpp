@@ -15,9 +15,9 @@ namespace {
 constexpr int kTaps = 2 * CMixLimiter::kHalfTaps;
 constexpr int kPhases = 3;  // the points a quarter, a half and three quarters past a sample
 
-// After a peak the gain stays 10 ms (a wave of the lowest bass the mix carries), then
-// recovers with a time constant of about 80 ms, at 22050 samples a second. The settled
-// gain moves down towards it with a time constant of 0.3 s and back up with 0.6 s.
+// After a peak the gain stays 10 ms (half a wave of the lowest bass the mix carries),
+// then recovers with a time constant of about 80 ms, at 22050 samples a second. The
+// settled gain moves down towards it with a time constant of 0.3 s and back up with 0.6 s.
 constexpr int kHoldSamples = 220;
 constexpr float kRecover = 0.00057f;
 constexpr float kSettle = 1.0f / (0.3f * 22050);

@@ -11,17 +11,17 @@ inline int16_t Saturate(int v) {
 }
 
 // The mix limiter behind a master gain: it holds the mix's true peak, the highest point
-// of the wave a speaker draws between the samples, at or under -1 dBFS, without clipping.
-// Peaks are found on a view of the mix interpolated to four points per sample, since a
-// loud sound near the top of the band peaks between its samples. The limiter looks
-// kWindow samples (1.5 ms) past the interpolator's own reach (kHalfTaps): the gain is already down
-// when a peak arrives, so a loud moment is turned down rather than squared off. After
-// the peak the gain holds a moment and then comes back up, so the bass under a loud
-// effect is not turned up and down with each of its waves; in a busy stretch, where
-// peaks follow each other, it comes back only to the level the stretch has settled at
-// and the music under the effects keeps a steady level instead of swelling between
-// them. SDL-free, no allocation; one sample in, the sample from kLookAhead samples
-// before out.
+// of the wave a speaker draws between the samples, at or under -1 dBTP, without
+// clipping. Peaks are found on a view of the mix interpolated to four points per sample,
+// since a loud sound near the top of the band peaks between its samples. The limiter
+// looks kWindow samples (1.5 ms) past the interpolator's own reach (kHalfTaps): the gain
+// is already down when a peak arrives, so a loud moment is turned down rather than
+// squared off. After the peak the gain holds a moment and then comes back up, so the
+// bass under a loud effect is not turned up and down with each of its waves; in a busy
+// stretch, where peaks follow each other, it comes back only to the level the stretch
+// has settled at, and the music under the effects keeps a steady level instead of
+// swelling between them. SDL-free, no allocation; one sample in, the sample from
+// kLookAhead samples before out.
 class CMixLimiter {
 public:
     static constexpr int kWindow = 32;
