@@ -144,6 +144,7 @@ void Adpcm::SetVolumeDivisor(int level) {
 void Adpcm::SetMasterGain(int percent) {
     VoiceGuard guard(lockHooks);
     masterGainPercent = percent < 1 ? 1 : percent;
+    leveller.Reset();
     limiter.Reset();
 }
 
@@ -205,7 +206,7 @@ void Adpcm::Render(int16_t* buffer, int bytes) {
         for (int i = 0; i < n; ++i) s[i] = Saturate(accumulator[i]);
     } else {
         const float gain = masterGainPercent / float(kUnityMasterGain);
-        for (int i = 0; i < n; ++i) s[i] = limiter.Step(float(accumulator[i]) * gain);
+        for (int i = 0; i < n; ++i) s[i] = limiter.Step(leveller.Step(float(accumulator[i]) * gain));
     }
 
     switch (factor) {

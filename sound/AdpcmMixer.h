@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "sound/MixLeveller.h"
 #include "sound/MixLimiter.h"
 
 namespace SoundRender {
@@ -18,7 +19,7 @@ constexpr int kFullVolume = 1024;        // a voice at this volume mixes at full
 constexpr int kRegisteredVolume = 256;
 
 // The master gain, in percent of the mix. At 100 the mix is the bank's own sum,
-// saturated to 16 bits; any other gain goes through the limiter below.
+// saturated to 16 bits; any other gain goes through the leveller and the limiter below.
 constexpr int kUnityMasterGain = 100;
 
 // One registered sound and its playing state. Fields the audio thread reads and advances
@@ -80,7 +81,7 @@ public:
     // Every voice mixes at volume / level; a level below 1 acts as 1.
     void SetVolumeDivisor(int level);
     // The gain of the whole mix in percent (values below 1 act as 1): 100 leaves the mix
-    // as it is, sample for sample; any other value scales it and limits the result.
+    // as it is, sample for sample; any other value scales it, levels it and limits it.
     void SetMasterGain(int percent);
     int MasterGain() const { return masterGainPercent; }
     // The limiter's ceiling for the true peak, in sample units (-1 dBFS unless set).
@@ -114,6 +115,7 @@ private:
     int voiceCount;
     VoiceLockHooks lockHooks;
     int masterGainPercent;
+    CMixLeveller leveller;  // a raised gain's level rider, ahead of the limiter
     CMixLimiter limiter;
 };
 

@@ -1,8 +1,9 @@
 // How loud busy play is with the run folder's dravik.ini: a long fast game of the
 // planning player (20G, every section's music and effects, line clears one after
 // another) played back through the whole front end, its mix taken at the game's own
-// 22050 Hz. The master gain lifts it to game loudness; its limiter must keep the wave
-// the speaker draws, read between the samples, under -1 dBTP.
+// 22050 Hz. The master gain lifts it to game loudness, its leveller keeps it there
+// however many effects fire, and its limiter must keep the wave the speaker draws, read
+// between the samples, under -1 dBTP.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,8 +90,11 @@ TEST(BusyPlayLoudness, AtTheRunFolderMasterGainBusyPlayStaysUnderMinusOneDbtp) {
                 double(pcm.size()) / kMixRateHz, config.GetInt("master_gain"), minuteLufs, wholeLufs, plainLufs,
                 truePeakDbtp, Db(Content::TruePeak(plain, -1)));
     EXPECT_LE(truePeakDbtp, -1.0) << "the limiter lets the wave over -1 dBTP between the samples";
-    // The gain lifts busy play, and the limiter takes back only its peaks, not the lift.
-    EXPECT_GT(wholeLufs - plainLufs, 5.0);
+    // Busy play lands at game loudness as ordinary play does: the leveller takes back
+    // what an effect with nearly every piece adds, a minute at a time and over the game.
+    EXPECT_NEAR(minuteLufs, -16.0, 1.5) << "the first minute";
+    EXPECT_NEAR(wholeLufs, -16.0, 1.5) << "the whole game";
+    EXPECT_GT(wholeLufs - plainLufs, 3.0) << "the gain no longer lifts busy play";
 
     // A movie of the game sounds as loud as the game, a little lower under its peaks.
     const std::vector<int16_t> movie = MixOfReplay(save, ini, Mix::kMovie);

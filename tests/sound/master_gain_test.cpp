@@ -11,10 +11,12 @@
 
 #include "sound/Adpcm.h"
 #include "sound/AdpcmMixer.h"
+#include "sound/MixLeveller.h"
 
 namespace {
 
 using SoundRender::Adpcm;
+using SoundRender::CMixLeveller;
 using SoundRender::CMixLimiter;
 
 // A tone at amplitude, encoded as the archive stores it, and its plain decode.
@@ -73,9 +75,10 @@ TEST(MasterGain, ARaisedGainScalesQuietSoundsExactlyAndLimitsLoudOnesWithoutClip
         int volume;
         bool staysUnderTheCeiling;  // the gained mix never needs the limiter
     };
-    // Volume 200: peaks near 8600, three times that is still under -1 dBFS. The others
-    // need the limiter, the first two from a plain mix that already saturates.
-    const Case cases[] = {{300, 200, true}, {150, 300, true}, {400, 1024, false}, {800, 1024, false},
+    // Volume 30: peaks near 1300, an average near -34 dBFS; gained 3 times the mix stays
+    // under both the limiter's ceiling and the leveller's loudness, and passes exactly.
+    // The others need the limiter, the first two from a plain mix that already saturates.
+    const Case cases[] = {{300, 30, true}, {150, 60, true}, {400, 1024, false}, {800, 1024, false},
                           {300, 600, false}, {800, 150, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "gain " << c.gainPercent << ", volume " << c.volume);
@@ -148,6 +151,71 @@ TEST(MasterGain, TheLimiterHoldsTheWaveBetweenTheSamplesUnderTheCeilingAndRecove
         for (int i = kBurstTo + CMixLimiter::kHalfTaps; i < recovered; ++i)
             ASSERT_GE(out[size_t(i + 1)], out[size_t(i)]) << "the gain falls again at sample " << i;
     }
+}
+
+// The leveller rides the level of a stretch, not its moments: a steady tone as loud as a
+// busy stretch of play (K-weighted, 1 kHz passes as it is) settles at the threshold plus
+// an eighth of its excess; a quiet one, and a short loud hit, pass (all but) untouched.
+TEST(MasterGain, TheLevellerTurnsDownLoudStretchesSlowlyAndLeavesQuietOnesAlone) {
+    constexpr double kPi = 3.141592653589793;
+    constexpr int kRate = 22050;
+    // A sine of amplitude A reads -3.01 + 20 log10(A / 32768) - 0.691 LUFS at 1 kHz,
+    // where the weighting's shelf has barely begun (it adds ~0.7 dB there).
+    auto tone = [&](double lufs, int samples) {
+        const double amplitude = 32768 * std::pow(10.0, (lufs + 3.01 + 0.691 - 0.7) / 20);
+        std::vector<float> v(static_cast<size_t>(samples));
+        for (int i = 0; i < samples; ++i) v[size_t(i)] = float(amplitude * std::sin(2 * kPi * 1000 * i / kRate));
+        return v;
+    };
+    auto rmsDb = [](const std::vector<float>& v, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += double(v[i]) * v[i];
+        return 10 * std::log10(sum / double(to - from));
+    };
+    struct Case {
+        double lufs;
+        int seconds;
+        double wantedCutDb;  // the cut over the last half second
+        double toleranceDb;
+    };
+    const double threshold = CMixLeveller::kThresholdLufs;
+    const Case cases[] = {
+        {threshold - 6, 4, 0.0, 0.0},                                                   // quiet: exact
+        {threshold + 8, 12, 8 * (1 - 1 / CMixLeveller::kRatio), 0.4},                    // a loud stretch
+        {threshold + 16, 12, 16 * (1 - 1 / CMixLeveller::kRatio), 0.6},                  // a louder one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lufs << " LUFS");
+        const std::vector<float> in = tone(c.lufs, c.seconds * kRate);
+        CMixLeveller leveller;
+        std::vector<float> out;
+        for (float v : in) out.push_back(leveller.Step(v));
+        const size_t end = in.size(), from = end - kRate / 2;
+        const double cutDb = rmsDb(in, from, end) - rmsDb(out, from, end);
+        if (c.toleranceDb == 0) {
+            for (size_t i = 0; i < end; ++i) ASSERT_EQ(out[i], in[i]) << "sample " << i;
+        } else {
+            EXPECT_NEAR(cutDb, c.wantedCutDb, c.toleranceDb);
+            // Slowly: the first 50 ms pass within a fraction of a dB, and the gain glides.
+            EXPECT_LT(rmsDb(in, 0, kRate / 20) - rmsDb(out, 0, kRate / 20), 0.5);
+            double step = 0;
+            for (size_t i = 1; i < end; ++i)
+                if (in[i] != 0 && in[i - 1] != 0)
+                    step = std::max(step, std::abs(double(out[i]) / in[i] - double(out[i - 1]) / in[i - 1]));
+            EXPECT_LT(step, 0.001) << "the gain jumps from one sample to the next";
+        }
+    }
+    // A 100 ms hit 16 dB over the threshold in quiet play is hardly touched, and once it
+    // is over the gain returns to unity.
+    std::vector<float> in = tone(threshold - 10, 4 * kRate);
+    const std::vector<float> hit = tone(threshold + 16, kRate / 10);
+    std::copy(hit.begin(), hit.end(), in.begin() + kRate);
+    CMixLeveller leveller;
+    std::vector<float> out;
+    for (float v : in) out.push_back(leveller.Step(v));
+    EXPECT_LT(rmsDb(in, kRate, kRate + kRate / 10) - rmsDb(out, kRate, kRate + kRate / 10), 1.5);
+    EXPECT_EQ(leveller.GainDb(), 0.0f) << "three seconds after the hit";
+    for (size_t i = in.size() - kRate / 2; i < in.size(); ++i) ASSERT_EQ(out[i], in[i]) << "sample " << i;
 }
 
 }  // namespace

@@ -46,24 +46,34 @@ void BM_Render(benchmark::State& state) {
 
 BENCHMARK(BM_Render)->ArgsProduct({{4, 16, 32}, {22050, 44100}})->ArgNames({"voices", "rate"});
 
-// The limiter behind a raised master gain, alone: one audio callback's worth of a loud,
-// busy mix (noise over a tone, bursts far over the ceiling and quiet gaps), as time per
-// sample and as the share of one core it takes at the game's 22050 Hz.
-void BM_MixLimiter(benchmark::State& state) {
+// The stages behind a raised master gain, each alone (the leveller, then the limiter):
+// one audio callback's worth of a loud, busy mix (noise over a tone, bursts far over the
+// ceiling and quiet gaps, in stretches of 2048 samples), as time per sample and as the
+// share of one core it takes at the game's 22050 Hz.
+const std::vector<float>& SwingingMix() {
+    static const std::vector<float> mix = [] {
+        std::vector<float> m(1024 * 16);
+        uint32_t x = 777;
+        for (size_t i = 0; i < m.size(); ++i) {
+            x = x * 1103515245u + 12345u;
+            const float noise = float(int(x >> 16) - 32768);
+            const float level = (i / 2048) % 3 == 0 ? 0.05f : 2.5f;
+            m[i] = level * (noise + 20000.0f * float((i / 11) % 2 ? 1 : -1));
+        }
+        return m;
+    }();
+    return mix;
+}
+
+template <typename Stage, typename Out>
+void StepStage(benchmark::State& state) {
     constexpr int kSamples = 1024;
-    std::vector<float> mix(kSamples * 16);
-    uint32_t x = 777;
-    for (size_t i = 0; i < mix.size(); ++i) {
-        x = x * 1103515245u + 12345u;
-        const float noise = float(int(x >> 16) - 32768);
-        const float level = (i / 2048) % 3 == 0 ? 0.05f : 2.5f;
-        mix[i] = level * (noise + 20000.0f * float((i / 11) % 2 ? 1 : -1));
-    }
-    SoundRender::CMixLimiter limiter;
-    std::vector<int16_t> out(kSamples);
+    const std::vector<float>& mix = SwingingMix();
+    Stage stage;
+    std::vector<Out> out(kSamples);
     size_t at = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kSamples; ++i) out[size_t(i)] = limiter.Step(mix[at + size_t(i)]);
+        for (int i = 0; i < kSamples; ++i) out[size_t(i)] = stage.Step(mix[at + size_t(i)]);
         at = (at + kSamples) % mix.size();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -73,6 +83,10 @@ void BM_MixLimiter(benchmark::State& state) {
     state.counters["core_percent"] =
         Counter(double(kSamples) / 22050 / 100.0, Counter::kIsIterationInvariantRate | Counter::kInvert);
 }
+
+void BM_MixLimiter(benchmark::State& state) { StepStage<SoundRender::CMixLimiter, int16_t>(state); }
 BENCHMARK(BM_MixLimiter);
+void BM_MixLeveller(benchmark::State& state) { StepStage<SoundRender::CMixLeveller, float>(state); }
+BENCHMARK(BM_MixLeveller);
 
 }  // namespace

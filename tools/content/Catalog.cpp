@@ -151,7 +151,7 @@ std::string DefaultConfigText() {
            "offset=0\n"
            "sound_buffer=256\n"
            "samplerate=22050\n"
-           "master_gain=380\n"
+           "master_gain=420\n"
            "race_best=0\n"
            "vsync=0\n"
            "bg_brightness=6\n"
