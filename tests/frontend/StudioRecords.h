@@ -10,6 +10,7 @@
 #include "game/engine/Replay.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
+#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace StudioTest {
 
@@ -50,8 +51,8 @@ inline std::vector<uint8_t> RecordGame(int modeEntry, int levelIndex, Player who
         rig, frames,
         [&] {
             switch (who) {
-            case Player::kBot: return bot.Next(rig.game.play, rig.game.well);
-            case Player::kSpinningBot: return spinner.Next(rig.game.play, rig.game.well);
+            case Player::kBot: return bot.Next(rig.game.Play(), rig.game.Well());
+            case Player::kSpinningBot: return spinner.Next(rig.game.Play(), rig.game.Well());
             default: return random.Next();
             }
         },

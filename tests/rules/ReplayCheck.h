@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/rules/RulesHarness.h"
+#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace test {
 
@@ -32,18 +33,18 @@ inline FrameState Capture(const Game::CSinglePlay& g) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
-    mix(g.well.cells, sizeof(g.well.cells));
-    mix(g.well.cellTimers, sizeof(g.well.cellTimers));
-    return {h, g.play.block.current, g.play.level, g.score, g.play.phase, g.state, g.playTime,
-            g.rollTimer};
+    mix(Fields(g).well.cells, sizeof(Fields(g).well.cells));
+    mix(Fields(g).well.cellTimers, sizeof(Fields(g).well.cellTimers));
+    return {h, g.Play().block.current, g.Play().level, g.Sheet().score, g.Play().phase, g.Flow().state,
+            g.Sheet().playTime, g.Flow().rollTimer};
 }
 
 // Frames of one game: from the frame after the start up to and including
 // the first frame of GAME OVER.
 inline bool InGame(const Game::CSinglePlay& g) {
-    return g.stateAtUpdate == Game::kSingleStatePlaying ||
-           g.stateAtUpdate == Game::kSingleStateEnding ||
-           (g.stateAtUpdate == Game::kSingleStateGameOver && g.stateFrames == 1);
+    return Fields(g).stateAtUpdate == Game::kSingleStatePlaying ||
+           Fields(g).stateAtUpdate == Game::kSingleStateEnding ||
+           (Fields(g).stateAtUpdate == Game::kSingleStateGameOver && Fields(g).stateFrames == 1);
 }
 
 // Random buttons that change every few frames; down and the rotations come
@@ -81,7 +82,7 @@ bool PlayToGameOver(SingleRig& rig, std::vector<FrameState>& frames, NextToken n
     for (int i = 0; i < maxFrames; ++i) {
         rig.Frame(next());
         if (InGame(rig.game)) frames.push_back(Capture(rig.game));
-        if (rig.game.stateAtUpdate == Game::kSingleStateGameOver) return true;
+        if (Fields(rig.game).stateAtUpdate == Game::kSingleStateGameOver) return true;
     }
     return false;
 }

@@ -18,6 +18,7 @@
 #include "tests/rules/Bot.h"
 #include "tests/rules/Planner.h"
 #include "tests/rules/ReplayCheck.h"
+#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace test {
 
@@ -67,7 +68,7 @@ protected:
         rig.StartFromMenus(modeEntry, levelSteps);
         test::Bot bot;
         std::vector<test::FrameState> frames;
-        ASSERT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); }));
+        ASSERT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); }));
         rig.Run(".*300");
     }
 
@@ -85,12 +86,12 @@ protected:
         std::vector<test::FrameState> frames;
         EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
             const Game::CSinglePlay& g = rig.game;
-            if (made.playTimeAt500 < 0 && g.play.level >= 500) made.playTimeAt500 = g.playTime;
-            return g.play.level >= giveUpAt ? std::string(".") : planner.Next(g);
+            if (made.playTimeAt500 < 0 && Fields(g).play.level >= 500) made.playTimeAt500 = Fields(g).playTime;
+            return Fields(g).play.level >= giveUpAt ? std::string(".") : planner.Next(g);
         }));
-        made.finalLevel = rig.game.play.level;
-        made.grade = rig.game.grade;
-        made.rollFrames = rig.game.rollFrames;
+        made.finalLevel = Fields(rig.game).play.level;
+        made.grade = Fields(rig.game).grade;
+        made.rollFrames = Fields(rig.game).rollFrames;
         rig.Run(".*300");
         return made;
     }

@@ -12,6 +12,7 @@
 #include "save/SingleReplay.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
+#include "tests/rules/SinglePlayTestAccess.h"
 #include "tools/replay/ReplayTool.h"
 
 namespace {
@@ -33,7 +34,7 @@ const BenchSave& SaveFile() {
             rig.StartFromMenus(mode, 0);
             test::Bot bot;
             std::vector<test::FrameState> frames;
-            test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); });
+            test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); });
             rig.Run(".*300");
         }
         BenchSave made;
