@@ -13,6 +13,7 @@
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"
+#include "tests/rules/DoublesPlayTestAccess.h"
 #include "tests/rules/SinglePlayTestAccess.h"
 
 namespace {
@@ -343,12 +344,12 @@ TEST_F(ScreenCallsTest, EndRollAndAllClearDrawOnlyWhileTheyRun) {
 }
 
 TEST_F(ScreenCallsTest, DoublesPanelsSitEitherSideOfTheSharedWell) {
-    doubles.stateAtUpdate = Game::kDoublesStatePlaying;
-    doubles.play1.previousPhase = Game::kPhaseGo;
-    doubles.play2.level = 120;
-    doubles.nextPiece[0] = 3;
-    doubles.nextPiece[1] = 5;
-    doubles.playTime = 42;
+    Fields(doubles).stateAtUpdate = Game::kDoublesStatePlaying;
+    Fields(doubles).play1.previousPhase = Game::kPhaseGo;
+    Fields(doubles).play2.level = 120;
+    Fields(doubles).nextPiece[0] = 3;
+    Fields(doubles).nextPiece[1] = 5;
+    Fields(doubles).playTime = 42;
     doubles.Draw(96, 32);
     ExpectAt(0, "well", 96, 32, 0);
     ExpectAt(0, "time", 120, 216, 420);
@@ -374,8 +375,8 @@ TEST_F(ScreenCallsTest, DoublesPanelsSitEitherSideOfTheSharedWell) {
     EXPECT_EQ(Find(0, "piece").size(), 3u) << "player 2 at level 120 has no landing preview";
 
     calls.clear();
-    doubles.stateAtUpdate = Game::kDoublesStateGameOver;
-    doubles.rollTimer = 10;
+    Fields(doubles).stateAtUpdate = Game::kDoublesStateGameOver;
+    Fields(doubles).rollTimer = 10;
     doubles.Draw(96, 32);
     ExpectAt(9, "roll", 112, 32, 10);
     ExpectAt(2, "GAME", 160 - 16, 96, 0);

@@ -9,6 +9,7 @@
 #include "game/engine/Play.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/rules/DoublesPlayTestAccess.h"
 #include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
@@ -241,7 +242,7 @@ TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     h.Frames(2);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
-    h.Main().Doubles().play2.level = 210;
+    Fields(h.Main().Doubles()).play2.level = 210;
     h.Frame();
     EXPECT_TRUE(h.IsPlaying("SND_M700"));
     EXPECT_FALSE(h.IsPlaying("SND_M000"));

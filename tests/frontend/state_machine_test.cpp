@@ -15,6 +15,7 @@
 #include "save/ISaveArchive.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/rules/DoublesPlayTestAccess.h"
 #include "tests/rules/SinglePlayTestAccess.h"
 #include "tests/support/FileBytes.h"
 
@@ -152,13 +153,13 @@ TEST_F(FrontendStateTest, DoublesStartsFromTheModeMenuAndReturnsToSinglePlayAfte
     EXPECT_EQ(h.Main().State(), Game::kMainDoublesLeadIn);
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     EXPECT_EQ(h.Main().FramesInState(), 1);
-    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStatePlaying);
+    EXPECT_EQ(Fields(h.Main().Doubles()).state, Game::kDoublesStatePlaying);
     // Both players hold down: the stacks grow in the shared well until one tops out.
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = true;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().Doubles().state == Game::kDoublesStateEndPause; }, 40000));
+    ASSERT_TRUE(h.RunUntil([&] { return Fields(h.Main().Doubles()).state == Game::kDoublesStateEndPause; }, 40000));
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = false;
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainSinglePlay; }, 600));
-    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStateIdle);
+    EXPECT_EQ(Fields(h.Main().Doubles()).state, Game::kDoublesStateIdle);
 }
 
 TEST_F(FrontendStateTest, MovieFramesEndAfterTwoSecondsWithoutAPlayer) {
