@@ -185,7 +185,7 @@ TEST_F(ScreenCallsTest, TextStyleShowsGradeKeysLockBarAndLastGain) {
     ExpectAt(0, "keys", 104, 48, 0);
     ExpectAt(0, "lockbar", 8, 208, (delay - delay / 2) * 96 / delay);
     ExpectAt(3, "#  120", 104, 150, 0);
-    EXPECT_EQ(Fields(side).lastGainTimer, 1);
+    EXPECT_EQ(side.Display().lastGainTimer, 1);
     EXPECT_TRUE(Find(0, "medal").empty());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
     };
     side.AddScore(40);
     side.AddScore(60);
-    EXPECT_EQ(Fields(side).score, 100);
+    EXPECT_EQ(side.Sheet().score, 100);
     EXPECT_EQ(drawnGain(), "#  100");
     for (int frame = 2; frame <= 49; ++frame) drawnGain();
     side.AddScore(5);
@@ -243,7 +243,7 @@ TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
     EXPECT_EQ(drawnGain(), "#    7");
     side.AddScore(0);
     EXPECT_EQ(drawnGain(), "#    7") << "a gain of nothing keeps the gain up";
-    EXPECT_EQ(Fields(side).lastGainTimer, 49);
+    EXPECT_EQ(side.Display().lastGainTimer, 49);
 }
 
 TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCountsTheFlashesDown) {
@@ -262,9 +262,9 @@ TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCounts
     EXPECT_EQ(medals[1].arg, 4 * 10000 + 3 * 1000 + 5);
     EXPECT_EQ(medals[1].x, 120);
     EXPECT_EQ(medals[1].y, 72);
-    EXPECT_EQ(Fields(side).medalFlash[4], 3 * 256 + 4);
+    EXPECT_EQ(side.Display().medalFlash[4], 3 * 256 + 4);
     ExpectAt(0, "grade", 128, 48, 7 * 1000 + 128);
-    EXPECT_EQ(Fields(side).gradeFlash, 120);
+    EXPECT_EQ(side.Display().gradeFlash, 120);
 }
 
 TEST_F(ScreenCallsTest, MenusListModesAndLevels) {
@@ -337,7 +337,7 @@ TEST_F(ScreenCallsTest, EndRollAndAllClearDrawOnlyWhileTheyRun) {
     ASSERT_EQ(calls.front().what, "roll") << "the credits lie under the well";
     ExpectAt(2, "ALL", 136 - 12, 96, 1);
     ExpectAt(2, "CLEAR", 136 - 20, 120, 1);
-    EXPECT_EQ(Fields(side).allClearTimer, 0);
+    EXPECT_EQ(side.Display().allClearTimer, 0);
     calls.clear();
     side.Draw(88, 32);
     EXPECT_TRUE(Find(2, "ALL").empty());

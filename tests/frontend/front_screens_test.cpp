@@ -168,7 +168,7 @@ TEST_F(FrontScreensTest, AFailedSaveIsShownForFourSecondsAndItsRecordsWaitForThe
     // Title, join, the first mode; drop every piece until GAME OVER stores the record.
     auto playOneGame = [&] {
         for (int i = 0; i < 3 && Fields(side).state != Game::kSingleStatePlaying; ++i) h.Tap(0, kA);
-        ASSERT_EQ(Fields(side).state, Game::kSingleStatePlaying);
+        ASSERT_EQ(side.Flow().state, Game::kSingleStatePlaying);
         h.Keys().buttonDown[0][kDown] = true;
         ASSERT_TRUE(h.RunUntil(
             [&] { return side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1; }, 20000));

@@ -47,7 +47,7 @@ TEST_F(FrontendMusicTest, MenuMusicFadesFastDuringReadyAndGoThenTheModeMusicStar
     EXPECT_EQ(h.VolumeOf("SND_MENU"), 192);
 
     h.Tap(0, kA);  // mode 1 starts at once
-    ASSERT_EQ(Fields(h.Main().players[0]).play.previousPhase, Game::kPhaseReady);
+    ASSERT_EQ(h.Main().players[0].Play().previousPhase, Game::kPhaseReady);
     const int before = h.VolumeOf("SND_MENU");
     h.Frame();
     EXPECT_EQ(h.VolumeOf("SND_MENU"), before - 6);

@@ -120,14 +120,14 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
 
     run.h.TapSystem(kSysKeyStudioTakeOver);
     EXPECT_FALSE(run.main.studio.IsActive(0));
-    EXPECT_TRUE(Fields(run.main.players[0]).practice);
-    EXPECT_FALSE(Fields(run.main.players[0]).replay.playing);
+    EXPECT_TRUE(run.main.players[0].Flow().practice);
+    EXPECT_FALSE(run.main.players[0].Replay().playing);
     // The piece answers the player's keys now: left moves it.
     const int x = Fields(run.main.players[0]).play.block.current.x;
     run.h.Keys().buttonDown[0][kLeft] = true;
     run.h.Frames(2);
     run.h.Keys().buttonDown[0][kLeft] = false;
-    EXPECT_LT(Fields(run.main.players[0]).play.block.current.x, x);
+    EXPECT_LT(run.main.players[0].Play().block.current.x, x);
     KeepScreenshot(run.h.Surface(), "practice_taken_over");
 
     ASSERT_TRUE(run.TopOut());
@@ -141,8 +141,8 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     Game::ReplayOutline outline;
     ASSERT_TRUE(sim.Outline(0, outline));
     EXPECT_TRUE(outline.ended);
-    EXPECT_EQ(Fields(sim.Game()).score, Fields(run.main.players[0]).score);
-    EXPECT_EQ(Fields(sim.Game()).play.level, Fields(run.main.players[0]).play.level);
+    EXPECT_EQ(sim.Game().Sheet().score, run.main.players[0].Sheet().score);
+    EXPECT_EQ(sim.Game().Play().level, run.main.players[0].Play().level);
     // Its first frames are the replay's.
     SaveArchive original;
     original.AppendItem(StudioTest::BotModeZeroGame().data(), Game::kReplayBytes);
@@ -150,7 +150,7 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     ASSERT_EQ(straight.RunTo(0, takeOver), takeOver);
     ASSERT_EQ(sim.RunTo(0, takeOver), takeOver);
     EXPECT_EQ(std::memcmp(sim.Game().Well().cells, straight.Game().Well().cells, sizeof straight.Game().Well().cells), 0);
-    EXPECT_EQ(Fields(sim.Game()).score, Fields(straight.Game()).score);
+    EXPECT_EQ(sim.Game().Sheet().score, straight.Game().Sheet().score);
 
     // A second practice game goes before the first.
     ASSERT_TRUE(run.h.RunUntil([&] { return run.main.players[0].Flow().state == Game::kSingleStatePressStart; }, 2000));
@@ -160,7 +160,7 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     run.h.Keys().buttonDown[0][kA] = false;
     ASSERT_TRUE(run.main.studio.IsActive(0));
     run.h.TapSystem(kSysKeyStudioTakeOver);
-    ASSERT_TRUE(Fields(run.main.players[0]).practice);
+    ASSERT_TRUE(run.main.players[0].Flow().practice);
     ASSERT_TRUE(run.TopOut());
     SaveArchive both;
     ASSERT_TRUE(both.ReadFile(run.main.practice.File().c_str()));

@@ -80,14 +80,14 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
         ASSERT_TRUE(main.saveArchive->AppendItem(best.data(), Game::kReplayBytes));
         main.raceBest = raced;
         StartModeZeroHoldingC(h);
-        ASSERT_EQ(Fields(main.players[0]).state, Game::kSingleStatePlaying);
+        ASSERT_EQ(main.players[0].Flow().state, Game::kSingleStatePlaying);
         EXPECT_EQ(main.SinglePlay().Race().running, raced);
         if (!raced) {
-            EXPECT_EQ(Fields(main.players[1]).state, Game::kSingleStatePressStart);
+            EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart);
             records[1] = PlayLiveGame(h);
             continue;
         }
-        EXPECT_TRUE(Fields(main.players[1]).replay.playing);
+        EXPECT_TRUE(main.players[1].Replay().playing);
         EXPECT_EQ(main.Layout(), 2) << "both sides are shown";
 
         std::vector<int> splitSections;
@@ -123,12 +123,12 @@ TEST(RaceTest, TheRacedReplayEndsWithTheLiveGame) {
     // Every piece dropped at once in the middle: the live game tops out long before the replay ends.
     const Game::CSinglePlay& live = main.players[0];
     h.Keys().buttonDown[0][kUp] = true;
-    EXPECT_TRUE(h.RunUntil([&] { return Fields(live).state == Game::kSingleStateGameOver; }, 20000));
+    EXPECT_TRUE(h.RunUntil([&] { return live.Flow().state == Game::kSingleStateGameOver; }, 20000));
     h.Keys().buttonDown[0][kUp] = false;
     h.Frame();
     EXPECT_FALSE(main.SinglePlay().Race().running);
-    EXPECT_FALSE(Fields(main.players[1]).replay.playing) << "the raced replay stops with the live game";
-    EXPECT_EQ(Fields(main.players[1]).state, Game::kSingleStatePressStart);
+    EXPECT_FALSE(main.players[1].Replay().playing) << "the raced replay stops with the live game";
+    EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart);
 }
 
 // The bot's mode-0 game with every button let go from frame cut on: the same game
@@ -200,7 +200,7 @@ TEST(RaceTest, AgainstTheGoldEachSplitIsTheLiveTimeLessTheSectionsFastestStoredT
             const int s = race.splitSection;
             splitSections.push_back(s);
             const int against = raceBest == Game::kRaceGoldSplits ? gold[s] : outlines[0].sectionTime[s];
-            EXPECT_EQ(race.split, Fields(main.players[0]).sectionTime[s] - against) << "section " << s;
+            EXPECT_EQ(race.split, main.players[0].Sheet().sectionTime[s] - against) << "section " << s;
             if (s == 1 && raceBest == Game::kRaceGoldSplits) KeepScreenshot(h.Surface(), "race_gold_split");
         });
         EXPECT_EQ(splitSections, (std::vector<int>{0, 1, 2}));
@@ -224,13 +224,13 @@ TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
         if (main.players[1].Flow().state != Game::kSingleStatePressStart) return;
         tried = true;
         h.Tap(1, kA);
-        EXPECT_EQ(Fields(main.players[1]).state, Game::kSingleStatePressStart) << "player 2 cannot join";
+        EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart) << "player 2 cannot join";
     });
     EXPECT_TRUE(tried);
     h.RunUntil([&] { return !main.SinglePlay().Race().running; }, 400);
     ASSERT_FALSE(main.SinglePlay().Race().running);
     h.Tap(1, kA);
-    EXPECT_EQ(Fields(main.players[1]).state, Game::kSingleStateModeMenu) << "after the race player 2 joins as ever";
+    EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStateModeMenu) << "after the race player 2 joins as ever";
 }
 
 TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
@@ -241,10 +241,10 @@ TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
     ASSERT_TRUE(main.saveArchive->AppendItem(StudioTest::ToppedOutGame().data(), Game::kReplayBytes));
     main.raceBest = true;
     StartModeZeroHoldingC(h);
-    EXPECT_EQ(Fields(main.players[0]).state, Game::kSingleStatePlaying);
-    EXPECT_TRUE(Fields(main.players[0]).replay.recording);
+    EXPECT_EQ(main.players[0].Flow().state, Game::kSingleStatePlaying);
+    EXPECT_TRUE(main.players[0].Replay().recording);
     EXPECT_FALSE(main.SinglePlay().Race().running);
-    EXPECT_EQ(Fields(main.players[1]).state, Game::kSingleStatePressStart);
+    EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart);
     ASSERT_NE(main.SinglePlay().Race().notice, nullptr);
     EXPECT_STREQ(main.SinglePlay().Race().notice, "NO STORED REPLAY OF THIS MODE");
     h.Frames(30);
@@ -336,8 +336,8 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     ASSERT_EQ(main.Records().Cursor(), 3);
     h.Tap(0, kA);
     EXPECT_EQ(main.State(), Game::kMainSinglePlay);
-    ASSERT_TRUE(Fields(main.players[0]).replay.playing);
-    EXPECT_STREQ(reinterpret_cast<const char*>(Fields(main.players[0]).replay.data) + 40, "BEST3");
+    ASSERT_TRUE(main.players[0].Replay().playing);
+    EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].Replay().data) + 40, "BEST3");
     EXPECT_TRUE(main.studio.IsActive(0)) << "under the studio's control like a replay from the demo-file menu";
 
     // An empty mode's line plays nothing; R leaves the screen again.
@@ -401,11 +401,11 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
     h.TapSystem(6);
     h.Tap(0, kB);  // line 0 on side 2
     ASSERT_EQ(main.State(), Game::kMainSinglePlay);
-    ASSERT_TRUE(Fields(main.players[1]).replay.playing);
+    ASSERT_TRUE(main.players[1].Replay().playing);
     EXPECT_GE(main.SideX(1), 0) << "the layout shows the side that plays";
     EXPECT_FALSE(main.studio.HintShown()) << "without hints the studio's line waits for a studio key";
     EXPECT_EQ(main.FrameRateLineY(), 0);
-    EXPECT_TRUE(h.RunUntil([&] { return Fields(main.players[1]).state == Game::kSingleStatePressStart; }, 60000));
+    EXPECT_TRUE(h.RunUntil([&] { return main.players[1].Flow().state == Game::kSingleStatePressStart; }, 60000));
     h.Frame();
     EXPECT_EQ(main.Layout(), 0) << "the player's layout is back once the replay has ended";
 
@@ -413,7 +413,7 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
     main.hints = true;
     h.TapSystem(6);
     h.Tap(0, kA);
-    ASSERT_TRUE(Fields(main.players[0]).replay.playing);
+    ASSERT_TRUE(main.players[0].Replay().playing);
     EXPECT_TRUE(main.studio.HintShown());
     EXPECT_GT(main.FrameRateLineY(), 8) << "below the hint line and the timeline";
     KeepScreenshot(h.Surface(), "replay_with_hints");

@@ -84,8 +84,8 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     h.Tap(0, kA);
     h.Tap(0, kA);
     h.Tap(0, kA);
-    ASSERT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStatePlaying);
-    ASSERT_TRUE(Fields(h.Main().players[0]).replay.recording);
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying);
+    ASSERT_TRUE(h.Main().players[0].Replay().recording);
     const GameResult recorded = PlayUntilGameOver(h, true);
     ASSERT_GT(recorded.level, 0);
     ASSERT_FALSE(recorded.toppedOutCells.empty());
@@ -113,7 +113,7 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     // A on line 0 plays it back on side 1 at once, with no keys from the player.
     h.Tap(0, kA);
     ASSERT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    ASSERT_TRUE(Fields(h.Main().players[0]).replay.playing);
+    ASSERT_TRUE(h.Main().players[0].Replay().playing);
     const GameResult replayed = PlayUntilGameOver(h, false);
     EXPECT_EQ(replayed.score, recorded.score);
     EXPECT_EQ(replayed.level, recorded.level);
@@ -244,8 +244,8 @@ TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {
     h.Frame();
     h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = false;
     EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    EXPECT_TRUE(Fields(h.Main().players[0]).replay.playing);
-    EXPECT_TRUE(Fields(h.Main().players[1]).replay.playing);
+    EXPECT_TRUE(h.Main().players[0].Replay().playing);
+    EXPECT_TRUE(h.Main().players[1].Replay().playing);
 }
 
 TEST(FrontendReplayTest, AHeldKeyStepsOnceThenAfterTwentyFramesEveryThirdFrame) {

@@ -187,9 +187,9 @@ TEST_F(ResimTest, ARunStopsAtTheEndAndARecordThatCannotStartChangesNothing) {
     Game::ReplayOutline outline;
     ASSERT_TRUE(sim.Outline(2, outline));
     EXPECT_EQ(sim.RunTo(2, outline.endFrame + 500), outline.endFrame);
-    EXPECT_EQ(Fields(sim.Game()).stateAtUpdate, Game::kSingleStateGameOver);
+    EXPECT_EQ(sim.Game().Flow().stateAtUpdate, Game::kSingleStateGameOver);
     EXPECT_EQ(sim.RunTo(2, 0), 0);
-    EXPECT_EQ(Fields(sim.Game()).state, Game::kSingleStatePlaying);
+    EXPECT_EQ(sim.Game().Flow().state, Game::kSingleStatePlaying);
 
     sim.RunTo(0, 700);
     const GameState before = StateOf(sim.Game());

@@ -117,7 +117,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     main.UpdateSound();
     main.Draw();
     h.Keys().buttonDown[0][kDown] = false;
-    ASSERT_TRUE(Fields(main.players[0]).replay.playing);
+    ASSERT_TRUE(main.players[0].Replay().playing);
     ASSERT_GT(started.start.counters[Game::kInputDown], 0);
 
     const std::vector<int> frames = FramesOfInterest(*main.saveArchive, n);

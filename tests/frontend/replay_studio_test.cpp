@@ -112,10 +112,10 @@ TEST(ReplayStudioTest, AReplayIsPlainUntilAStudioKeyShowsTheTimelineAboveThePlay
     // Through GAME OVER the side stays under control; back at press start it is let go.
     const int end = run.Session().outline.endFrame;
     run.h.RunUntil([&] { return !run.main.studio.IsActive(0); }, end);
-    EXPECT_TRUE(run.main.studio.IsActive(0) || Fields(run.main.players[0]).state == Game::kSingleStatePressStart);
+    EXPECT_TRUE(run.main.studio.IsActive(0) || run.main.players[0].Flow().state == Game::kSingleStatePressStart);
     run.h.RunUntil([&] { return !run.main.studio.IsActive(0); }, 400);
     EXPECT_FALSE(run.main.studio.IsActive(0));
-    EXPECT_EQ(Fields(run.main.players[0]).state, Game::kSingleStatePressStart);
+    EXPECT_EQ(run.main.players[0].Flow().state, Game::kSingleStatePressStart);
     run.h.Frame();
     const Picture after = PixelsOf(run.h.Surface());
     int bandAfter = 0;
@@ -155,11 +155,11 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         if (liveBeside) run.h.Tap(1, kDown);
         run.h.Frames(90);
         EXPECT_EQ(run.Session().frame, frame);
-        EXPECT_EQ(Fields(run.main.players[0]).playTime, playTime);
+        EXPECT_EQ(run.main.players[0].Sheet().playTime, playTime);
         // Alone, the whole frame stays as it was; beside a live side the frame is
         // drawn anew (the moving background with it) and the held side's medal
         // flash does not run on.
-        EXPECT_EQ(std::memcmp(Fields(run.main.players[0]).medalFlash, flashing, sizeof(flashing)), 0);
+        EXPECT_EQ(std::memcmp(run.main.players[0].Display().medalFlash, flashing, sizeof(flashing)), 0);
         const int differing = DifferingPixels(paused, PixelsOf(run.h.Surface()));
         if (liveBeside) {
             EXPECT_GT(differing, 0) << "the live side still moves";

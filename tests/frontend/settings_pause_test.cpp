@@ -40,7 +40,7 @@ void StartModeOne(Harness& h) {
     h.Tap(0, kA);  // leave the title
     h.Tap(0, kA);  // join
     h.Tap(0, kA);  // mode 1 starts at once
-    ASSERT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStatePlaying);
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying);
 }
 
 void TypeName(Harness& h, const std::string& name) {
@@ -79,7 +79,7 @@ std::vector<uint8_t> PlayAndStore(Harness& h, int pauseAt, int pauseFrames) {
                 heldPlayTime = Fields(side).playTime;
             }
             if (pauseAt > 0 && frames == resumeAt - 1) {
-                EXPECT_EQ(Fields(side).playTime, heldPlayTime) << "the clock stands while paused";
+                EXPECT_EQ(side.Sheet().playTime, heldPlayTime) << "the clock stands while paused";
             }
             if (pauseAt > 0 && frames == resumeAt + 2) {
                 EXPECT_FALSE(h.Main().paused);
@@ -121,7 +121,7 @@ TEST(SettingsInTheGame, ASettingsFileThatCannotBeWrittenIsSaidOnScreenAndTheRunK
     const std::vector<uint16_t> before = PixelsOf(h.Surface());
     TypeName(h, "kim");
     EXPECT_TRUE(h.Main().Settings().SaveFailed());
-    EXPECT_STREQ(Fields(h.Main().players[0]).playerName, "KIM");
+    EXPECT_STREQ(h.Main().players[0].Flow().playerName, "KIM");
     const std::vector<uint16_t> after = PixelsOf(h.Surface());
     // The notice's line (rows 9..14) is all that tells the two title pictures apart
     // (the title's glow grows with its frames, so compare the notice's rows only).
@@ -195,8 +195,8 @@ TEST(SettingsInTheGame, MenusOverAGameInProgressSayThatItWaitsAndGoBackToIt) {
         h.Frames(20);
         h.TapSystem(key);
         EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay) << "F" << key;
-        EXPECT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStatePlaying) << "F" << key;
-        EXPECT_LE(Fields(h.Main().players[0]).playTime - playTime, 4) << "the game waited under F" << key;
+        EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying) << "F" << key;
+        EXPECT_LE(h.Main().players[0].Sheet().playTime - playTime, 4) << "the game waited under F" << key;
         h.Frames(130);
     }
     // Over no game at all the menus say nothing of the kind.

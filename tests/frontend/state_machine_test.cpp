@@ -35,10 +35,10 @@ TEST_F(FrontendStateTest, AButtonLeavesTheTitleWithoutJoiningAndTheNextPressJoin
     EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     h.Tap(0, kA);
     EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    EXPECT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePressStart);
     h.Tap(0, kA);
-    EXPECT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStateModeMenu);
-    EXPECT_EQ(Fields(h.Main().players[1]).state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStateModeMenu);
+    EXPECT_EQ(h.Main().players[1].Flow().state, Game::kSingleStatePressStart);
 }
 
 TEST_F(FrontendStateTest, EscapeReturnsToTheTitleAndQuitsOnlyFromThere) {
@@ -81,7 +81,7 @@ TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
     for (const Step& s : cycle) {
         h.TapSystem(8);
         EXPECT_EQ(h.Main().Layout(), s.layout);
-        EXPECT_EQ(Fields(h.Main().players[0]).showSectionPanel, s.sectionPanel);
+        EXPECT_EQ(h.Main().players[0].Display().showSectionPanel, s.sectionPanel);
         EXPECT_EQ(static_cast<SDL_Stub::CBackGround*>(h.Main().background)->layout, s.backgroundLayout);
     }
     h.TapSystem(7);
@@ -98,15 +98,15 @@ TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
     h.Tap(0, kA);
     h.Tap(0, kA);
     h.Tap(1, kA);
-    ASSERT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStateModeMenu);
-    ASSERT_EQ(Fields(h.Main().players[1]).state, Game::kSingleStateModeMenu);
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStateModeMenu);
+    ASSERT_EQ(h.Main().players[1].Flow().state, Game::kSingleStateModeMenu);
     h.TapSystem(12);
-    EXPECT_EQ(Fields(h.Main().players[1]).state, Game::kSingleStatePressStart);
-    EXPECT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStateModeMenu);
+    EXPECT_EQ(h.Main().players[1].Flow().state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStateModeMenu);
     h.TapSystem(7);
     h.TapSystem(11);
     EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    EXPECT_EQ(Fields(h.Main().players[0]).state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePressStart);
 }
 
 TEST_F(FrontendStateTest, HoldingF1OrF2RunsThatSideNinetyNineUpdatesAFrame) {
@@ -120,7 +120,7 @@ TEST_F(FrontendStateTest, HoldingF1OrF2RunsThatSideNinetyNineUpdatesAFrame) {
         h.Keys().systemDown[kSysKeyF1 + held] = true;
         h.Frame();
         h.Keys().systemDown[kSysKeyF1 + held] = false;
-        EXPECT_EQ(Fields(sides[held]).stateFrames - before[held], Game::kFastForwardUpdates);
+        EXPECT_EQ(sides[held].Flow().stateFrames - before[held], Game::kFastForwardUpdates);
         EXPECT_EQ(Fields(sides[1 - held]).stateFrames - before[1 - held], 1);
     }
 }
@@ -238,7 +238,7 @@ TEST_F(FrontendStateTest, TwoRunsInOneProcessDoNotSeeEachOther) {
         return queue.sequence[0] * 8 + queue.sequence[1];
     };
     const int dealtA = startGame(a);
-    EXPECT_EQ(Fields(a.Main().players[0]).state, Game::kSingleStatePlaying);
+    EXPECT_EQ(a.Main().players[0].Flow().state, Game::kSingleStatePlaying);
     uint32_t after[4];
     b.Main().run.random.Get(after);
     EXPECT_TRUE(std::equal(after, after + 4, streamB)) << "a game in one run draws nothing from the other's stream";

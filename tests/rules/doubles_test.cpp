@@ -35,15 +35,15 @@ struct DoublesRig {
 
 TEST(Doubles, ResetBuildsTheWideWellAndBothCycles) {
     DoublesRig rig;
-    EXPECT_EQ(Fields(rig.game).state, kDoublesStatePlaying);
+    EXPECT_EQ(rig.game.State(), kDoublesStatePlaying);
     EXPECT_EQ(Fields(rig.game).well.width, 16);
     EXPECT_EQ(Fields(rig.game).well.frameStyle, 5);
-    EXPECT_EQ(Fields(rig.game).play1.spawnX, 3);
-    EXPECT_EQ(Fields(rig.game).play2.spawnX, 10);
-    EXPECT_EQ(Fields(rig.game).play1.mode, 5);
-    EXPECT_EQ(Fields(rig.game).play2.player, 1);
-    EXPECT_EQ(Fields(rig.game).play1.block.otherPiece, &Fields(rig.game).play2.block.current);
-    EXPECT_EQ(Fields(rig.game).play2.block.otherPiece, &Fields(rig.game).play1.block.current);
+    EXPECT_EQ(rig.game.Play1().spawnX, 3);
+    EXPECT_EQ(rig.game.Play2().spawnX, 10);
+    EXPECT_EQ(rig.game.Play1().mode, 5);
+    EXPECT_EQ(rig.game.Play2().player, 1);
+    EXPECT_EQ(rig.game.Play1().block.otherPiece, &rig.game.Play2().block.current);
+    EXPECT_EQ(rig.game.Play2().block.otherPiece, &rig.game.Play1().block.current);
 }
 
 TEST(Doubles, TheFirstNextPiecesComeFromTheSharedQueuePlayerOneFirst) {
@@ -109,10 +109,10 @@ TEST(Doubles, ReachingThreeHundredPutsBothPlayersThereAndStartsTheRoll) {
     int frames = 0;
     while (!Fields(rig.game).rollStarted && frames++ < 400) rig.Frame("D", ".");
     ASSERT_EQ(Fields(rig.game).rollStarted, 1);
-    EXPECT_EQ(Fields(rig.game).play1.level, 300);
-    EXPECT_EQ(Fields(rig.game).play2.level, 300);
-    EXPECT_EQ(Fields(rig.game).play1.clearState, kClearPlaying);
-    EXPECT_EQ(Fields(rig.game).play2.clearState, kClearPlaying);
+    EXPECT_EQ(rig.game.Play1().level, 300);
+    EXPECT_EQ(rig.game.Play2().level, 300);
+    EXPECT_EQ(rig.game.Play1().clearState, kClearPlaying);
+    EXPECT_EQ(rig.game.Play2().clearState, kClearPlaying);
     EXPECT_EQ(Fields(rig.game).rollTimer, 0);
     rig.Frame();
     EXPECT_EQ(Fields(rig.game).rollTimer, 2);
@@ -128,33 +128,33 @@ TEST(Doubles, TheRollEndsTheGameAfterEighteenFortyFiveFrames) {
         rig.Frame("L", "R");
         ++frames;
     }
-    ASSERT_NE(Fields(rig.game).play1.clearState, kClearToppedOut);
-    ASSERT_NE(Fields(rig.game).play2.clearState, kClearToppedOut);
+    ASSERT_NE(rig.game.Play1().clearState, kClearToppedOut);
+    ASSERT_NE(rig.game.Play2().clearState, kClearToppedOut);
     EXPECT_EQ(frames, 1845);
-    EXPECT_EQ(Fields(rig.game).state, kDoublesStateEndPause);
+    EXPECT_EQ(rig.game.State(), kDoublesStateEndPause);
 }
 
 TEST(Doubles, TopOutsLeadThroughTheEndPauseAndGameOverBackToSinglePlay) {
     DoublesRig rig;
     int frames = 0;
     while (Fields(rig.game).state == kDoublesStatePlaying && frames++ < 20000) rig.Frame("D", "D");
-    ASSERT_EQ(Fields(rig.game).state, kDoublesStateEndPause);
+    ASSERT_EQ(rig.game.State(), kDoublesStateEndPause);
     // Whoever topped out, both pieces now stand still.
     const BlockState p1 = Fields(rig.game).play1.block.current, p2 = Fields(rig.game).play2.block.current;
     for (int i = 1; i <= 120; ++i) {
         rig.Frame("D", "D");
-        ASSERT_EQ(Fields(rig.game).state, kDoublesStateEndPause) << i;
+        ASSERT_EQ(rig.game.State(), kDoublesStateEndPause) << i;
     }
-    EXPECT_EQ(Fields(rig.game).play1.block.current.y, p1.y);
-    EXPECT_EQ(Fields(rig.game).play2.block.current.y, p2.y);
+    EXPECT_EQ(rig.game.Play1().block.current.y, p1.y);
+    EXPECT_EQ(rig.game.Play2().block.current.y, p2.y);
     rig.Frame();
-    ASSERT_EQ(Fields(rig.game).state, kDoublesStateGameOver);
+    ASSERT_EQ(rig.game.State(), kDoublesStateGameOver);
     rig.sounds.clear();
     for (int i = 1; i <= 300; ++i) ASSERT_EQ(rig.Frame("A", "A"), 1) << i;
     EXPECT_EQ(rig.sounds.size(), 1u);
     EXPECT_EQ(rig.sounds[0], "SND_SE_GAMEOVER");
     EXPECT_EQ(rig.Frame(), 0);
-    EXPECT_EQ(Fields(rig.game).state, kDoublesStateIdle);
+    EXPECT_EQ(rig.game.State(), kDoublesStateIdle);
     EXPECT_EQ(rig.Frame(), 1);
 }
 
@@ -165,14 +165,14 @@ TEST(Doubles, BothPlayersToppingOutInOneFrameIsOneTransition) {
     for (int y = 0; y <= 3; ++y)
         for (int x = 1; x <= 14; ++x) Fields(rig.game).well.cells[y][x] = 9;
     rig.Frame();
-    EXPECT_EQ(Fields(rig.game).play1.clearState, kClearToppedOut);
-    EXPECT_EQ(Fields(rig.game).play2.clearState, kClearToppedOut);
-    EXPECT_EQ(Fields(rig.game).state, kDoublesStateEndPause);
+    EXPECT_EQ(rig.game.Play1().clearState, kClearToppedOut);
+    EXPECT_EQ(rig.game.Play2().clearState, kClearToppedOut);
+    EXPECT_EQ(rig.game.State(), kDoublesStateEndPause);
     EXPECT_EQ(Fields(rig.game).stateFrames, 0);
     for (int i = 0; i < 120; ++i) rig.Frame();
-    EXPECT_EQ(Fields(rig.game).state, kDoublesStateEndPause);
+    EXPECT_EQ(rig.game.State(), kDoublesStateEndPause);
     rig.Frame();
-    EXPECT_EQ(Fields(rig.game).state, kDoublesStateGameOver);
+    EXPECT_EQ(rig.game.State(), kDoublesStateGameOver);
 }
 
 }  // namespace

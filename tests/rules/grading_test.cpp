@@ -26,14 +26,14 @@ struct GradingRig : test::SingleRig {
 TEST(Grading, TheWorkedExampleRaisesTheGradeToEight) {
     GradingRig rig(3, 260);
     rig.game.OnLinesCleared(4);
-    EXPECT_EQ(Fields(rig.game).internalGrade, 1);
-    EXPECT_EQ(Fields(rig.game).gradePoints, 0);
-    EXPECT_EQ(Fields(rig.game).grade, 1);
-    EXPECT_STREQ(Game::GradeName(Fields(rig.game).grade), "8");
-    EXPECT_EQ(Fields(rig.game).gradeFlash, 128);
+    EXPECT_EQ(rig.game.Sheet().internalGrade, 1);
+    EXPECT_EQ(rig.game.Sheet().gradePoints, 0);
+    EXPECT_EQ(rig.game.Sheet().grade, 1);
+    EXPECT_STREQ(Game::GradeName(rig.game.Sheet().grade), "8");
+    EXPECT_EQ(rig.game.Display().gradeFlash, 128);
     EXPECT_TRUE(rig.Heard("SND_SE_GRADEUP"));
-    EXPECT_EQ(Fields(rig.game).gradeChain, 1);
-    EXPECT_EQ(Fields(rig.game).gradeFlags, Game::kGradeFlagMultiClear | Game::kGradeFlagFreshGradeUp);
+    EXPECT_EQ(rig.game.Sheet().gradeChain, 1);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, Game::kGradeFlagMultiClear | Game::kGradeFlagFreshGradeUp);
 }
 
 TEST(Grading, PointGainFollowsTheTablesAndTheLevel) {
@@ -66,10 +66,10 @@ TEST(Grading, ALockWithoutLinesEndsTheChainAndTheMultiClearFlag) {
     GradingRig rig(3, 100);
     rig.game.OnLinesCleared(2);
     rig.game.OnLinesCleared(3);
-    EXPECT_EQ(Fields(rig.game).gradeChain, 2);
+    EXPECT_EQ(rig.game.Sheet().gradeChain, 2);
     rig.game.OnLinesCleared(0);
-    EXPECT_EQ(Fields(rig.game).gradeChain, 0);
-    EXPECT_EQ(Fields(rig.game).gradeFlags & Game::kGradeFlagMultiClear, 0);
+    EXPECT_EQ(rig.game.Sheet().gradeChain, 0);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags & Game::kGradeFlagMultiClear, 0);
 }
 
 TEST(Grading, InternalGradeThirtyOneKeepsGatheringPoints) {
@@ -79,13 +79,13 @@ TEST(Grading, InternalGradeThirtyOneKeepsGatheringPoints) {
     Fields(rig.game).gradePoints = 90;
     Fields(rig.game).gradeFlags = 0;
     rig.game.OnLinesCleared(1);  // +2 x 4
-    EXPECT_EQ(Fields(rig.game).gradePoints, 98);
-    EXPECT_EQ(Fields(rig.game).gradeFlags, 0);
+    EXPECT_EQ(rig.game.Sheet().gradePoints, 98);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, 0);
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(Fields(rig.game).internalGrade, 31);
-    EXPECT_GE(Fields(rig.game).gradePoints, 100);
-    EXPECT_EQ(Fields(rig.game).gradeFlags, Game::kGradeFlagFreshGradeUp);
-    EXPECT_EQ(Fields(rig.game).grade, 17);
+    EXPECT_EQ(rig.game.Sheet().internalGrade, 31);
+    EXPECT_GE(rig.game.Sheet().gradePoints, 100);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, Game::kGradeFlagFreshGradeUp);
+    EXPECT_EQ(rig.game.Sheet().grade, 17);
 }
 
 TEST(Grading, ShownGradeRisesOneStepPerClear) {
@@ -93,7 +93,7 @@ TEST(Grading, ShownGradeRisesOneStepPerClear) {
     Fields(rig.game).internalGrade = 9;  // entitles to shown grade 7
     Fields(rig.game).grade = 3;
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(Fields(rig.game).grade, 4);
+    EXPECT_EQ(rig.game.Sheet().grade, 4);
 }
 
 TEST(Grading, PointsDecayOnlyWhileAPieceIsInPlayAndNoFlagHolds) {
@@ -118,13 +118,13 @@ TEST(Grading, PointsDecayOnlyWhileAPieceIsInPlayAndNoFlagHolds) {
         Fields(rig.game).play.previousPhase = c.previousPhase;
         Fields(rig.game).play.phase = c.phase;
         for (int i = 0; i < 125; ++i) rig.game.GradeUpkeep();  // decay interval of grade 0
-        EXPECT_EQ(Fields(rig.game).gradePoints, c.decays ? 9 : 10) << c.what;
+        EXPECT_EQ(rig.game.Sheet().gradePoints, c.decays ? 9 : 10) << c.what;
     }
 }
 
 TEST(Grading, NoDecayBeforeTheFirstClearOfAGame) {
     test::SingleRig rig;
-    EXPECT_EQ(Fields(rig.game).gradeFlags, Game::kGradeFlagsAtStart);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, Game::kGradeFlagsAtStart);
 }
 
 struct RollCase {
@@ -228,7 +228,7 @@ TEST(Grading, FinalGradeIsGmOnlyAfterSurvivingTheWholeInvisibleRoll) {
         Fields(rig.game).rollType = c.rollType;
         Fields(rig.game).rollFrames = c.rollFrames;
         rig.game.FinalGradeCheck();
-        EXPECT_EQ(Fields(rig.game).grade, c.expected) << c.grade << " " << c.rollType << " " << c.rollFrames;
+        EXPECT_EQ(rig.game.Sheet().grade, c.expected) << c.grade << " " << c.rollType << " " << c.rollFrames;
         EXPECT_EQ(rig.Heard("SND_SE_GRADEUP"), c.expected != c.grade);
     }
 }
@@ -238,10 +238,10 @@ TEST(ModeFour, ReachingFiveHundredInTimeGivesM) {
     Fields(rig.game).play.previousLevel = 498;
     Fields(rig.game).playTime = 12287;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(Fields(rig.game).grade, Game::kGradeM);
-    EXPECT_EQ(Fields(rig.game).gradeFlash, 128);
+    EXPECT_EQ(rig.game.Sheet().grade, Game::kGradeM);
+    EXPECT_EQ(rig.game.Display().gradeFlash, 128);
     EXPECT_TRUE(rig.Heard("SND_SE_GM"));
-    EXPECT_FALSE(Fields(rig.game).play.stopAt500);
+    EXPECT_FALSE(rig.game.Play().stopAt500);
 }
 
 TEST(ModeFour, ReachingFiveHundredLateStopsTheGameThere) {
@@ -249,13 +249,13 @@ TEST(ModeFour, ReachingFiveHundredLateStopsTheGameThere) {
     Fields(rig.game).play.previousLevel = 499;
     Fields(rig.game).playTime = 12288;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(Fields(rig.game).grade, 0);
+    EXPECT_EQ(rig.game.Sheet().grade, 0);
     EXPECT_TRUE(rig.Heard("SND_SE_GM"));
-    EXPECT_TRUE(Fields(rig.game).play.stopAt500);
-    EXPECT_EQ(Fields(rig.game).play.level, 500);
-    EXPECT_EQ(Fields(rig.game).play.previousLevel, 500);
-    EXPECT_EQ(Fields(rig.game).play.levelStop, 500);
-    EXPECT_EQ(Fields(rig.game).play.clearState, Game::kClearReachedStop);
+    EXPECT_TRUE(rig.game.Play().stopAt500);
+    EXPECT_EQ(rig.game.Play().level, 500);
+    EXPECT_EQ(rig.game.Play().previousLevel, 500);
+    EXPECT_EQ(rig.game.Play().levelStop, 500);
+    EXPECT_EQ(rig.game.Play().clearState, Game::kClearReachedStop);
 }
 
 TEST(ModeFour, ReachingNineNineNineGivesGm) {
@@ -263,7 +263,7 @@ TEST(ModeFour, ReachingNineNineNineGivesGm) {
     Fields(rig.game).play.previousLevel = 997;
     Fields(rig.game).grade = Game::kGradeM;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(Fields(rig.game).grade, Game::kGradeGM);
+    EXPECT_EQ(rig.game.Sheet().grade, Game::kGradeGM);
 }
 
 // Starts a game of the mode from the menus at level 0, drops the first piece,
@@ -289,7 +289,7 @@ int GmRequestsOfAFinalClear(int mode, int level, int playTime) {
     }
     rig.sounds.clear();
     rig.Frame("D");  // locks at once
-    EXPECT_NE(Fields(game).play.phase, Game::kPhaseActive) << "the piece should have locked";
+    EXPECT_NE(game.Play().phase, Game::kPhaseActive) << "the piece should have locked";
     for (int frame = 0; frame < 200 && Fields(game).play.phase != Game::kPhaseActive; ++frame) rig.Frame();
     return static_cast<int>(std::count(rig.sounds.begin(), rig.sounds.end(), "SND_SE_GM"));
 }
@@ -322,8 +322,8 @@ TEST(ModeFour, AGameStartedAboveZeroEarnsNoMarks) {
     Fields(rig.game).play.level = 999;
     Fields(rig.game).play.previousLevel = 998;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(Fields(rig.game).grade, 0);
-    EXPECT_FALSE(Fields(rig.game).play.stopAt500);
+    EXPECT_EQ(rig.game.Sheet().grade, 0);
+    EXPECT_FALSE(rig.game.Play().stopAt500);
     EXPECT_FALSE(rig.Heard("SND_SE_GM"));
 }
 
@@ -332,8 +332,8 @@ TEST(Grading, OtherModesNeverChangeTheGrade) {
         GradingRig rig(mode, 260);
         rig.game.OnLinesCleared(4);
         rig.game.OnLinesCleared(4);
-        EXPECT_EQ(Fields(rig.game).grade, 0) << mode;
-        EXPECT_EQ(Fields(rig.game).gradePoints, 0) << mode;
+        EXPECT_EQ(rig.game.Sheet().grade, 0) << mode;
+        EXPECT_EQ(rig.game.Sheet().gradePoints, 0) << mode;
     }
 }
 

@@ -46,9 +46,9 @@ TEST(Medals, RotationsAreJudgedOnlyWhenAClearPassesTheMarks) {
         Fields(rig.game).rotationSum = 12;
         Fields(rig.game).rotationPieces = 10;  // enough for both judgements
         rig.game.OnLinesCleared(c.lines);
-        EXPECT_EQ(Fields(rig.game).medalLevel[Game::kMedalRotation], c.judged ? 1 : 0)
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalRotation], c.judged ? 1 : 0)
             << c.level << "+" << c.lines;
-        EXPECT_EQ(Fields(rig.game).rotationPieces, c.judged ? 0 : 10) << c.level << "+" << c.lines;
+        EXPECT_EQ(rig.game.Sheet().rotationPieces, c.judged ? 0 : 10) << c.level << "+" << c.lines;
     }
 }
 
@@ -68,8 +68,8 @@ TEST(Medals, RotationJudgementsNeedTheirRates) {
         Fields(rig.game).rotationSum = c.sum;
         Fields(rig.game).rotationPieces = c.pieces;
         rig.game.OnLinesCleared(c.lines);
-        EXPECT_EQ(Fields(rig.game).medalLevel[Game::kMedalRotation], c.earned ? 1 : 0) << c.sum;
-        EXPECT_EQ(Fields(rig.game).rotationSum, 0);
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalRotation], c.earned ? 1 : 0) << c.sum;
+        EXPECT_EQ(rig.game.Sheet().rotationSum, 0);
     }
 }
 
@@ -77,8 +77,8 @@ TEST(Medals, LockedPiecesCountAtMostFourRotations) {
     test::SingleRig rig;
     rig.game.OnPieceLocked(7);
     rig.game.OnPieceLocked(1);
-    EXPECT_EQ(Fields(rig.game).rotationSum, 5);
-    EXPECT_EQ(Fields(rig.game).rotationPieces, 2);
+    EXPECT_EQ(rig.game.Sheet().rotationSum, 5);
+    EXPECT_EQ(rig.game.Sheet().rotationPieces, 2);
 }
 
 TEST(Medals, RecoveryAtTheTopLevelStillFlashesAndSounds) {
@@ -86,16 +86,16 @@ TEST(Medals, RecoveryAtTheTopLevelStillFlashesAndSounds) {
     Fields(rig.game).medalLevel[Game::kMedalRecovery] = 3;
     FillBlocks(Fields(rig.game).well, 150);
     rig.game.OnLinesCleared(0);
-    EXPECT_EQ(Fields(rig.game).recoveryArmed, 1);
+    EXPECT_EQ(rig.game.Sheet().recoveryArmed, 1);
     FillBlocks(Fields(rig.game).well, 71);
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(Fields(rig.game).recoveryArmed, 1);
+    EXPECT_EQ(rig.game.Sheet().recoveryArmed, 1);
     EXPECT_FALSE(rig.Heard("SND_SE_MEDAL"));
     FillBlocks(Fields(rig.game).well, 70);
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(Fields(rig.game).recoveryArmed, 0);
-    EXPECT_EQ(Fields(rig.game).medalLevel[Game::kMedalRecovery], 3);
-    EXPECT_EQ(Fields(rig.game).medalFlash[Game::kMedalRecovery], 3 * 256 + 50);
+    EXPECT_EQ(rig.game.Sheet().recoveryArmed, 0);
+    EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalRecovery], 3);
+    EXPECT_EQ(rig.game.Display().medalFlash[Game::kMedalRecovery], 3 * 256 + 50);
     EXPECT_TRUE(rig.Heard("SND_SE_MEDAL"));
 }
 
@@ -112,8 +112,8 @@ TEST(Medals, SectionTimeFlashShowsTheJudgementEvenBelowTheMedal) {
         Fields(rig.game).medalLevel[Game::kMedalSectionTime] = c.medalBefore;
         Fields(rig.game).sectionTime[1] = c.frames;
         rig.game.OnLinesCleared(2);
-        EXPECT_EQ(Fields(rig.game).medalLevel[Game::kMedalSectionTime], c.medalAfter) << c.frames;
-        EXPECT_EQ(Fields(rig.game).medalFlash[Game::kMedalSectionTime],
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalSectionTime], c.medalAfter) << c.frames;
+        EXPECT_EQ(rig.game.Display().medalFlash[Game::kMedalSectionTime],
                   c.flashLevel ? c.flashLevel * 256 + 50 : 0)
             << c.frames;
     }
@@ -124,8 +124,8 @@ TEST(Medals, SectionTimeIsJudgedOnlyInModeFourAndOnlyWhenASectionIsLeft) {
     four.game.OnLinesCleared(4);
     MedalRig three(3, 199);
     three.game.OnLinesCleared(2);
-    EXPECT_EQ(Fields(four.game).medalLevel[Game::kMedalSectionTime], 0);
-    EXPECT_EQ(Fields(three.game).medalLevel[Game::kMedalSectionTime], 0);
+    EXPECT_EQ(four.game.Sheet().medalLevel[Game::kMedalSectionTime], 0);
+    EXPECT_EQ(three.game.Sheet().medalLevel[Game::kMedalSectionTime], 0);
 }
 
 TEST(Medals, FourLineMedalStepsDependOnTheMode) {
@@ -141,10 +141,10 @@ TEST(Medals, FourLineMedalStepsDependOnTheMode) {
             rig.Clear(4, 10);
             for (int s : c.steps)
                 if (n == s) ++expected;
-            ASSERT_EQ(Fields(rig.game).medalLevel[Game::kMedalFourLines], expected)
+            ASSERT_EQ(rig.game.Sheet().medalLevel[Game::kMedalFourLines], expected)
                 << "mode " << c.mode << " after " << n;
         }
-        EXPECT_EQ(Fields(rig.game).clearsBySize[3], 40);
+        EXPECT_EQ(rig.game.Sheet().clearsBySize[3], 40);
     }
 }
 
@@ -152,9 +152,9 @@ TEST(Medals, FourLinesCountBySectionOfTheLevelTheyProduce) {
     MedalRig rig(3, 0);
     rig.Clear(4, 97);   // to 101: section 1
     rig.Clear(4, 997);  // to 1001: counter 10, in no section
-    EXPECT_EQ(Fields(rig.game).fourLinesBySection[0], 0);
-    EXPECT_EQ(Fields(rig.game).fourLinesBySection[1], 1);
-    EXPECT_EQ(Fields(rig.game).fourLinesBySection[10], 1);
+    EXPECT_EQ(rig.game.Sheet().fourLinesBySection[0], 0);
+    EXPECT_EQ(rig.game.Sheet().fourLinesBySection[1], 1);
+    EXPECT_EQ(rig.game.Sheet().fourLinesBySection[10], 1);
 }
 
 TEST(Medals, ChainMedalCountsMultiLineClearsInARow) {
@@ -163,12 +163,12 @@ TEST(Medals, ChainMedalCountsMultiLineClearsInARow) {
     for (int i = 0; i < 8; ++i) {
         rig.Clear(2, 10);
         rig.Clear(1, 10);  // singles neither count nor break the chain
-        EXPECT_EQ(Fields(rig.game).medalLevel[Game::kMedalChain], expectedAfter[i]) << i;
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalChain], expectedAfter[i]) << i;
     }
     rig.Clear(0, 10);
-    EXPECT_EQ(Fields(rig.game).multiClearChain, 0);
-    EXPECT_EQ(Fields(rig.game).clearsBySize[0], 8);
-    EXPECT_EQ(Fields(rig.game).clearsBySize[1], 8);
+    EXPECT_EQ(rig.game.Sheet().multiClearChain, 0);
+    EXPECT_EQ(rig.game.Sheet().clearsBySize[0], 8);
+    EXPECT_EQ(rig.game.Sheet().clearsBySize[1], 8);
 }
 
 TEST(Medals, AnAllClearShowsTheNoticeAndRaisesTheMedalUpToThree) {
@@ -178,8 +178,8 @@ TEST(Medals, AnAllClearShowsTheNoticeAndRaisesTheMedalUpToThree) {
         rig.Drain();
         rig.sounds.clear();
         rig.Clear(1, 10);
-        EXPECT_EQ(Fields(rig.game).allClearTimer, 90);
-        EXPECT_EQ(Fields(rig.game).medalLevel[Game::kMedalAllClear], i < 3 ? i : 3);
+        EXPECT_EQ(rig.game.Display().allClearTimer, 90);
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalAllClear], i < 3 ? i : 3);
         EXPECT_EQ(rig.Heard("SND_SE_MEDAL"), i <= 3) << i;
     }
 }

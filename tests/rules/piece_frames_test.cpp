@@ -65,8 +65,8 @@ TEST(PieceFrames, EveryPieceIsFoundOnTheFrameItAppearsAtTheTop) {
     // At a piece's first frame the re-run shows it at the top of the well.
     for (size_t i : {size_t(0), frames.size() / 2, frames.size() - 1}) {
         simulator.RunTo(0, frames[i]);
-        EXPECT_EQ(Fields(simulator.Game()).play.phase, Game::kPhaseActive) << frames[i];
-        EXPECT_EQ(Fields(simulator.Game()).play.frame, 1) << frames[i];
+        EXPECT_EQ(simulator.Game().Play().phase, Game::kPhaseActive) << frames[i];
+        EXPECT_EQ(simulator.Game().Play().frame, 1) << frames[i];
     }
     EXPECT_TRUE(Game::PieceAppearanceFrames(simulator.Game(), {5, {}, 0}).empty());
 }

@@ -97,7 +97,7 @@ TEST_F(Practice, ATakenOverReplayGoesOnFromTheReplaysGameAndStoresATrueReplay) {
         }
         SaveArchive practice;
         ASSERT_TRUE(side.game.TakeOverReplay(&practice));
-        EXPECT_TRUE(Fields(side.game).practice);
+        EXPECT_TRUE(side.game.Flow().practice);
         EXPECT_FALSE(side.game.TakeOverReplay(&practice)) << "only a replay is taken over";
 
         // The player presses what the record pressed: every frame is the replay's, and the
@@ -142,7 +142,7 @@ TEST_F(Practice, APracticeGameWithItsOwnButtonsReplaysAsItWasPlayed) {
     // The side reads the stored games again once its practice game is over.
     side.Run(".*300");
     EXPECT_TRUE(side.game.StartReplay(0));
-    EXPECT_FALSE(Fields(side.game).practice);
+    EXPECT_FALSE(side.game.Flow().practice);
     // Played back, the practice record is the replay's game up to the take-over and the
     // player's after it, to the last frame.
     Game::CReplaySimulator simulator(practice);

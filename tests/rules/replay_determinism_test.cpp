@@ -64,11 +64,11 @@ void ExpectSameFrames(const std::vector<FrameState>& recorded,
 
 void ExpectResultsMatch(const Game::CReplay& stored, const Game::CSinglePlay& g) {
     const Results r = ResultsOf(stored);
-    EXPECT_EQ(r.playTime, Fields(g).playTime);
-    EXPECT_EQ(r.finalLevel, Fields(g).play.level);
-    EXPECT_EQ(r.rollFrames, Fields(g).rollFrames);
-    EXPECT_EQ(r.score, Fields(g).score);
-    EXPECT_EQ(r.grade, Fields(g).grade);
+    EXPECT_EQ(r.playTime, g.Sheet().playTime);
+    EXPECT_EQ(r.finalLevel, g.Play().level);
+    EXPECT_EQ(r.rollFrames, g.Sheet().rollFrames);
+    EXPECT_EQ(r.score, g.Sheet().score);
+    EXPECT_EQ(r.grade, g.Sheet().grade);
 }
 
 struct MenuGame {
@@ -83,8 +83,8 @@ TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
     test::SingleRig recorder;
     recorder.game.SetPlayerName("TESTER");
     recorder.StartFromMenus(c.modeEntry, c.levelSteps);
-    ASSERT_EQ(Fields(recorder.game).state, Game::kSingleStatePlaying);
-    ASSERT_EQ(Fields(recorder.game).play.mode, c.modeEntry);
+    ASSERT_EQ(recorder.game.Flow().state, Game::kSingleStatePlaying);
+    ASSERT_EQ(recorder.game.Play().mode, c.modeEntry);
     // The bot clears rows; seeded random buttons are mixed in so that every
     // button and many odd timings appear in the recorded stream.
     test::Bot bot;
@@ -100,7 +100,7 @@ TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
     EXPECT_GT(recorded.size(), 500u);
     // At 20G from the start (mode 4) the simple player rarely clears a row.
     if (c.modeEntry != 4) {
-        EXPECT_GT(Fields(recorder.game).score, 0) << "the game should clear rows";
+        EXPECT_GT(recorder.game.Sheet().score, 0) << "the game should clear rows";
     }
 
     test::SingleRig replayer;
@@ -108,7 +108,7 @@ TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
     PlayBackFromDisk(recorder.archive, 0, "menu", replayed, replayer);
     ExpectSameFrames(recorded, replayed);
     ExpectResultsMatch(Fields(replayer.game).replay, replayer.game);
-    EXPECT_EQ(Fields(replayer.game).play.mode, c.modeEntry);
+    EXPECT_EQ(replayer.game.Play().mode, c.modeEntry);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMenuMode, RecordedModes,
@@ -166,7 +166,7 @@ TEST_P(NamedModes, ARecordNamingTheModePlaysBackIdentically) {
     test::SingleRig firstRun;
     std::vector<FrameState> played;
     PlayBackFromDisk(first, 0, "named", played, firstRun);
-    ASSERT_EQ(Fields(firstRun.game).play.mode, mode);
+    ASSERT_EQ(firstRun.game.Play().mode, mode);
     const Game::CSinglePlay& g = firstRun.game;
     Game::SetReplayResults(record.data, g.Sheet().playTime, g.Play().level, g.Sheet().rollFrames, g.Sheet().score,
                            g.Sheet().grade);

@@ -465,7 +465,7 @@ TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
                             &c2, &c3, &c4) != 10)
                 continue;
             ++sectionsShown;
-            EXPECT_EQ(TimeText(Fields(g).sectionTime[section]), text.substr(text.find(':') - 2, 8)) << text;
+            EXPECT_EQ(TimeText(g.Sheet().sectionTime[section]), text.substr(text.find(':') - 2, 8)) << text;
             clears[0] += c1, clears[1] += c2, clears[2] += c3, clears[3] += c4;
         }
         EXPECT_GT(sectionsShown, 0) << r.out;
@@ -550,7 +550,7 @@ TEST_F(ReplayTool, ExplainOfAGameStartedInTheInvisibleRollClaimsNoConditionMet) 
     rig.Run("A .");
     for (int i = 0; i < 12 && Fields(rig.game).levelCursor != 10; ++i) rig.Run("D .");
     rig.Run("R . R . R .");
-    ASSERT_EQ(Fields(rig.game).rollType, 3);
+    ASSERT_EQ(rig.game.Sheet().rollType, 3);
     rig.Frame("A");
     const Made made = PlayPlannedGame(rig, {});
     EXPECT_EQ(made.grade, 0) << "no final grade without the conditions";
