@@ -10,7 +10,6 @@
 #include "game/engine/Replay.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace StudioTest {
 

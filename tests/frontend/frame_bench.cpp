@@ -56,7 +56,7 @@ void RunFrames(benchmark::State& state, bool fastForward) {
         FastStretch(h->Surface(), &source, screen, &target);
         SDL_UpdateRect(screen, 0, 0, 640, 480);
     }
-    if (Fields(side).state != Game::kSingleStatePlaying) state.SkipWithError("the game ended during the run");
+    if (side.Flow().state != Game::kSingleStatePlaying) state.SkipWithError("the game ended during the run");
     h.reset();
 }
 

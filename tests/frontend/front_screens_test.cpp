@@ -14,7 +14,6 @@
 #include "save/SaveArchive.h"
 #include "save/SaveFileIO.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -167,7 +166,7 @@ TEST_F(FrontScreensTest, AFailedSaveIsShownForFourSecondsAndItsRecordsWaitForThe
     const Game::CSinglePlay& side = h.Main().players[0];
     // Title, join, the first mode; drop every piece until GAME OVER stores the record.
     auto playOneGame = [&] {
-        for (int i = 0; i < 3 && Fields(side).state != Game::kSingleStatePlaying; ++i) h.Tap(0, kA);
+        for (int i = 0; i < 3 && side.Flow().state != Game::kSingleStatePlaying; ++i) h.Tap(0, kA);
         ASSERT_EQ(side.Flow().state, Game::kSingleStatePlaying);
         h.Keys().buttonDown[0][kDown] = true;
         ASSERT_TRUE(h.RunUntil(

@@ -27,7 +27,7 @@ protected:
     }
     // Runs until side `player` has a piece in play after READY and GO.
     static void RunPastReadyGo(Harness& h, int player) {
-        const Game::CPlay& play = Fields(h.Main().players[player]).play;
+        const Game::CPlay& play = h.Main().players[player].Play();
         ASSERT_TRUE(h.RunUntil([&] { return play.previousPhase >= Game::kPhaseActive; }, 400));
     }
     // Twelve blocks in rows 2 to 5, enough for the danger warning. They sit away

@@ -16,7 +16,6 @@
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 #include "tests/frontend/StudioRecords.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -123,7 +122,7 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     EXPECT_TRUE(run.main.players[0].Flow().practice);
     EXPECT_FALSE(run.main.players[0].Replay().playing);
     // The piece answers the player's keys now: left moves it.
-    const int x = Fields(run.main.players[0]).play.block.current.x;
+    const int x = run.main.players[0].Play().block.current.x;
     run.h.Keys().buttonDown[0][kLeft] = true;
     run.h.Frames(2);
     run.h.Keys().buttonDown[0][kLeft] = false;

@@ -19,7 +19,6 @@
 #include "tests/frontend/FrontendHarness.h"
 #include "save/ReplayRecord.h"
 #include "tests/frontend/StudioRecords.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 

@@ -16,7 +16,6 @@
 #include "save/ReplayRecord.h"
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -60,17 +59,17 @@ GameResult PlayUntilGameOver(Harness& h, bool pressKeys) {
         [&] {
             for (bool& b : keys.buttonDown[0]) b = false;
             if (pressKeys) keys.buttonDown[0][pattern[(frame++ / 3) % 9]] = true;
-            if (Fields(side).state == Game::kSingleStateEnding && result.toppedOutCells.empty()) {
-                result.toppedOutCells.assign(&Fields(side).well.cells[0][0], &Fields(side).well.cells[0][0] + 22 * 16);
+            if (side.Flow().state == Game::kSingleStateEnding && result.toppedOutCells.empty()) {
+                result.toppedOutCells.assign(&side.Well().cells[0][0], &side.Well().cells[0][0] + 22 * 16);
             }
-            return Fields(side).state == Game::kSingleStateGameOver && Fields(side).stateFrames > 1;
+            return side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1;
         },
         40000);
     for (bool& b : keys.buttonDown[0]) b = false;
     EXPECT_TRUE(over);
-    result.score = Fields(side).score;
-    result.level = Fields(side).play.level;
-    result.playTime = Fields(side).playTime;
+    result.score = side.Sheet().score;
+    result.level = side.Play().level;
+    result.playTime = side.Sheet().playTime;
     return result;
 }
 

@@ -67,8 +67,8 @@ struct Landmarks {
 class FindLandmarks : public Game::IReplayFrameObserver {
 public:
     void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
-        if (!marks.lineClear && Fields(game).play.previousPhase == Game::kPhaseLineClear) marks.lineClear = frame + 1;
-        if (!marks.roll && Fields(game).play.clearState == Game::kClearInRoll) marks.roll = frame;
+        if (!marks.lineClear && game.Play().previousPhase == Game::kPhaseLineClear) marks.lineClear = frame + 1;
+        if (!marks.roll && game.Play().clearState == Game::kClearInRoll) marks.roll = frame;
     }
     Landmarks marks;
 };
@@ -136,8 +136,8 @@ TEST_F(ResimTest, TheOutlineHoldsTheEndTheSectionStartsAndTheSectionTimes) {
         int gameOver = 0;
         void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
             if (frame == 0) return;
-            sections.push_back(Fields(game).play.level / 100);
-            if (!gameOver && Fields(game).stateAtUpdate == Game::kSingleStateGameOver) gameOver = frame;
+            sections.push_back(game.Play().level / 100);
+            if (!gameOver && game.Flow().stateAtUpdate == Game::kSingleStateGameOver) gameOver = frame;
         }
     } watch;
     sim.RunTo(0, Game::kMaxReplayFrames, &watch);

@@ -22,7 +22,6 @@
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 #include "tests/frontend/StudioRecords.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -55,11 +54,11 @@ std::vector<int> FramesOfInterest(ISaveArchive& archive, int record) {
         int lineClear = 0, roll = 0, medal = 0, levelStop = 0;
         void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
             // Held at a level stop: x99, where only a line clear goes on.
-            if (!levelStop && Fields(game).play.level % 100 == 99) levelStop = frame + 60;
-            if (!lineClear && Fields(game).play.previousPhase == Game::kPhaseLineClear) lineClear = frame + 2;
-            if (!roll && Fields(game).play.clearState == Game::kClearInRoll) roll = frame;
+            if (!levelStop && game.Play().level % 100 == 99) levelStop = frame + 60;
+            if (!lineClear && game.Play().previousPhase == Game::kPhaseLineClear) lineClear = frame + 2;
+            if (!roll && game.Play().clearState == Game::kClearInRoll) roll = frame;
             bool flashing = false;
-            for (int f : Fields(game).medalFlash) flashing = flashing || (f & 0xff) != 0;
+            for (int f : game.Display().medalFlash) flashing = flashing || (f & 0xff) != 0;
             if (!medal && flashing) medal = frame;
         }
     } find;

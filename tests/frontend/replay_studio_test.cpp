@@ -17,7 +17,6 @@
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 #include "tests/frontend/StudioRecords.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -129,7 +128,7 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
     struct FindMedal : Game::IReplayFrameObserver {
         int frame = 0;
         void OnReplayFrame(int f, Game::CSinglePlay& game) override {
-            for (int flash : Fields(game).medalFlash) {
+            for (int flash : game.Display().medalFlash) {
                 if (!frame && (flash & 0xff) != 0) frame = f;
             }
         }
@@ -147,10 +146,10 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         run.Tap(kSysKeyStudioPause);
         ASSERT_TRUE(run.Session().paused);
         const int frame = run.Session().frame;
-        const int playTime = Fields(run.main.players[0]).playTime;
+        const int playTime = run.main.players[0].Sheet().playTime;
         const Picture paused = PixelsOf(run.h.Surface());
         int flashing[6];
-        std::memcpy(flashing, Fields(run.main.players[0]).medalFlash, sizeof(flashing));
+        std::memcpy(flashing, run.main.players[0].Display().medalFlash, sizeof(flashing));
         ASSERT_TRUE(flashing[0] || flashing[1] || flashing[2] || flashing[3] || flashing[4] || flashing[5]);
         if (liveBeside) run.h.Tap(1, kDown);
         run.h.Frames(90);

@@ -18,7 +18,6 @@
 #include "save/SaveArchive.h"
 #include "save/SaveFileIO.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 

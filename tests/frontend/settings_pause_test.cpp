@@ -17,7 +17,6 @@
 #include "game/rules/SinglePlay.h"
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -68,15 +67,15 @@ std::vector<uint8_t> PlayAndStore(Harness& h, int pauseAt, int pauseFrames) {
     const int resumeAt = pauseAt + pauseFrames;
     const bool over = h.RunUntil(
         [&] {
-            if (Fields(side).state != lastState || Fields(side).stateFrames != lastStateFrames) ++updates;
-            lastState = Fields(side).state;
-            lastStateFrames = Fields(side).stateFrames;
+            if (side.Flow().state != lastState || side.Flow().stateFrames != lastStateFrames) ++updates;
+            lastState = side.Flow().state;
+            lastStateFrames = side.Flow().stateFrames;
             ++frames;
             bool& pause = keys.systemDown[kSysKeyStudioPause];
             pause = pauseAt > 0 && (frames == pauseAt || frames == resumeAt);
             if (pauseAt > 0 && frames == pauseAt + 2) {
                 EXPECT_TRUE(h.Main().paused);
-                heldPlayTime = Fields(side).playTime;
+                heldPlayTime = side.Sheet().playTime;
             }
             if (pauseAt > 0 && frames == resumeAt - 1) {
                 EXPECT_EQ(side.Sheet().playTime, heldPlayTime) << "the clock stands while paused";
@@ -86,7 +85,7 @@ std::vector<uint8_t> PlayAndStore(Harness& h, int pauseAt, int pauseFrames) {
             }
             for (bool& b : keys.buttonDown[0]) b = false;
             keys.buttonDown[0][pattern[(updates / 4) % 10]] = true;
-            return Fields(side).state == Game::kSingleStateGameOver && Fields(side).stateFrames > 1;
+            return side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1;
         },
         40000);
     for (bool& b : keys.buttonDown[0]) b = false;
@@ -188,7 +187,7 @@ TEST(SettingsInTheGame, MenusOverAGameInProgressSayThatItWaitsAndGoBackToIt) {
     StartModeOne(h);
     h.Frames(30);
     for (int key : {6, 7, kF10}) {
-        const int playTime = Fields(h.Main().players[0]).playTime;
+        const int playTime = h.Main().players[0].Sheet().playTime;
         h.TapSystem(key);
         EXPECT_NE(h.Main().State(), Game::kMainSinglePlay) << "F" << key;
         EXPECT_GT(h.Main().gameWaitsFrames, 0) << "F" << key;

@@ -116,7 +116,7 @@ TEST_F(FrontendStateTest, HoldingF1OrF2RunsThatSideNinetyNineUpdatesAFrame) {
     h.Tap(1, kA);
     Game::CSinglePlay* sides = h.Main().players;
     for (int held = 0; held < 2; ++held) {
-        const int before[2] = {Fields(sides[0]).stateFrames, Fields(sides[1]).stateFrames};
+        const int before[2] = {sides[0].Flow().stateFrames, sides[1].Flow().stateFrames};
         h.Keys().systemDown[kSysKeyF1 + held] = true;
         h.Frame();
         h.Keys().systemDown[kSysKeyF1 + held] = false;

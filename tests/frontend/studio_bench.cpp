@@ -12,7 +12,6 @@
 #include "save/SaveArchive.h"
 #include "tests/frontend/FrontendHarness.h"
 #include "tests/frontend/StudioRecords.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 using namespace FrontendTest;
 

@@ -73,7 +73,7 @@ inline std::vector<int> UpcomingPieces(const Game::CSinglePlay& game, int count)
     std::vector<int> pieces;
     if (count <= 0) return pieces;
     pieces.push_back(Fields(game).nextPiece);
-    const Game::CNextBlock& q = Fields(game).nextQueue;
+    const Game::CNextBlock& q = game.Queue();
     Game::CRandomGenerator generator = q.generator;
     Game::RandomState& stream = *q.generator.source;
     const Game::RandomState saved = stream;
@@ -119,8 +119,8 @@ public:
 
     // The same, read from a single-play game: its cycle, input and queue.
     std::string Next(const Game::CSinglePlay& game) {
-        return Next(Fields(game).play, *Fields(game).input,
-                    Planning(Fields(game).play) ? UpcomingPieces(game, 1 + style.lookAhead) : std::vector<int>{});
+        return Next(game.Play(), *Fields(game).input,
+                    Planning(game.Play()) ? UpcomingPieces(game, 1 + style.lookAhead) : std::vector<int>{});
     }
 
     // Whether the next piece is planned on this frame: the first frame of the

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/rules/RulesHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace test {
 
@@ -33,8 +32,8 @@ inline FrameState Capture(const Game::CSinglePlay& g) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
-    mix(Fields(g).well.cells, sizeof(Fields(g).well.cells));
-    mix(Fields(g).well.cellTimers, sizeof(Fields(g).well.cellTimers));
+    mix(g.Well().cells, sizeof(g.Well().cells));
+    mix(g.Well().cellTimers, sizeof(g.Well().cellTimers));
     return {h, g.Play().block.current, g.Play().level, g.Sheet().score, g.Play().phase, g.Flow().state,
             g.Sheet().playTime, g.Flow().rollTimer};
 }
@@ -42,9 +41,9 @@ inline FrameState Capture(const Game::CSinglePlay& g) {
 // Frames of one game: from the frame after the start up to and including
 // the first frame of GAME OVER.
 inline bool InGame(const Game::CSinglePlay& g) {
-    return Fields(g).stateAtUpdate == Game::kSingleStatePlaying ||
-           Fields(g).stateAtUpdate == Game::kSingleStateEnding ||
-           (Fields(g).stateAtUpdate == Game::kSingleStateGameOver && Fields(g).stateFrames == 1);
+    return g.Flow().stateAtUpdate == Game::kSingleStatePlaying ||
+           g.Flow().stateAtUpdate == Game::kSingleStateEnding ||
+           (g.Flow().stateAtUpdate == Game::kSingleStateGameOver && g.Flow().stateFrames == 1);
 }
 
 // Random buttons that change every few frames; down and the rotations come
@@ -82,7 +81,7 @@ bool PlayToGameOver(SingleRig& rig, std::vector<FrameState>& frames, NextToken n
     for (int i = 0; i < maxFrames; ++i) {
         rig.Frame(next());
         if (InGame(rig.game)) frames.push_back(Capture(rig.game));
-        if (Fields(rig.game).stateAtUpdate == Game::kSingleStateGameOver) return true;
+        if (rig.game.Flow().stateAtUpdate == Game::kSingleStateGameOver) return true;
     }
     return false;
 }

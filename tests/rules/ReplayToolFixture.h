@@ -18,7 +18,6 @@
 #include "tests/rules/Bot.h"
 #include "tests/rules/Planner.h"
 #include "tests/rules/ReplayCheck.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace test {
 
@@ -86,12 +85,12 @@ protected:
         std::vector<test::FrameState> frames;
         EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
             const Game::CSinglePlay& g = rig.game;
-            if (made.playTimeAt500 < 0 && Fields(g).play.level >= 500) made.playTimeAt500 = Fields(g).playTime;
-            return Fields(g).play.level >= giveUpAt ? std::string(".") : planner.Next(g);
+            if (made.playTimeAt500 < 0 && g.Play().level >= 500) made.playTimeAt500 = g.Sheet().playTime;
+            return g.Play().level >= giveUpAt ? std::string(".") : planner.Next(g);
         }));
-        made.finalLevel = Fields(rig.game).play.level;
-        made.grade = Fields(rig.game).grade;
-        made.rollFrames = Fields(rig.game).rollFrames;
+        made.finalLevel = rig.game.Play().level;
+        made.grade = rig.game.Sheet().grade;
+        made.rollFrames = rig.game.Sheet().rollFrames;
         rig.Run(".*300");
         return made;
     }

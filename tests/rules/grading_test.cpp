@@ -273,16 +273,16 @@ TEST(ModeFour, ReachingNineNineNineGivesGm) {
 int GmRequestsOfAFinalClear(int mode, int level, int playTime) {
     test::SingleRig rig;
     rig.StartFromMenus(mode);
-    while (Fields(rig.game).play.previousPhase != Game::kPhaseActive) rig.Frame();
+    while (rig.game.Play().previousPhase != Game::kPhaseActive) rig.Frame();
     rig.Frame("U");  // down onto the floor at any gravity
     Game::CSinglePlay& game = rig.game;
     Fields(game).play.level = Fields(game).play.previousLevel = level;
     Fields(game).playTime = playTime;
-    Game::CWell withPiece = Fields(game).well;
-    withPiece.Place(Fields(game).play.block.current, 0);
+    Game::CWell withPiece = game.Well();
+    withPiece.Place(game.Play().block.current, 0);
     for (int y = 1; y <= 20; ++y) {
         bool pieceRow = false;
-        for (int x = 1; x <= 10; ++x) pieceRow = pieceRow || withPiece.cells[y][x] != Fields(game).well.cells[y][x];
+        for (int x = 1; x <= 10; ++x) pieceRow = pieceRow || withPiece.cells[y][x] != game.Well().cells[y][x];
         for (int x = 1; x <= 10 && pieceRow; ++x) {
             if (withPiece.cells[y][x] == Game::kCellEmpty) Fields(game).well.cells[y][x] = Game::kCellGarbage;
         }
@@ -290,7 +290,7 @@ int GmRequestsOfAFinalClear(int mode, int level, int playTime) {
     rig.sounds.clear();
     rig.Frame("D");  // locks at once
     EXPECT_NE(game.Play().phase, Game::kPhaseActive) << "the piece should have locked";
-    for (int frame = 0; frame < 200 && Fields(game).play.phase != Game::kPhaseActive; ++frame) rig.Frame();
+    for (int frame = 0; frame < 200 && game.Play().phase != Game::kPhaseActive; ++frame) rig.Frame();
     return static_cast<int>(std::count(rig.sounds.begin(), rig.sounds.end(), "SND_SE_GM"));
 }
 

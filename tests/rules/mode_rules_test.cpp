@@ -165,7 +165,7 @@ struct LevelMenuRig : test::SingleRig {
 int QueueTriesOfAStartedGame(int mode) {
     LevelMenuRig rig(mode);
     rig.Start();
-    return Fields(rig.game).nextQueue.generator.tries;
+    return rig.game.Queue().generator.tries;
 }
 
 bool TopOutInTheRollKeepsPlaying(int mode) {
@@ -176,7 +176,7 @@ bool TopOutInTheRollKeepsPlaying(int mode) {
     for (int y = 1; y <= 20; ++y) SetRows(Fields(rig.game).well, {"#########."}, y);
     for (int i = 0; i < 300 && rig.game.Flow().state == Game::kSingleStatePlaying && rig.game.Flow().wipeTimer == 0; ++i)
         rig.Frame(".");
-    return Fields(rig.game).state == Game::kSingleStatePlaying && Fields(rig.game).wipeTimer > 0;
+    return rig.game.Flow().state == Game::kSingleStatePlaying && rig.game.Flow().wipeTimer > 0;
 }
 
 struct JudgedRig : test::SingleRig {
@@ -191,7 +191,7 @@ struct JudgedRig : test::SingleRig {
 bool SingleEarnsGradePoints(int mode) {
     JudgedRig rig(mode, 100);
     rig.game.OnLinesCleared(1);
-    return Fields(rig.game).gradePoints > 0;
+    return rig.game.Sheet().gradePoints > 0;
 }
 
 bool FiveHundredInTimeEarnsM(int mode) {
@@ -200,23 +200,23 @@ bool FiveHundredInTimeEarnsM(int mode) {
     Fields(rig.game).play.previousLevel = 498;
     Fields(rig.game).playTime = 100;
     rig.game.ApplyModeRules();
-    return Fields(rig.game).grade == Game::kGradeM;
+    return rig.game.Sheet().grade == Game::kGradeM;
 }
 
 bool FastSectionEarnsTheMedal(int mode) {
     JudgedRig rig(mode, 99);
     Fields(rig.game).sectionTime[0] = 100;
     rig.game.OnLinesCleared(2);
-    return Fields(rig.game).medalLevel[Game::kMedalSectionTime] > 0;
+    return rig.game.Sheet().medalLevel[Game::kMedalSectionTime] > 0;
 }
 
 std::vector<int> FourLineCountsRaisingTheMedal(int mode) {
     JudgedRig rig(mode, 100);
     std::vector<int> raised;
     for (int count = 1; count <= 40; ++count) {
-        const int before = Fields(rig.game).medalLevel[Game::kMedalFourLines];
+        const int before = rig.game.Sheet().medalLevel[Game::kMedalFourLines];
         rig.game.OnLinesCleared(4);
-        if (Fields(rig.game).medalLevel[Game::kMedalFourLines] != before) raised.push_back(count);
+        if (rig.game.Sheet().medalLevel[Game::kMedalFourLines] != before) raised.push_back(count);
     }
     return raised;
 }
@@ -227,13 +227,13 @@ bool EndingWaitsLonger(int mode, int rollFrames) {
     Fields(rig.game).state = Game::kSingleStateEnding;
     Fields(rig.game).stateFrames = 0;
     rig.Frame(".");
-    return Fields(rig.game).subTimer < 0;
+    return rig.game.Flow().subTimer < 0;
 }
 
 bool StackHiddenAt900(int mode) {
     JudgedRig rig(mode, 900);
     rig.game.ApplyModeRules();
-    return Fields(rig.game).well.cellTimers[20][1] == Game::kTimerHidden;
+    return rig.game.Well().cellTimers[20][1] == Game::kTimerHidden;
 }
 
 // The length of a whole roll at the rate the roll timer runs in its first second.
@@ -241,7 +241,7 @@ int FramesOfAWholeRoll(int mode) {
     LevelMenuRig rig(mode);
     rig.Start();
     Fields(rig.game).play.clearState = Game::kClearInRoll;
-    for (int frame = 0; frame < 1000 && Fields(rig.game).rollFrames < 60; ++frame) rig.Frame(".");
+    for (int frame = 0; frame < 1000 && rig.game.Sheet().rollFrames < 60; ++frame) rig.Frame(".");
     const int rollTimer = rig.game.Flow().rollTimer;
     return rollTimer > 0 ? Game::kRollEndTimer * rig.game.Sheet().rollFrames / rollTimer : 0;
 }
@@ -249,14 +249,14 @@ int FramesOfAWholeRoll(int mode) {
 int LevelMenuEntries(int mode) {
     LevelMenuRig rig(mode);
     rig.Frame("U");
-    return Fields(rig.game).levelCursor == 0 ? 0 : Fields(rig.game).levelCursor + 1;
+    return rig.game.Flow().levelCursor == 0 ? 0 : rig.game.Flow().levelCursor + 1;
 }
 
 bool RollTypeChangesOnTheLevelMenu(int mode) {
     LevelMenuRig rig(mode);
     Fields(rig.game).levelCursor = 10;  // 999, where a roll type can be kept
     rig.Frame("R");
-    return Fields(rig.game).rollType != 0;
+    return rig.game.Sheet().rollType != 0;
 }
 
 // The demo-list line of a stored game of the mode with grade S9.

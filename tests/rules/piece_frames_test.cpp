@@ -6,7 +6,6 @@
 #include "frontend/PieceFrames.h"
 #include "tests/rules/ReplayCheck.h"
 #include "tests/rules/Bot.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace {
 
@@ -29,13 +28,13 @@ LiveGame RecordWithSpawns(test::SingleRig& rig, int modeEntry) {
         const int linesBefore = clears[0] + clears[1] + clears[2] + clears[3];
         rig.Frame(bot.Next(rig.game.Play(), rig.game.Well()));
         ++frame;
-        const Game::CPlay& p = Fields(rig.game).play;
+        const Game::CPlay& p = rig.game.Play();
         if (p.phase == Game::kPhaseActive && p.frame == 1)
             live.spawnFrames.push_back(frame);
         if (p.clearState == Game::kClearInRoll) live.reachedRoll = true;
         if (p.level % 100 == 99) live.passedStop = true;
         live.clears += clears[0] + clears[1] + clears[2] + clears[3] - linesBefore;
-        if (Fields(rig.game).stateAtUpdate == Game::kSingleStateGameOver) break;
+        if (rig.game.Flow().stateAtUpdate == Game::kSingleStateGameOver) break;
     }
     rig.Run(".*300");
     return live;

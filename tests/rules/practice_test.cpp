@@ -10,14 +10,13 @@
 #include "save/SingleReplay.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace {
 
 // The buttons of every frame of record 0 of archive, as frame tokens.
 std::vector<std::string> RecordedTokens(Game::CSinglePlay& game) {
     Game::CReplay source;
-    std::memcpy(source.data, Fields(game).replay.data, Game::kReplayBytes);
+    std::memcpy(source.data, game.Replay().data, Game::kReplayBytes);
     source.StartStream();
     source.playing = true;
     source.Play();
@@ -103,7 +102,7 @@ TEST_F(Practice, ATakenOverReplayGoesOnFromTheReplaysGameAndStoresATrueReplay) {
         // The player presses what the record pressed: every frame is the replay's, and the
         // stored game is the record again, button for button.
         int f = takeOver;
-        while (Fields(side.game).stateAtUpdate != Game::kSingleStateGameOver && f < int(tokens.size())) {
+        while (side.game.Flow().stateAtUpdate != Game::kSingleStateGameOver && f < int(tokens.size())) {
             side.Frame(tokens[size_t(f)]);
             ++f;
             if (test::InGame(side.game)) {
@@ -133,7 +132,7 @@ TEST_F(Practice, APracticeGameWithItsOwnButtonsReplaysAsItWasPlayed) {
     // From here the player holds down and turns now and then: another game than the record's.
     std::vector<test::FrameState> live;
     int f = takeOver;
-    while (Fields(side.game).stateAtUpdate != Game::kSingleStateGameOver && f < 200000) {
+    while (side.game.Flow().stateAtUpdate != Game::kSingleStateGameOver && f < 200000) {
         side.Frame(f % 7 == 0 ? "DA" : "D");
         ++f;
         if (test::InGame(side.game)) live.push_back(test::Capture(side.game));

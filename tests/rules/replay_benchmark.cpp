@@ -48,8 +48,8 @@ void BM_ReplayPlayback(benchmark::State& state) {
             player.game.Update();
             player.sound.Clear();
             ++frames;
-        } while (Fields(player.game).stateAtUpdate != Game::kSingleStateGameOver);
-        level = Fields(player.game).play.level;
+        } while (player.game.Flow().stateAtUpdate != Game::kSingleStateGameOver);
+        level = player.game.Play().level;
     }
     state.counters["final_level"] = level;
     state.counters["frames_per_game"] = double(frames) / double(state.iterations());
@@ -65,8 +65,8 @@ void BM_UpdatePerFrame(benchmark::State& state) {
     CopyRecordedGame(player);
     player.game.StartReplay(0);
     for (auto _ : state) {
-        if (Fields(player.game).state != Game::kSingleStatePlaying &&
-            Fields(player.game).state != Game::kSingleStateEnding) {
+        if (player.game.Flow().state != Game::kSingleStatePlaying &&
+            player.game.Flow().state != Game::kSingleStateEnding) {
             state.PauseTiming();
             player.game.StartReplay(0);
             state.ResumeTiming();
@@ -101,7 +101,7 @@ void BM_VerifyWholeProcess(benchmark::State& state) {
         player.game.Update();
         player.sound.Clear();
         ++gameFrames;
-    } while (Fields(player.game).stateAtUpdate != Game::kSingleStateGameOver);
+    } while (player.game.Flow().stateAtUpdate != Game::kSingleStateGameOver);
     for (auto _ : state) {
         const pid_t pid = fork();
         if (pid == 0) {

@@ -12,7 +12,6 @@
 #include "save/ReplayRecord.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace {
 
@@ -107,7 +106,7 @@ TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
     std::vector<FrameState> replayed;
     PlayBackFromDisk(recorder.archive, 0, "menu", replayed, replayer);
     ExpectSameFrames(recorded, replayed);
-    ExpectResultsMatch(Fields(replayer.game).replay, replayer.game);
+    ExpectResultsMatch(replayer.game.Replay(), replayer.game);
     EXPECT_EQ(replayer.game.Play().mode, c.modeEntry);
 }
 
@@ -124,7 +123,7 @@ TEST(RecordEnd, AGameEndingWithEveryButtonHeldKeepsItsLastRun) {
     test::SingleRig rig;
     rig.StartFromMenus(1);
     int playingFrames = 0;
-    while (Fields(rig.game).state == Game::kSingleStatePlaying && playingFrames < 100000) {
+    while (rig.game.Flow().state == Game::kSingleStatePlaying && playingFrames < 100000) {
         rig.Frame("UDLRABC");
         ++playingFrames;
     }
@@ -135,7 +134,7 @@ TEST(RecordEnd, AGameEndingWithEveryButtonHeldKeepsItsLastRun) {
     ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, stored.data));
     // The first run's byte is its length, every later run's its length - 1.
     int frames = 0;
-    for (int run = 0; run < Fields(rig.game).replay.runIndex; ++run) {
+    for (int run = 0; run < rig.game.Replay().runIndex; ++run) {
         const uint8_t* bytes = stored.data + Game::kReplayRunOffset + 2 * run;
         EXPECT_EQ(bytes[0], 127) << run;
         frames += bytes[1] + (run == 0 ? 0 : 1);
@@ -211,13 +210,13 @@ TEST(ReplaySounds, AReplaySoundsLikeItsGameWhateverWasPlayedBefore) {
 
     // Right after the recording, in a rig of its own.
     test::SingleRig fresh;
-    fresh.archive.AppendItem(Fields(recorder.game).replay.data, Game::kReplayBytes);
+    fresh.archive.AppendItem(recorder.game.Replay().data, Game::kReplayBytes);
     ASSERT_TRUE(fresh.game.StartReplay(0));
     EXPECT_EQ(SoundsToGameOver(fresh), recorded);
 
     // After part of another game that heard exactly one landing, in the same rig.
     test::SingleRig reused;
-    reused.archive.AppendItem(Fields(recorder.game).replay.data, Game::kReplayBytes);
+    reused.archive.AppendItem(recorder.game.Replay().data, Game::kReplayBytes);
     reused.StartFromMenus(0);
     reused.sounds.clear();
     while (std::count_if(reused.sounds.begin(), reused.sounds.end(), IsLandingSound) == 0) reused.Frame("U");

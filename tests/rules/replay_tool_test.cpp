@@ -16,7 +16,6 @@
 #include "shell/Config.h"
 #include "save/ReplayRecord.h"
 #include "tests/rules/ReplayToolFixture.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 
 namespace {
 
@@ -469,7 +468,7 @@ TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
             clears[0] += c1, clears[1] += c2, clears[2] += c3, clears[3] += c4;
         }
         EXPECT_GT(sectionsShown, 0) << r.out;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(clears[i], Fields(g).clearsBySize[i]) << "clears of " << i + 1;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(clears[i], g.Sheet().clearsBySize[i]) << "clears of " << i + 1;
     }
     ToolRun r = Tool("explain " + save + " 0");
     EXPECT_NE(r.out.find("not judged: the game ended at level"), std::string::npos) << r.out;
@@ -546,9 +545,9 @@ TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
 TEST_F(ReplayTool, ExplainOfAGameStartedInTheInvisibleRollClaimsNoConditionMet) {
     test::SingleRig rig;
     rig.Run(". A .");
-    for (int i = 0; i < 12 && Fields(rig.game).modeCursor != 3; ++i) rig.Run("D .");
+    for (int i = 0; i < 12 && rig.game.Flow().modeCursor != 3; ++i) rig.Run("D .");
     rig.Run("A .");
-    for (int i = 0; i < 12 && Fields(rig.game).levelCursor != 10; ++i) rig.Run("D .");
+    for (int i = 0; i < 12 && rig.game.Flow().levelCursor != 10; ++i) rig.Run("D .");
     rig.Run("R . R . R .");
     ASSERT_EQ(rig.game.Sheet().rollType, 3);
     rig.Frame("A");

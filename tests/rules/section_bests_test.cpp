@@ -12,7 +12,6 @@
 #include "frontend/SectionSplits.h"
 #include "save/ReplayRecord.h"
 #include "tests/rules/ReplayToolFixture.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 #include "tools/replay/SplitChart.h"
 
 namespace {
@@ -102,7 +101,7 @@ protected:
         EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); }));
         const int* sectionTime = rig.game.Sheet().sectionTime;
         std::vector<int> times(sectionTime, sectionTime + Game::kSectionCount);
-        times.push_back(Fields(rig.game).play.level);
+        times.push_back(rig.game.Play().level);
         rig.Run(".*300");
         return times;
     }

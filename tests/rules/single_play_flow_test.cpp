@@ -115,7 +115,7 @@ TEST(GameStart, AModeThreeGameAtNineNineNineRollsForThreeThousandSixHundredNinet
     rig.Frame("A");
     ASSERT_TRUE(rig.RunUntilState(kSingleStateEnding, "."));
     EXPECT_EQ(rig.game.Sheet().playTime, 0);
-    for (int t : Fields(rig.game).sectionTime) EXPECT_EQ(t, 0);
+    for (int t : rig.game.Sheet().sectionTime) EXPECT_EQ(t, 0);
     EXPECT_EQ(rig.game.Sheet().rollType, 0);  // A stays A: no 4-line clears
     // Pieces dropped straight down top out long before the end.
     EXPECT_LT(rig.game.Sheet().rollFrames, 3690);
@@ -182,7 +182,7 @@ struct RollRig : test::SingleRig {
     }
     // Frames until the roll has begun.
     void RunToRoll() {
-        for (int i = 0; i < 500 && Fields(game).play.clearState != kClearInRoll; ++i) Frame(".");
+        for (int i = 0; i < 500 && game.Play().clearState != kClearInRoll; ++i) Frame(".");
         ASSERT_EQ(game.Play().clearState, kClearInRoll);
     }
 };
@@ -206,7 +206,7 @@ TEST(EndRoll, TopOutInTheRollEndsPlayOnlyOutsideModesZeroFourAndSeven) {
         rig.RunToRoll();
         int frames = 0;
         // Soft-dropping every piece stacks the well up quickly.
-        while (Fields(rig.game).play.clearState != kClearToppedOut && frames < 20000) {
+        while (rig.game.Play().clearState != kClearToppedOut && frames < 20000) {
             rig.Frame(frames % 2 ? "D" : ".");
             ++frames;
         }
@@ -231,7 +231,7 @@ TEST(EndRoll, LastsEighteenFortyFiveFramesOutsideModeThree) {
         RollRig rig(mode);
         rig.RunToRoll();
         int frames = 1;  // the frame that began the roll
-        while (Fields(rig.game).state == kSingleStatePlaying && frames < 5000) {
+        while (rig.game.Flow().state == kSingleStatePlaying && frames < 5000) {
             rig.Frame(frames % 2 ? "D" : ".");
             ++frames;
         }
@@ -247,7 +247,7 @@ TEST(EndRoll, ModeThreeCountsItsRollByOneAndOthersByTwo) {
     for (int mode : {3, 1}) {
         RollRig rig(mode);
         rig.RunToRoll();
-        const int before = Fields(rig.game).rollTimer;
+        const int before = rig.game.Flow().rollTimer;
         rig.Run(".*30");
         EXPECT_EQ(rig.game.Flow().rollTimer - before, mode == 3 ? 30 : 60) << mode;
         EXPECT_EQ(rig.game.Sheet().rollFrames, 31) << mode;
@@ -272,7 +272,7 @@ TEST(EndRoll, ModeThreeFadesTheStackByRollType) {
 // Counts the frames that start in the end sequence.
 int EndingFrames(test::SingleRig& rig) {
     int frames = 0;
-    while (Fields(rig.game).state == kSingleStateEnding && frames < 1000) {
+    while (rig.game.Flow().state == kSingleStateEnding && frames < 1000) {
         rig.Frame(".");
         ++frames;
     }
@@ -296,7 +296,7 @@ TEST(EndSequence, LastsTwoHundredFortyTwoFramesOrFourHundredEightyTwo) {
             Fields(rig.game).rollTimer = 3690;
             rig.Frame(".");
         } else {
-            while (Fields(rig.game).state == kSingleStatePlaying) rig.Frame("D");
+            while (rig.game.Flow().state == kSingleStatePlaying) rig.Frame("D");
         }
         ASSERT_EQ(rig.game.Flow().state, kSingleStateEnding);
         EXPECT_EQ(EndingFrames(rig), c.frames);
@@ -311,7 +311,7 @@ TEST(EndSequence, ModeFourToppingOutBeforeTheRollEndsIn242Frames) {
     test::SingleRig rig;
     rig.Run(". A . D . D . D . D . A . A");
     ASSERT_EQ(rig.game.Play().mode, 4);
-    while (Fields(rig.game).state == kSingleStatePlaying) rig.Frame("D");
+    while (rig.game.Flow().state == kSingleStatePlaying) rig.Frame("D");
     EXPECT_EQ(EndingFrames(rig), 242);
 }
 
@@ -319,9 +319,9 @@ TEST(GameOver, LastsThreeHundredFramesIgnoringButtonsAndStoresTheRecord) {
     test::SingleRig rig;
     rig.StartFromMenus(1);
     int frames = 0;
-    while (Fields(rig.game).state == kSingleStatePlaying && frames++ < 100000) rig.Frame(frames % 3 ? "D" : "L");
+    while (rig.game.Flow().state == kSingleStatePlaying && frames++ < 100000) rig.Frame(frames % 3 ? "D" : "L");
     ASSERT_EQ(rig.game.Flow().state, kSingleStateEnding) << rig.game.Play().phase << " " << frames;
-    while (Fields(rig.game).state == kSingleStateEnding) rig.Frame(".");
+    while (rig.game.Flow().state == kSingleStateEnding) rig.Frame(".");
     ASSERT_EQ(rig.game.Flow().state, kSingleStateGameOver);
     EXPECT_EQ(rig.archive.count, 0);
     // Frame 1 of GAME OVER stores the record; frames 1..300 stay in GAME OVER.
@@ -432,9 +432,9 @@ TEST(WholeGame, ModeZeroReachesThreeHundredAndRollsToTheEnd) {
     rig.StartFromMenus(0);
     test::Bot bot;
     int frames = 0, rollFrames = 0;
-    while (Fields(rig.game).state == kSingleStatePlaying && frames++ < 100000) {
+    while (rig.game.Flow().state == kSingleStatePlaying && frames++ < 100000) {
         rig.Frame(bot.Next(rig.game.Play(), rig.game.Well()));
-        if (Fields(rig.game).play.clearState == kClearInRoll) ++rollFrames;
+        if (rig.game.Play().clearState == kClearInRoll) ++rollFrames;
     }
     ASSERT_EQ(rig.game.Play().level, 300) << "the player should reach the final level";
     EXPECT_TRUE(rig.Heard("SND_SE_GM"));
@@ -452,12 +452,12 @@ TEST(WholeGame, ModeThreeRaisesTheShownGradeAsRowsAreCleared) {
     rig.StartFromMenus(3);
     test::Bot bot;
     int shownRises = 0, previous = 0;
-    for (int f = 0; f < 100000 && Fields(rig.game).state == kSingleStatePlaying; ++f) {
+    for (int f = 0; f < 100000 && rig.game.Flow().state == kSingleStatePlaying; ++f) {
         rig.Frame(bot.Next(rig.game.Play(), rig.game.Well()));
-        if (Fields(rig.game).grade != previous) {
+        if (rig.game.Sheet().grade != previous) {
             EXPECT_EQ(rig.game.Sheet().grade, previous + 1);
             EXPECT_EQ(rig.game.Display().gradeFlash, 128);
-            previous = Fields(rig.game).grade;
+            previous = rig.game.Sheet().grade;
             ++shownRises;
         }
     }
@@ -465,7 +465,7 @@ TEST(WholeGame, ModeThreeRaisesTheShownGradeAsRowsAreCleared) {
     EXPECT_LE(rig.game.Sheet().grade, InternalGradeRowOf(rig.game.Sheet().internalGrade).shownGrade);
     EXPECT_GT(rig.game.Sheet().clearsBySize[0] + rig.game.Sheet().clearsBySize[1], 0);
     int sections = 0;
-    for (int t : Fields(rig.game).sectionTime) sections += t;
+    for (int t : rig.game.Sheet().sectionTime) sections += t;
     EXPECT_EQ(sections, rig.game.Sheet().playTime);
 }
 

@@ -12,7 +12,6 @@
 #include "save/SingleReplay.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
-#include "tests/rules/SinglePlayTestAccess.h"
 #include "tools/replay/ReplayTool.h"
 
 namespace {
