@@ -3,30 +3,12 @@
 // GAME OVER, and the recording and playback of the game as a replay.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
-#include "game/engine/NextBlock.h"
-#include "game/engine/Play.h"
-#include "game/engine/PlayCallback.h"
-#include "game/engine/Replay.h"
-#include "game/engine/Well.h"
 #include "game/engine/ModeTiming.h"
+#include "game/engine/PlayCallback.h"
 #include "game/rules/RunState.h"
 #include "game/rules/SinglePlayFields.h"
 
-namespace Stub {
-class IGraphics;
-class IEndRoll;
-}  // namespace Stub
-class IFontDraw;
-class ISaveArchive;
-class CSoundEffectInterface;
-
 namespace Game {
-
-class CPlayerInput;
-class SingleReplay;
 
 // States of CSinglePlay (3 is not used).
 constexpr int kSingleStatePressStart = 0;
@@ -57,7 +39,6 @@ int LevelMenuLength(int mode);
 // CSinglePlayTestAccess, which the tests define.
 class CSinglePlay : public PlayCallback, private SinglePlayFields {
     friend struct CSinglePlayTestAccess;
-
 
 public:
     CSinglePlay();
@@ -123,9 +104,6 @@ public:
     // The run the game counts its frames on (its own until it joins one).
     RunState& Run() { return *run; }
 
-    // Whether a stored record is being played back / this game is being recorded.
-    bool PlayingBack() const { return replay.playing; }
-    bool Recording() const { return replay.recording; }
     // The section-time panel beside the well: shown where the layout leaves room.
     void ShowSectionPanel(bool shown);
     // Sends the game's sound requests to queue from now on (null: silent); returns
