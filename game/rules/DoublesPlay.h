@@ -6,18 +6,10 @@
 #include "game/engine/Play.h"
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Well.h"
+#include "game/rules/GameCollaborators.h"
 #include "game/rules/RunState.h"
 
-namespace Stub {
-class IGraphics;
-class IEndRoll;
-}  // namespace Stub
-class IFontDraw;
-class CSoundEffectInterface;
-
 namespace Game {
-
-class CPlayerInput;
 
 // States of CDoublesPlay (1 is not used).
 constexpr int kDoublesStateIdle = 0;

@@ -10,21 +10,11 @@
 #include "game/engine/Play.h"
 #include "game/engine/Replay.h"
 #include "game/engine/Well.h"
+#include "game/rules/GameCollaborators.h"
 #include "game/rules/Grading.h"
 #include "game/rules/RunState.h"
 
-namespace Stub {
-class IGraphics;
-class IEndRoll;
-}  // namespace Stub
-class IFontDraw;
-class ISaveArchive;
-class CSoundEffectInterface;
-
 namespace Game {
-
-class CPlayerInput;
-class SingleReplay;
 
 constexpr int kPlayerNameChars = 16;
 

@@ -11,7 +11,7 @@
 #include "game/rules/SinglePlay.h"
 #include "shell/FastStretch.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 using namespace FrontendTest;
 

@@ -9,8 +9,7 @@
 #include "game/engine/Play.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/DoublesPlayTestAccess.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 using namespace FrontendTest;
 

@@ -12,7 +12,7 @@
 #include "save/SaveArchive.h"
 #include "save/SingleReplay.h"
 #include "tests/frontend/StudioRecords.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "save/ISaveArchive.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
-#include "tests/rules/DoublesPlayTestAccess.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 #include "tests/support/FileBytes.h"
 
 using FrontendTest::Harness;

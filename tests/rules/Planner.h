@@ -39,7 +39,7 @@
 #include "game/engine/Well.h"
 #include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace test {
 

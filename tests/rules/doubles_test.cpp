@@ -6,7 +6,7 @@
 #include "game/engine/RandomGenerator.h"
 #include "game/rules/DoublesPlay.h"
 #include "sound/SoundEffectInterface.h"
-#include "tests/rules/DoublesPlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 #include "tests/support/ScriptedPlay.h"
 
 namespace {

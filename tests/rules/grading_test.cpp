@@ -6,7 +6,7 @@
 
 #include "game/rules/Grading.h"
 #include "tests/rules/RulesHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 

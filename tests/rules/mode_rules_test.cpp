@@ -12,7 +12,7 @@
 #include "game/engine/ModeTiming.h"
 #include "save/SingleReplay.h"
 #include "tests/rules/RulesHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 #include "tests/support/ScriptedPlay.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "save/ReplayRecord.h"
 #include "tests/rules/Bot.h"
 #include "tests/rules/RulesHarness.h"
-#include "tests/rules/SinglePlayTestAccess.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 
