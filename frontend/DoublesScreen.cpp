@@ -28,17 +28,17 @@ void DoublesScreen::Update(ScreenContext& context) {
 }
 
 void DoublesScreen::ChooseMusic(ScreenContext& context) {
-    if (game.stateAtUpdate != kDoublesStatePlaying) {
+    if (game.StateAtUpdate() != kDoublesStatePlaying) {
         context.music.RequestFadeSlow();
         return;
     }
-    const int level = game.play1.level > game.play2.level ? game.play1.level : game.play2.level;
+    const int level = game.Play1().level > game.Play2().level ? game.Play1().level : game.Play2().level;
     const int slot = level < 100 ? 0 : level < 200 ? 1 : level < 300 ? 2 : 3;
     context.music.SetBgm(context.main.MusicName(slot));
 }
 
 void DoublesScreen::Draw(ScreenContext& context) {
-    context.background->ChoosePicture(game.play1.level / 100);
+    context.background->ChoosePicture(game.Play1().level / 100);
     context.background->Draw();
     game.Draw(kDoublesX, kFieldY);
     context.main.DrawPause(context);

@@ -168,7 +168,7 @@ int CMain::SinglePlayBackgroundLayout() const { return kBackgroundLayoutOf[layou
 
 void CMain::ChangeLayout(int newLayout) {
     layout = newLayout % 3;
-    players[0].showSectionPanel = (layout == 1) ? 1 : 0;
+    players[0].ShowSectionPanel(layout == 1);
     if (background) background->SetLayout(kBackgroundLayoutOf[layout]);
 }
 

@@ -31,7 +31,7 @@ bool CMain::PlayStoredReplay(int side, int item) {
 void CMain::RestoreLayoutAfterReplay() {
     if (layoutBeforeReplay < 0) return;
     const CSinglePlay& side = players[1];
-    if (side.replay.playing || side.state != kSingleStatePressStart) return;
+    if (side.Replay().playing || side.Flow().state != kSingleStatePressStart) return;
     ChangeLayout(layoutBeforeReplay);
     layoutBeforeReplay = -1;
 }

@@ -22,15 +22,15 @@ constexpr int kSaveNoticeWhite = 0;
 constexpr int kSaveNoticeRed = 3;
 
 // The background picture a single-play side asks for: 4 while it holds at level 500, else its sections passed.
-int PictureOf(const CSinglePlay& side) { return side.play.stopAt500 ? 4 : side.play.speedUps; }
+int PictureOf(const CSinglePlay& side) { return side.Play().stopAt500 ? 4 : side.Play().speedUps; }
 
 }  // namespace
 
 int CMain::SinglePlayPicture() const {
     const int a = PictureOf(players[0]);
     const int b = PictureOf(players[1]);
-    const int c = players[0].state != 0 ? a + 1 : 0;
-    const int d = players[1].state != 0 ? b + 1 : 0;
+    const int c = players[0].Flow().state != 0 ? a + 1 : 0;
+    const int d = players[1].Flow().state != 0 ? b + 1 : 0;
     int picture;
     if (c + d != 0) picture = (d < c) ? a : b;  // the higher among the joined sides; a tie goes to side 2
     else picture = (b >= a) ? b : a;

@@ -32,8 +32,8 @@ constexpr WaitingScreen kWaitingScreens[] = {
 
 bool CMain::GameWaits() const {
     for (const CSinglePlay& side : players) {
-        const bool inPlay = side.state == kSingleStatePlaying || side.state == kSingleStateEnding;
-        if (inPlay && !side.replay.playing) return true;
+        const bool inPlay = side.Flow().state == kSingleStatePlaying || side.Flow().state == kSingleStateEnding;
+        if (inPlay && !side.Replay().playing) return true;
     }
     return false;
 }

@@ -25,7 +25,7 @@ void SaveAtExit() {
 
 bool CMain::JustEndedGame(const CSinglePlay& side) {
     // A recorded game stores its record in the update of its first GAME OVER frame.
-    return side.state == kSingleStateGameOver && side.stateFrames == 1;
+    return side.Flow().state == kSingleStateGameOver && side.Flow().stateFrames == 1;
 }
 
 void CMain::ArmSaveAtExit() {

@@ -50,8 +50,8 @@ bool CPracticeRoom::StoreFinished() {
 
 void CPracticeRoom::Draw(CMain& main, const int sideX[2]) const {
     for (int side = 0; side < 2; ++side) {
-        if (sideX[side] < 0 || !main.players[side].practice) continue;
-        if (main.players[side].state == kSingleStatePressStart) continue;
+        if (sideX[side] < 0 || !main.players[side].Flow().practice) continue;
+        if (main.players[side].Flow().state == kSingleStatePressStart) continue;
         DrawTextCenteredF(main.font1, sideX[side] + kFieldCentreDx, kLabelY, kLabelColour, "PRACTICE");
     }
 }

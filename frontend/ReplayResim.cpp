@@ -18,7 +18,7 @@ namespace {
 // state, so the run leaves it where the frame reached has it.)
 class FrameCounterKept {
 public:
-    explicit FrameCounterKept(CSinglePlay& game) : counter(game.run->frameCounter), kept(counter) {}
+    explicit FrameCounterKept(CSinglePlay& game) : counter(game.Run().frameCounter), kept(counter) {}
     ~FrameCounterKept() { counter = kept; }
 
 private:
@@ -29,8 +29,8 @@ private:
 // The game's sound requests go to a queue of the run's own while it lasts.
 class SoundMuted {
 public:
-    explicit SoundMuted(CSinglePlay& game) : game(game), kept(game.sound) { game.sound = &scratch; }
-    ~SoundMuted() { game.sound = kept; }
+    explicit SoundMuted(CSinglePlay& game) : game(game), kept(game.RouteSound(&scratch)) {}
+    ~SoundMuted() { game.RouteSound(kept); }
     void Drop() { scratch.Clear(); }
 
 private:
@@ -44,24 +44,18 @@ private:
 ReplayStart CaptureReplayStart(const CSinglePlay& game, int record) {
     ReplayStart start;
     start.record = record;
-    if (game.input) std::memcpy(start.counters, game.input->counters, sizeof(start.counters));
-    start.blinkCounter = game.blinkCounter;
+    if (game.Input()) std::memcpy(start.counters, game.Input()->counters, sizeof(start.counters));
+    start.blinkCounter = game.Display().blinkCounter;
     return start;
 }
 
 int ResimulateReplay(CSinglePlay& game, const ReplayStart& start, int target, IReplayFrameObserver* observer) {
     FrameCounterKept counters(game);
     SoundMuted muted(game);
-    int keptCounters[kInputCount] = {};
-    if (game.input) {
-        std::memcpy(keptCounters, game.input->counters, sizeof(keptCounters));
-        std::memcpy(game.input->counters, start.counters, sizeof(start.counters));
-    }
-    const int keptBlink = game.blinkCounter;
-    game.blinkCounter = start.blinkCounter;
+    const ReplayStart kept = CaptureReplayStart(game, start.record);
+    game.RewindToMoment(start.counters, start.blinkCounter);
     if (!game.StartReplay(start.record)) {
-        if (game.input) std::memcpy(game.input->counters, keptCounters, sizeof(keptCounters));
-        game.blinkCounter = keptBlink;
+        game.RewindToMoment(kept.counters, kept.blinkCounter);
         return -1;
     }
     muted.Drop();
@@ -73,7 +67,7 @@ int ResimulateReplay(CSinglePlay& game, const ReplayStart& start, int target, IR
         muted.Drop();
         ++frame;
         if (observer) observer->OnReplayFrame(frame, game);
-        if (game.stateAtUpdate == kSingleStateGameOver) break;  // the record's last frame
+        if (game.Flow().stateAtUpdate == kSingleStateGameOver) break;  // the record's last frame
     }
     return frame;
 }
@@ -86,11 +80,11 @@ public:
     void OnReplayFrame(int frame, CSinglePlay& game) override {
         // The queue's read position moves exactly once per piece, whatever the phase
         // did that frame (a piece that locks on the frame it spawns still counts).
-        const int read = game.nextQueue.readIndex;
+        const int read = game.Queue().readIndex;
         if (frame > 0 && read != lastRead) outline.pieceStarts.push_back(frame);
         lastRead = read;
         if (frame == 0) return;
-        const int section = SectionOf(game.play.level);
+        const int section = SectionOf(game.Play().level);
         if (outline.sectionStarts.empty() || section > lastSection) {
             outline.sectionStarts.push_back(frame);
             lastSection = section;
@@ -110,12 +104,12 @@ bool OutlineReplay(CSinglePlay& game, const ReplayStart& start, ReplayOutline& o
     OutlineObserver observer(made);
     const int reached = ResimulateReplay(game, start, kMaxReplayFrames, &observer);
     if (reached < 0) return false;
-    made.mode = game.play.mode;
-    made.startLevel = ReadReplayHeader(game.replay.data).startLevel;
-    made.finalLevel = game.play.level;
+    made.mode = game.Play().mode;
+    made.startLevel = ReadReplayHeader(game.Replay().data).startLevel;
+    made.finalLevel = game.Play().level;
     made.endFrame = reached;
-    made.ended = game.stateAtUpdate == kSingleStateGameOver;
-    std::copy(game.sectionTime, game.sectionTime + kSectionCount, made.sectionTime);
+    made.ended = game.Flow().stateAtUpdate == kSingleStateGameOver;
+    std::copy(game.Sheet().sectionTime, game.Sheet().sectionTime + kSectionCount, made.sectionTime);
     outline = made;
     return true;
 }

@@ -29,7 +29,8 @@ public:
         // settle frames before it has run out by then whether ticked or not, so only
         // the last frames need ticking; but the text style's score gain adds up
         // while its countdown runs, so there every frame is ticked.
-        const bool drawn = frame < target && (frame >= target - kCountdownSettleFrames || game.spriteMode == 0);
+        const bool textStyle = game.Display().spriteMode == 0;
+        const bool drawn = frame < target && (frame >= target - kCountdownSettleFrames || textStyle);
         if (drawn) game.TickDisplay();
         if (next) next->OnReplayFrame(frame, game);
     }

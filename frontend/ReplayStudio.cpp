@@ -85,8 +85,8 @@ int CReplayStudio::UpdatesThisFrame(CMain& main, int side, int normalUpdates) {
     const CSinglePlay& game = main.players[side];
     // Under control while the record plays and through its GAME OVER screen;
     // back at press start (or reset) the side is the player's again.
-    const bool afterEnd = session.frame >= session.outline.endFrame && game.state == kSingleStateGameOver;
-    if (!game.replay.playing && !afterEnd) {
+    const bool afterEnd = session.frame >= session.outline.endFrame && game.Flow().state == kSingleStateGameOver;
+    if (!game.Replay().playing && !afterEnd) {
         End(side);
         return normalUpdates;
     }

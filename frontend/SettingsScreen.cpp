@@ -93,7 +93,7 @@ void SettingsScreen::Setup(const SettingsSetup& values, const IKeyBindings* bind
 SettingsValues SettingsScreen::RunValues(const ScreenContext& context) const {
     const CMain& main = context.main;
     SettingsValues v = running;
-    for (int p = 0; p < 2; ++p) v.names[p] = main.players[p].playerName;
+    for (int p = 0; p < 2; ++p) v.names[p] = main.players[p].Flow().playerName;
     v.volumeLevel = main.Volume();  // the title's left and right change it too
     v.raceBest = main.raceBest;
     return v;

@@ -54,7 +54,7 @@ int MusicSlotAt(int mode, int column) {
 }
 
 // Of a side in play: the slot its mode and level call for, before the roll.
-int PlayingSlot(const CSinglePlay& side) { return MusicSlotAt(side.play.mode, side.play.level / 100); }
+int PlayingSlot(const CSinglePlay& side) { return MusicSlotAt(side.Play().mode, side.Play().level / 100); }
 
 }  // namespace
 
@@ -72,14 +72,14 @@ void SinglePlayScreen::ChooseMusic(ScreenContext& context) {
     for (int side = 0; side < 2; ++side) {
         const CSinglePlay& me = players[side];
         const CSinglePlay& other = players[1 - side];
-        switch (me.state) {
+        switch (me.Flow().state) {
         case kSidePlaying: priority[side] = PlayingSlot(me) + kPlayingPriorityBonus; break;
         case kSideEnding: priority[side] = kSideEndPriority; break;
         case kSideModeMenu:
         case kSideLevelMenu: priority[side] = kSideMenuPriority; break;
         default: priority[side] = 0; break;
         }
-        if (me.state == kSideGameOver && other.state != kSideEnding) music.RequestRestore();
+        if (me.Flow().state == kSideGameOver && other.Flow().state != kSideEnding) music.RequestRestore();
     }
     if (priority[0] == 0 && priority[1] == 0) {
         music.ClearName();
@@ -90,20 +90,20 @@ void SinglePlayScreen::ChooseMusic(ScreenContext& context) {
 
     const CSinglePlay& owner = players[musicOwner];
     const CSinglePlay& other = players[1 - musicOwner];
-    const int phase = owner.play.previousPhase;
-    if (owner.state == kSideModeMenu || owner.state == kSideLevelMenu) {
+    const int phase = owner.Play().previousPhase;
+    if (owner.Flow().state == kSideModeMenu || owner.Flow().state == kSideLevelMenu) {
         music.SetBgm("SND_MENU");
-    } else if ((phase == kPhaseReady || phase == kPhaseGo) && other.state != kSidePlaying) {
+    } else if ((phase == kPhaseReady || phase == kPhaseGo) && other.Flow().state != kSidePlaying) {
         music.RequestFadeFast();
     } else if (phase != kPhaseReady && phase != kPhaseGo && phase != kPhaseLockWait) {
-        if (owner.state == kSideEnding) music.RequestFadeSlow();
-        else if (owner.rollFrames < 1) music.SetBgm(main.MusicName(PlayingSlot(owner)));
-        else music.SetBgm(main.MusicName(MusicSlotAt(owner.play.mode, kRollColumn)));
+        if (owner.Flow().state == kSideEnding) music.RequestFadeSlow();
+        else if (owner.Sheet().rollFrames < 1) music.SetBgm(main.MusicName(PlayingSlot(owner)));
+        else music.SetBgm(main.MusicName(MusicSlotAt(owner.Play().mode, kRollColumn)));
     }
 
-    const int row = MusicRow(owner.play.mode);
+    const int row = MusicRow(owner.Play().mode);
     for (const FadeWindow& window : kFadeWindows) {
-        if (window.row == row && owner.play.level >= window.firstLevel && owner.play.level <= window.lastLevel) {
+        if (window.row == row && owner.Play().level >= window.firstLevel && owner.Play().level <= window.lastLevel) {
             music.RequestFadeSlow();
             break;
         }
@@ -114,8 +114,8 @@ void SinglePlayScreen::UpdateDanger(ScreenContext& context) {
     bool inDanger = false;
     for (const CSinglePlay& side : context.main.players) {
         // Only a running game counts; a finished one may leave a full well behind.
-        if (side.state != kSidePlaying || side.play.previousPhase == kPhaseGameOver) continue;
-        if (side.well.CountTopCells() > kDangerCells) inDanger = true;
+        if (side.Flow().state != kSidePlaying || side.Play().previousPhase == kPhaseGameOver) continue;
+        if (side.Well().CountTopCells() > kDangerCells) inDanger = true;
     }
     if (danger) {
         if (!inDanger) StopDanger(context);

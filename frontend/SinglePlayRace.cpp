@@ -35,14 +35,14 @@ void SinglePlayScreen::WatchRaceStart(ScreenContext& context, int stateBefore) {
     const CSinglePlay& live = context.main.players[0];
     if (context.main.raceBest == kRaceOff) return;
     // The press of A that leaves the mode menu decides, by C held with it.
-    if (stateBefore == kSingleStateModeMenu && live.state != kSingleStateModeMenu) {
+    if (stateBefore == kSingleStateModeMenu && live.Flow().state != kSingleStateModeMenu) {
         race.armed = context.inputs[0].IsButtonHeld(kButtonC);
     }
     if (!race.armed) return;
-    if (live.state == kSingleStatePlaying && live.replay.recording && stateBefore != kSingleStatePlaying) {
+    if (live.Flow().state == kSingleStatePlaying && live.Replay().recording && stateBefore != kSingleStatePlaying) {
         race.armed = false;
         StartRace(context);
-    } else if (live.state == kSingleStatePressStart) {
+    } else if (live.Flow().state == kSingleStatePressStart) {
         race.armed = false;
     }
 }
@@ -50,8 +50,8 @@ void SinglePlayScreen::WatchRaceStart(ScreenContext& context, int stateBefore) {
 void SinglePlayScreen::StartRace(ScreenContext& context) {
     CSinglePlay* players = context.main.players;
     ISaveArchive* saveArchive = context.archive;
-    const int mode = players[0].play.mode;
-    const int level = players[0].play.level;
+    const int mode = players[0].Play().mode;
+    const int level = players[0].Play().level;
     race = RaceState();
     race.noticeFrames = kRaceNoticeFrames;
     if (!saveArchive || !KnownMode(mode)) return;
@@ -62,7 +62,7 @@ void SinglePlayScreen::StartRace(ScreenContext& context) {
         race.notice = "NO STORED REPLAY OF THIS MODE";
         return;
     }
-    if (players[1].state != kSingleStatePressStart) {
+    if (players[1].Flow().state != kSingleStatePressStart) {
         race.notice = "SIDE 2 IS PLAYING: NO RACE";
         return;
     }
@@ -84,7 +84,7 @@ void SinglePlayScreen::StartRace(ScreenContext& context) {
 }
 
 bool SinglePlayScreen::RaceHoldsSide(const CMain& main, int side) const {
-    return side == 1 && race.running && main.players[1].state == kSingleStatePressStart;
+    return side == 1 && race.running && main.players[1].Flow().state == kSingleStatePressStart;
 }
 
 void SinglePlayScreen::UpdateRace(ScreenContext& context) {
@@ -93,30 +93,30 @@ void SinglePlayScreen::UpdateRace(ScreenContext& context) {
     if (!race.running) return;
     CMain& main = context.main;
     const CSinglePlay& live = main.players[0];
-    if (live.state == kSingleStatePressStart || live.state == kSingleStateGameOver) {
+    if (live.Flow().state == kSingleStatePressStart || live.Flow().state == kSingleStateGameOver) {
         // The raced replay ends with the live game, instead of playing on beside
         // the next game's menus.
         race.running = false;
-        if (main.players[1].replay.playing) main.players[1].Reset();
+        if (main.players[1].Replay().playing) main.players[1].Reset();
         return;
     }
-    if (live.state != kSingleStatePlaying) return;
+    if (live.Flow().state != kSingleStatePlaying) return;
     // The replay's section time counts only for a section it finished; a gold
     // split is always one that a stored game finished.
     auto showSplit = [this, &live](int section) {
         if (section < 0 || section >= kSectionCount) return;
         const int against = race.againstGold ? race.goldFrames[section] : FinishedSplits(race.best, -1).frames[section];
         if (against == kNoSplit) return;
-        race.split = live.sectionTime[section] - against;
+        race.split = live.Sheet().sectionTime[section] - against;
         race.splitSection = section;
         race.splitFrames = kRaceSplitFrames;
     };
-    const int section = SectionOf(live.play.level);
+    const int section = SectionOf(live.Play().level);
     if (section > race.section) {
         showSplit(race.section);
         race.section = section;
     }
-    if (!race.finalSplit && live.play.level == kFinalLevel) {
+    if (!race.finalSplit && live.Play().level == kFinalLevel) {
         race.finalSplit = true;
         showSplit(section);
     }
@@ -129,7 +129,7 @@ void SinglePlayScreen::DrawRace(ScreenContext& context) const {
     if (race.noticeFrames > 0 && race.notice) DrawTextCenteredF(font1, 160, 0, 1, "%s", race.notice);
     // The level menu says that the game it starts is a race.
     const int liveX = context.main.SideX(0);
-    if (race.armed && context.main.players[0].state == kSingleStateLevelMenu && liveX >= 0) {
+    if (race.armed && context.main.players[0].Flow().state == kSingleStateLevelMenu && liveX >= 0) {
         DrawTextCenteredF(font1, liveX + kFieldCentreDx, kRaceLabelY, 1, "RACE");
     }
     if (race.splitFrames <= 0) return;

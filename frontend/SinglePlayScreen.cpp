@@ -21,7 +21,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
         return;
     }
     CSinglePlay* players = main.players;
-    const int sideOneBefore = players[0].state;
+    const int sideOneBefore = players[0].Flow().state;
     bool gameEnded = false;
     for (int side = 0; side < 2; ++side) {
         // Player 2 cannot join while side 1 races a replay on side 2.
@@ -44,7 +44,7 @@ void SinglePlayScreen::Update(ScreenContext& context) {
     WatchRaceStart(context, sideOneBefore);
     UpdateRace(context);
     main.RestoreLayoutAfterReplay();
-    idleFrames = (players[0].state == 0 && players[1].state == 0) ? idleFrames + 1 : 0;
+    idleFrames = (players[0].Flow().state == 0 && players[1].Flow().state == 0) ? idleFrames + 1 : 0;
     ChooseMusic(context);
     UpdateDanger(context);
 }
@@ -60,7 +60,7 @@ bool SinglePlayScreen::PictureHeld(const ScreenContext& context) const {
     for (int side = 0; side < 2; ++side) {
         if (main.SideX(side) < 0) continue;
         if (main.studio.IsHeld(side)) held = true;
-        else if (main.players[side].state != kSingleStatePressStart || main.studio.IsActive(side)) return false;
+        else if (main.players[side].Flow().state != kSingleStatePressStart || main.studio.IsActive(side)) return false;
     }
     return held;
 }

@@ -19,23 +19,7 @@ bool CountsAsPlay(int phase) {
 
 }  // namespace
 
-CDoublesPlay::CDoublesPlay()
-    : graphics(nullptr),
-      endRoll(nullptr),
-      font1(nullptr),
-      font2(nullptr),
-      font3(nullptr),
-      well(kWellDoublesWidth, kWellMaxHeight),
-      input1(nullptr),
-      input2(nullptr),
-      sound(nullptr),
-      stateAtUpdate(kDoublesStateIdle),
-      state(kDoublesStateIdle),
-      stateFrames(0),
-      rollStarted(0),
-      rollTimer(0),
-      playTime(0),
-      nextPiece{-1, -1} {}
+CDoublesPlay::CDoublesPlay() {}
 
 CDoublesPlay::~CDoublesPlay() {}
 

@@ -6,18 +6,10 @@
 #include "game/engine/Play.h"
 #include "game/engine/PlayCallback.h"
 #include "game/engine/Well.h"
+#include "game/rules/GameCollaborators.h"
 #include "game/rules/RunState.h"
 
-namespace Stub {
-class IGraphics;
-class IEndRoll;
-}  // namespace Stub
-class IFontDraw;
-class CSoundEffectInterface;
-
 namespace Game {
-
-class CPlayerInput;
 
 // States of CDoublesPlay (1 is not used).
 constexpr int kDoublesStateIdle = 0;
@@ -31,7 +23,35 @@ constexpr int kDoublesEndPauseFrames = 120;
 constexpr int kDoublesGameOverFrames = 300;
 constexpr int kDoublesFinalLevel = 300;
 
-class CDoublesPlay : public PlayCallback {
+// All of a doubles game's state, with the collaborators Init wires (none owned).
+struct DoublesPlayFields {
+    Stub::IGraphics* graphics = nullptr;
+    Stub::IEndRoll* endRoll = nullptr;
+    IFontDraw* font1 = nullptr;
+    IFontDraw* font2 = nullptr;
+    IFontDraw* font3 = nullptr;
+    CWell well{kWellDoublesWidth, kWellMaxHeight};
+    CPlayerInput* input1 = nullptr;
+    CPlayerInput* input2 = nullptr;
+    CSoundEffectInterface* sound = nullptr;
+    CPlay play1;
+    CPlay play2;
+    int stateAtUpdate = kDoublesStateIdle;
+    int state = kDoublesStateIdle;
+    int stateFrames = 0;
+    int rollStarted = 0;
+    int rollTimer = 0;
+    int playTime = 0;
+    CNextBlock nextQueue;
+    int nextPiece[2] = {-1, -1};
+};
+
+// The game's state is a private base, as in single play: the rules use it by
+// name, the front end reads the views, and tests set situations up through
+// CDoublesPlayTestAccess, which the tests define.
+class CDoublesPlay : public PlayCallback, private DoublesPlayFields {
+    friend struct CDoublesPlayTestAccess;
+
 public:
     CDoublesPlay();
     ~CDoublesPlay() override;
@@ -61,25 +81,12 @@ public:
     void PlaySound(const char* name) override;
     void OnPieceLocked(int rotations) override;
 
-    Stub::IGraphics* graphics;
-    Stub::IEndRoll* endRoll;
-    IFontDraw* font1;
-    IFontDraw* font2;
-    IFontDraw* font3;
-    CWell well;
-    CPlayerInput* input1;
-    CPlayerInput* input2;
-    CSoundEffectInterface* sound;
-    CPlay play1;
-    CPlay play2;
-    int stateAtUpdate;
-    int state;
-    int stateFrames;
-    int rollStarted;
-    int rollTimer;
-    int playTime;
-    CNextBlock nextQueue;
-    int nextPiece[2];
+    // Read-only views: the state the screen draws by and the two players' cycles,
+    // which the front end's music and background follow.
+    int State() const { return state; }
+    int StateAtUpdate() const { return stateAtUpdate; }
+    const CPlay& Play1() const { return play1; }
+    const CPlay& Play2() const { return play2; }
 };
 
 }  // namespace Game

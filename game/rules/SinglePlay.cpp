@@ -59,54 +59,7 @@ static int LevelAt(int cursor) {
     return kLevelList[cursor];
 }
 
-CSinglePlay::CSinglePlay()
-    : graphics(nullptr),
-      endRoll(nullptr),
-      font1(nullptr),
-      font2(nullptr),
-      font3(nullptr),
-      input(nullptr),
-      sound(nullptr),
-      loader(nullptr),
-      replayStore(nullptr),
-      nextPiece(-1),
-      stateAtUpdate(0),
-      state(0),
-      stateFrames(0),
-      subTimer(0),
-      playTime(0),
-      rollTimer(0),
-      rollFrames(0),
-      sectionTime{},
-      medalLevel{},
-      medalFlash{},
-      rotationSum(0),
-      rotationPieces(0),
-      fourLinesBySection{},
-      clearsBySize{},
-      allClearTimer(0),
-      multiClearChain(0),
-      recoveryArmed(0),
-      modeCursor(0),
-      levelCursor(0),
-      rollType(0),
-      grade(0),
-      gradeFlash(0),
-      wipeTimer(0),
-      showSectionPanel(0),
-      blinkCounter(0),
-      score(0),
-      lastGain(0),
-      lastGainTimer(0),
-      newGain(0),
-      gainedSinceDrawn(false),
-      playerName{},
-      gradePoints(0),
-      internalGrade(0),
-      gradeChain(0),
-      decayCounter(0),
-      gradeFlags(kGradeFlagsAtStart),
-      spriteMode(1) {}
+CSinglePlay::CSinglePlay() { run = &ownRun; }
 
 CSinglePlay::~CSinglePlay() { delete loader; }
 
@@ -187,6 +140,19 @@ void CSinglePlay::ClearRecord() {
 void CSinglePlay::SetPlayerName(const char* text) {
     std::memset(playerName, 0, sizeof(playerName));
     if (text) std::strncpy(playerName, text, kPlayerNameChars);
+}
+
+void CSinglePlay::ShowSectionPanel(bool shown) { showSectionPanel = shown ? 1 : 0; }
+
+CSoundEffectInterface* CSinglePlay::RouteSound(CSoundEffectInterface* queue) {
+    CSoundEffectInterface* before = sound;
+    sound = queue;
+    return before;
+}
+
+void CSinglePlay::RewindToMoment(const int* counters, int blink) {
+    if (input && counters) std::memcpy(input->counters, counters, sizeof(input->counters));
+    blinkCounter = blink;
 }
 
 void CSinglePlay::JoinRun(RunState& joined) {

@@ -3,29 +3,12 @@
 // GAME OVER, and the recording and playback of the game as a replay.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
-#include "game/engine/NextBlock.h"
-#include "game/engine/Play.h"
-#include "game/engine/PlayCallback.h"
-#include "game/engine/Replay.h"
-#include "game/engine/Well.h"
 #include "game/engine/ModeTiming.h"
+#include "game/engine/PlayCallback.h"
 #include "game/rules/RunState.h"
-
-namespace Stub {
-class IGraphics;
-class IEndRoll;
-}  // namespace Stub
-class IFontDraw;
-class ISaveArchive;
-class CSoundEffectInterface;
+#include "game/rules/SinglePlayFields.h"
 
 namespace Game {
-
-class CPlayerInput;
-class SingleReplay;
 
 // States of CSinglePlay (3 is not used).
 constexpr int kSingleStatePressStart = 0;
@@ -40,7 +23,6 @@ constexpr int kWipeTimerStart = 168;
 constexpr int kLastGainFrames = 50;
 constexpr int kAllClearFrames = 90;
 constexpr int kGradeFlashStart = 128;
-constexpr int kPlayerNameChars = 16;
 // Mode menu entry that leaves for doubles.
 constexpr int kModeMenuDoubles = 5;
 constexpr int kModeMenuEntries = 6;
@@ -52,7 +34,12 @@ constexpr int kLevelListLength = 11;
 static_assert(sizeof(kLevelList) / sizeof(kLevelList[0]) == kLevelListLength, "level list");
 int LevelMenuLength(int mode);
 
-class CSinglePlay : public PlayCallback {
+// The game's state is a private base: the rules read and write it by name, and
+// everyone else reads the views below. Tests set up situations through
+// CSinglePlayTestAccess, which the tests define.
+class CSinglePlay : public PlayCallback, private SinglePlayFields {
+    friend struct CSinglePlayTestAccess;
+
 public:
     CSinglePlay();
     ~CSinglePlay() override;
@@ -101,66 +88,31 @@ public:
     void PlaySound(const char* name) override;
     void OnPieceLocked(int rotations) override;
 
-    Stub::IGraphics* graphics;
-    Stub::IEndRoll* endRoll;
-    IFontDraw* font1;
-    IFontDraw* font2;
-    IFontDraw* font3;
-    CPlayerInput* input;
-    CSoundEffectInterface* sound;
-    SingleReplay* loader;  // owned; created by Init
-    // Where this game's record is stored and replays are read (not owned): the save
-    // archive, or the practice file once a replay is taken over.
-    ISaveArchive* replayStore;
-    CWell well;
-    CPlay play;
-    CReplay replay;
-    CNextBlock nextQueue;
-    int nextPiece;
-    int stateAtUpdate;
-    int state;
-    int stateFrames;
-    int subTimer;
-    int playTime;
-    int rollTimer;
-    int rollFrames;
-    int sectionTime[10];
-    int medalLevel[6];
-    int medalFlash[6];
-    int rotationSum;
-    int rotationPieces;
-    int8_t fourLinesBySection[16];
-    int clearsBySize[4];
-    int allClearTimer;
-    int multiClearChain;
-    uint8_t recoveryArmed;
-    int modeCursor;
-    int levelCursor;
-    int rollType;
-    int grade;
-    int gradeFlash;
-    int wipeTimer;
-    int showSectionPanel;
-    int blinkCounter;
-    // The run the game belongs to: its frame counter (Update counts it, the
-    // press-start blink reads it) and its mode names. A game that joined no run
-    // has one of its own, so that games re-run side by side (a bulk verify) do
-    // not all write to one place every frame.
-    RunState* run = &ownRun;
-    int score;
-    int lastGain;       // the score gain on screen while lastGainTimer runs
-    int lastGainTimer;
-    int newGain;        // points scored since the last drawn frame
-    bool gainedSinceDrawn;
-    char playerName[kPlayerNameChars + 1];
-    bool practice = false;  // a replay taken over: the game goes to the practice file
-    ISaveArchive* saveStore = nullptr;  // where finished games are stored (not owned)
-    int gradePoints;
-    int internalGrade;
-    int gradeChain;
-    int decayCounter;
-    int gradeFlags;
-    int spriteMode;
+    // Read-only views of the game. Flow: the state, its frames and the menus, what
+    // the front end switches on. Sheet: the results and how they are judged, what the
+    // records, the race and the replay tools read. Display: what only the screen shows.
+    const SingleFlow& Flow() const { return *this; }
+    const SingleScoreSheet& Sheet() const { return *this; }
+    const SingleDisplay& Display() const { return *this; }
+    // The piece cycle, the well, the record being made or played and the piece queue.
+    const CPlay& Play() const { return play; }
+    const CWell& Well() const { return well; }
+    const CReplay& Replay() const { return replay; }
+    const CNextBlock& Queue() const { return nextQueue; }
+    // The player's key counters Init wired (null for a game without a player).
+    const CPlayerInput* Input() const { return input; }
+    // The run the game counts its frames on (its own until it joins one).
+    RunState& Run() { return *run; }
+
+    // The section-time panel beside the well: shown where the layout leaves room.
+    void ShowSectionPanel(bool shown);
+    // Sends the game's sound requests to queue from now on (null: silent); returns
+    // where they went until now.
+    CSoundEffectInterface* RouteSound(CSoundEffectInterface* queue);
+    // Puts the player's key counters (kInputCount of them) and the press-start
+    // blink back as they were at a moment captured before: what a replay started
+    // then read besides its record, so that a re-run starts it the same way.
+    void RewindToMoment(const int* counters, int blinkCounter);
 
 private:
     RunState ownRun;

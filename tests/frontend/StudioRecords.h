@@ -50,8 +50,8 @@ inline std::vector<uint8_t> RecordGame(int modeEntry, int levelIndex, Player who
         rig, frames,
         [&] {
             switch (who) {
-            case Player::kBot: return bot.Next(rig.game.play, rig.game.well);
-            case Player::kSpinningBot: return spinner.Next(rig.game.play, rig.game.well);
+            case Player::kBot: return bot.Next(rig.game.Play(), rig.game.Well());
+            case Player::kSpinningBot: return spinner.Next(rig.game.Play(), rig.game.Well());
             default: return random.Next();
             }
         },

@@ -13,6 +13,7 @@
 #include "graphics/IEndRoll.h"
 #include "graphics/IFontDraw.h"
 #include "graphics/IGraphics.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ protected:
 };
 
 TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces) {
-    side.run->frameCounter = 0;
+    Fields(side).run->frameCounter = 0;
     side.Draw(88, 32);
     ExpectAt(0, "well", 88, 32, 0);
     ExpectAt(0, "time", 104, 216, 0);
@@ -129,8 +130,8 @@ TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces
 
     // The prompt blinks off for the last third of every 288 frames.
     calls.clear();
-    side.run->frameCounter = 200;
-    side.play.level = 100;
+    Fields(side).run->frameCounter = 200;
+    Fields(side).play.level = 100;
     side.Draw(88, 32);
     EXPECT_TRUE(Find(2, "PRESS").empty());
     EXPECT_EQ(Find(0, "piece").size(), 1u);
@@ -139,10 +140,10 @@ TEST_F(ScreenCallsTest, CentredSideBeforeTheFirstGameShowsTheEmptyHudAtItsPlaces
 TEST_F(ScreenCallsTest, FiguresTurnHotAtTwentyGThreeFramesOutOfFour) {
     const int level = TwentyGLevel(0);
     ASSERT_GE(level, 0);
-    side.stateAtUpdate = Game::kSingleStatePlaying;
-    side.play.mode = 0;
-    side.play.level = side.play.previousLevel = level;
-    side.play.previousPhase = Game::kPhaseActive;
+    Fields(side).stateAtUpdate = Game::kSingleStatePlaying;
+    Fields(side).play.mode = 0;
+    Fields(side).play.level = Fields(side).play.previousLevel = level;
+    Fields(side).play.previousPhase = Game::kPhaseActive;
     struct Case {
         int blink;
         int phase;
@@ -151,8 +152,8 @@ TEST_F(ScreenCallsTest, FiguresTurnHotAtTwentyGThreeFramesOutOfFour) {
     const Case cases[] = {{0, Game::kPhaseActive, 1}, {3, Game::kPhaseActive, 0}, {2, Game::kPhaseReady, 0}};
     for (const Case& c : cases) {
         calls.clear();
-        side.blinkCounter = c.blink;
-        side.play.previousPhase = c.phase;
+        Fields(side).blinkCounter = c.blink;
+        Fields(side).play.previousPhase = c.phase;
         side.Draw(8, 32);
         const std::vector<Call> score = Find(3, "     0");
         ASSERT_EQ(score.size(), 1u);
@@ -161,29 +162,29 @@ TEST_F(ScreenCallsTest, FiguresTurnHotAtTwentyGThreeFramesOutOfFour) {
 }
 
 TEST_F(ScreenCallsTest, TextStyleShowsGradeKeysLockBarAndLastGain) {
-    side.spriteMode = 0;
-    side.stateAtUpdate = Game::kSingleStatePlaying;
-    side.play.previousPhase = Game::kPhaseActive;
-    side.play.mode = 4;
-    side.play.level = 10;
-    side.blinkCounter = 3;  // figures in their plain colour
-    side.grade = 0;
+    Fields(side).spriteMode = 0;
+    Fields(side).stateAtUpdate = Game::kSingleStatePlaying;
+    Fields(side).play.previousPhase = Game::kPhaseActive;
+    Fields(side).play.mode = 4;
+    Fields(side).play.level = 10;
+    Fields(side).blinkCounter = 3;  // figures in their plain colour
+    Fields(side).grade = 0;
     side.Draw(8, 32);
     EXPECT_TRUE(Find(3, Game::GradeName(0)).empty()) << "mode 4 shows only M and GM";
 
     calls.clear();
-    side.grade = Game::kGradeM;
+    Fields(side).grade = Game::kGradeM;
     const int delay = Game::LockDelayFor(4, 10);
-    side.play.lockCounter = delay / 2;
-    side.lastGain = 120;
-    side.lastGainTimer = 2;
+    Fields(side).play.lockCounter = delay / 2;
+    Fields(side).lastGain = 120;
+    Fields(side).lastGainTimer = 2;
     side.Draw(8, 32);
     side.TickDisplay();
     ExpectAt(3, "M", 112, 32, 0);
     ExpectAt(0, "keys", 104, 48, 0);
     ExpectAt(0, "lockbar", 8, 208, (delay - delay / 2) * 96 / delay);
     ExpectAt(3, "#  120", 104, 150, 0);
-    EXPECT_EQ(side.lastGainTimer, 1);
+    EXPECT_EQ(side.Display().lastGainTimer, 1);
     EXPECT_TRUE(Find(0, "medal").empty());
 }
 
@@ -198,14 +199,14 @@ TEST_F(ScreenCallsTest, EachModeShowsItsGradesAndItsPanelHalves) {
         {4, false, true, true},   {5, false, false, true}, {6, false, false, true}, {7, false, false, true},
     };
     static_assert(sizeof(cases) / sizeof(cases[0]) == Game::kModeCount, "one case per mode");
-    side.spriteMode = 0;
-    side.showSectionPanel = 1;
-    side.sectionTime[0] = 60;
+    Fields(side).spriteMode = 0;
+    Fields(side).showSectionPanel = 1;
+    Fields(side).sectionTime[0] = 60;
     for (const Case& c : cases) {
-        side.play.mode = c.mode;
+        Fields(side).play.mode = c.mode;
         for (const int grade : {Game::kGradeS9, Game::kGradeM}) {
             calls.clear();
-            side.grade = grade;
+            Fields(side).grade = grade;
             side.Draw(8, 32);
             EXPECT_EQ(!Find(3, Game::GradeName(grade)).empty(), grade == Game::kGradeM ? c.showsM : c.showsS9)
                 << "mode " << c.mode << " grade " << grade;
@@ -217,8 +218,8 @@ TEST_F(ScreenCallsTest, EachModeShowsItsGradesAndItsPanelHalves) {
 // The text style shows what a score gained: gains of the Updates before one drawn
 // frame add up, and add to the shown gain while its 50 drawn frames run.
 TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
-    side.stateAtUpdate = Game::kSingleStatePlaying;
-    side.spriteMode = 0;
+    Fields(side).stateAtUpdate = Game::kSingleStatePlaying;
+    Fields(side).spriteMode = 0;
     auto drawnGain = [this] {
         calls.clear();
         side.Draw(8, 32);
@@ -230,7 +231,7 @@ TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
     };
     side.AddScore(40);
     side.AddScore(60);
-    EXPECT_EQ(side.score, 100);
+    EXPECT_EQ(side.Sheet().score, 100);
     EXPECT_EQ(drawnGain(), "#  100");
     for (int frame = 2; frame <= 49; ++frame) drawnGain();
     side.AddScore(5);
@@ -241,17 +242,17 @@ TEST_F(ScreenCallsTest, ScoresShowTheirGainForFiftyDrawnFrames) {
     EXPECT_EQ(drawnGain(), "#    7");
     side.AddScore(0);
     EXPECT_EQ(drawnGain(), "#    7") << "a gain of nothing keeps the gain up";
-    EXPECT_EQ(side.lastGainTimer, 49);
+    EXPECT_EQ(side.Display().lastGainTimer, 49);
 }
 
 TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCountsTheFlashesDown) {
-    side.spriteMode = 1;
-    side.play.mode = 3;
-    side.medalLevel[0] = 2;
-    side.medalLevel[4] = 1;
-    side.medalFlash[4] = 3 * 256 + 5;  // shows level 3 for 5 more frames
-    side.grade = 7;
-    side.gradeFlash = 128;
+    Fields(side).spriteMode = 1;
+    Fields(side).play.mode = 3;
+    Fields(side).medalLevel[0] = 2;
+    Fields(side).medalLevel[4] = 1;
+    Fields(side).medalFlash[4] = 3 * 256 + 5;  // shows level 3 for 5 more frames
+    Fields(side).grade = 7;
+    Fields(side).gradeFlash = 128;
     side.Draw(8, 32);
     side.TickDisplay();
     const std::vector<Call> medals = Find(0, "medal");
@@ -260,16 +261,16 @@ TEST_F(ScreenCallsTest, SpriteStyleDrawsSettledMedalsBeforeFlashingOnesAndCounts
     EXPECT_EQ(medals[1].arg, 4 * 10000 + 3 * 1000 + 5);
     EXPECT_EQ(medals[1].x, 120);
     EXPECT_EQ(medals[1].y, 72);
-    EXPECT_EQ(side.medalFlash[4], 3 * 256 + 4);
+    EXPECT_EQ(side.Display().medalFlash[4], 3 * 256 + 4);
     ExpectAt(0, "grade", 128, 48, 7 * 1000 + 128);
-    EXPECT_EQ(side.gradeFlash, 120);
+    EXPECT_EQ(side.Display().gradeFlash, 120);
 }
 
 TEST_F(ScreenCallsTest, MenusListModesAndLevels) {
-    side.stateAtUpdate = Game::kSingleStateLevelMenu;
-    side.modeCursor = 3;
-    side.levelCursor = 10;
-    side.rollType = 2;
+    Fields(side).stateAtUpdate = Game::kSingleStateLevelMenu;
+    Fields(side).modeCursor = 3;
+    Fields(side).levelCursor = 10;
+    Fields(side).rollType = 2;
     side.Draw(8, 32);
     ExpectAt(1, "SELECT LEVEL", 56 - 48, 48, 1);
     ExpectAt(3, "100", 40, 68, 0);
@@ -277,23 +278,23 @@ TEST_F(ScreenCallsTest, MenusListModesAndLevels) {
     ExpectAt(3, "    C", 40, 176, 1);
 
     calls.clear();
-    side.stateAtUpdate = Game::kSingleStateLevelMenu;
-    side.modeCursor = 1;
-    side.levelCursor = 0;
+    Fields(side).stateAtUpdate = Game::kSingleStateLevelMenu;
+    Fields(side).modeCursor = 1;
+    Fields(side).levelCursor = 0;
     side.Draw(8, 32);
     EXPECT_TRUE(Find(3, "999").empty()) << "mode 1 offers ten start levels";
     EXPECT_TRUE(Find(3, "    A").empty());
 }
 
 TEST_F(ScreenCallsTest, SectionPanelListsSectionTimesWithRunningSumsAndLineCounts) {
-    side.showSectionPanel = 1;
-    side.play.mode = 1;
-    side.play.level = 150;
-    side.sectionTime[0] = 3600 + 90;  // 01:01:50
-    side.sectionTime[1] = 60;
-    side.fourLinesBySection[0] = 3;
-    side.fourLinesBySection[1] = 14;  // more than the row holds: a full row
-    side.clearsBySize[3] = 2;
+    Fields(side).showSectionPanel = 1;
+    Fields(side).play.mode = 1;
+    Fields(side).play.level = 150;
+    Fields(side).sectionTime[0] = 3600 + 90;  // 01:01:50
+    Fields(side).sectionTime[1] = 60;
+    Fields(side).fourLinesBySection[0] = 3;
+    Fields(side).fourLinesBySection[1] = 14;  // more than the row holds: a full row
+    Fields(side).clearsBySize[3] = 2;
     side.Draw(8, 32);
     ExpectAt(1, "1ST HALF", 168, 16, 2);
     EXPECT_TRUE(Find(1, "2ND HALF").empty());
@@ -317,7 +318,7 @@ TEST_F(ScreenCallsTest, SectionPanelListsSectionTimesWithRunningSumsAndLineCount
 
     // Mode 0 keeps only the line statistics.
     calls.clear();
-    side.play.mode = 0;
+    Fields(side).play.mode = 0;
     side.Draw(8, 32);
     EXPECT_TRUE(Find(1, "1ST HALF").empty());
     EXPECT_TRUE(Find(1, "  0-100").empty());
@@ -325,29 +326,29 @@ TEST_F(ScreenCallsTest, SectionPanelListsSectionTimesWithRunningSumsAndLineCount
 }
 
 TEST_F(ScreenCallsTest, EndRollAndAllClearDrawOnlyWhileTheyRun) {
-    side.stateAtUpdate = Game::kSingleStatePlaying;
-    side.rollTimer = 300;
-    side.allClearTimer = 1;
-    side.playTime = 7;
+    Fields(side).stateAtUpdate = Game::kSingleStatePlaying;
+    Fields(side).rollTimer = 300;
+    Fields(side).allClearTimer = 1;
+    Fields(side).playTime = 7;
     side.Draw(88, 32);
     side.TickDisplay();
     ExpectAt(9, "roll", 88, 32, 300);
     ASSERT_EQ(calls.front().what, "roll") << "the credits lie under the well";
     ExpectAt(2, "ALL", 136 - 12, 96, 1);
     ExpectAt(2, "CLEAR", 136 - 20, 120, 1);
-    EXPECT_EQ(side.allClearTimer, 0);
+    EXPECT_EQ(side.Display().allClearTimer, 0);
     calls.clear();
     side.Draw(88, 32);
     EXPECT_TRUE(Find(2, "ALL").empty());
 }
 
 TEST_F(ScreenCallsTest, DoublesPanelsSitEitherSideOfTheSharedWell) {
-    doubles.stateAtUpdate = Game::kDoublesStatePlaying;
-    doubles.play1.previousPhase = Game::kPhaseGo;
-    doubles.play2.level = 120;
-    doubles.nextPiece[0] = 3;
-    doubles.nextPiece[1] = 5;
-    doubles.playTime = 42;
+    Fields(doubles).stateAtUpdate = Game::kDoublesStatePlaying;
+    Fields(doubles).play1.previousPhase = Game::kPhaseGo;
+    Fields(doubles).play2.level = 120;
+    Fields(doubles).nextPiece[0] = 3;
+    Fields(doubles).nextPiece[1] = 5;
+    Fields(doubles).playTime = 42;
     doubles.Draw(96, 32);
     ExpectAt(0, "well", 96, 32, 0);
     ExpectAt(0, "time", 120, 216, 420);
@@ -373,8 +374,8 @@ TEST_F(ScreenCallsTest, DoublesPanelsSitEitherSideOfTheSharedWell) {
     EXPECT_EQ(Find(0, "piece").size(), 3u) << "player 2 at level 120 has no landing preview";
 
     calls.clear();
-    doubles.stateAtUpdate = Game::kDoublesStateGameOver;
-    doubles.rollTimer = 10;
+    Fields(doubles).stateAtUpdate = Game::kDoublesStateGameOver;
+    Fields(doubles).rollTimer = 10;
     doubles.Draw(96, 32);
     ExpectAt(9, "roll", 112, 32, 10);
     ExpectAt(2, "GAME", 160 - 16, 96, 0);

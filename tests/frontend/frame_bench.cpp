@@ -11,6 +11,7 @@
 #include "game/rules/SinglePlay.h"
 #include "shell/FastStretch.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/rules/PlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -49,13 +50,13 @@ void RunFrames(benchmark::State& state, bool fastForward) {
     SDL_Rect target = {0, 0, 640, 480};
     for (auto _ : state) {
         state.PauseTiming();
-        MakeWellBusy(side.well);
+        MakeWellBusy(Fields(side).well);
         state.ResumeTiming();
         h->Frame();
         FastStretch(h->Surface(), &source, screen, &target);
         SDL_UpdateRect(screen, 0, 0, 640, 480);
     }
-    if (side.state != Game::kSingleStatePlaying) state.SkipWithError("the game ended during the run");
+    if (side.Flow().state != Game::kSingleStatePlaying) state.SkipWithError("the game ended during the run");
     h.reset();
 }
 

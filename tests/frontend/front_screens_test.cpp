@@ -166,11 +166,11 @@ TEST_F(FrontScreensTest, AFailedSaveIsShownForFourSecondsAndItsRecordsWaitForThe
     const Game::CSinglePlay& side = h.Main().players[0];
     // Title, join, the first mode; drop every piece until GAME OVER stores the record.
     auto playOneGame = [&] {
-        for (int i = 0; i < 3 && side.state != Game::kSingleStatePlaying; ++i) h.Tap(0, kA);
-        ASSERT_EQ(side.state, Game::kSingleStatePlaying);
+        for (int i = 0; i < 3 && side.Flow().state != Game::kSingleStatePlaying; ++i) h.Tap(0, kA);
+        ASSERT_EQ(side.Flow().state, Game::kSingleStatePlaying);
         h.Keys().buttonDown[0][kDown] = true;
-        ASSERT_TRUE(h.RunUntil([&] { return side.state == Game::kSingleStateGameOver && side.stateFrames > 1; },
-                               20000));
+        ASSERT_TRUE(h.RunUntil(
+            [&] { return side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1; }, 20000));
         h.Keys().buttonDown[0][kDown] = false;
     };
     DrawInto(h);

@@ -85,14 +85,14 @@ std::vector<int16_t> CaptureMinuteOfPlay(Harness& h, Part part, int masterGainPe
     int pieces = 0, pieceFrame = 0;
     for (int frame = 0; frame < kMinuteFrames; ++frame) {
         for (bool& b : keys.buttonDown[0]) b = false;
-        if (side.state == Game::kSingleStatePlaying) {
+        if (side.Flow().state == Game::kSingleStatePlaying) {
             // Each new piece: a few taps sideways (-4..4 columns), one turn, then a
             // soft drop, so the pieces spread over the well instead of piling up.
-            if (side.play.phase == Game::kPhaseActive && !active) {
+            if (side.Play().phase == Game::kPhaseActive && !active) {
                 ++pieces;
                 pieceFrame = 0;
             }
-            active = side.play.phase == Game::kPhaseActive;
+            active = side.Play().phase == Game::kPhaseActive;
             const int t = pieceFrame++;
             const int shift = (pieces * 7) % 9 - 4;
             const int taps = std::abs(shift);

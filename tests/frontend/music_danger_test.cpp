@@ -9,6 +9,7 @@
 #include "game/engine/Play.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/rules/PlayTestAccess.h"
 
 using namespace FrontendTest;
 
@@ -25,7 +26,7 @@ protected:
     }
     // Runs until side `player` has a piece in play after READY and GO.
     static void RunPastReadyGo(Harness& h, int player) {
-        const Game::CPlay& play = h.Main().players[player].play;
+        const Game::CPlay& play = h.Main().players[player].Play();
         ASSERT_TRUE(h.RunUntil([&] { return play.previousPhase >= Game::kPhaseActive; }, 400));
     }
     // Twelve blocks in rows 2 to 5, enough for the danger warning. They sit away
@@ -45,7 +46,7 @@ TEST_F(FrontendMusicTest, MenuMusicFadesFastDuringReadyAndGoThenTheModeMusicStar
     EXPECT_EQ(h.VolumeOf("SND_MENU"), 192);
 
     h.Tap(0, kA);  // mode 1 starts at once
-    ASSERT_EQ(h.Main().players[0].play.previousPhase, Game::kPhaseReady);
+    ASSERT_EQ(h.Main().players[0].Play().previousPhase, Game::kPhaseReady);
     const int before = h.VolumeOf("SND_MENU");
     h.Frame();
     EXPECT_EQ(h.VolumeOf("SND_MENU"), before - 6);
@@ -62,17 +63,17 @@ TEST_F(FrontendMusicTest, TheMusicFadesSlowlyAheadOfASectionAndTheNextSectionBri
     h.Tap(0, kA);
     StartModeOne(h, 0);
     RunPastReadyGo(h, 0);
-    h.Main().players[0].play.level = 200;
+    Fields(h.Main().players[0]).play.level = 200;
     h.Frame();
     EXPECT_TRUE(h.IsPlaying("SND_M700"));
     EXPECT_EQ(h.VolumeOf("SND_M700"), 192);
-    h.Main().players[0].play.level = 285;
+    Fields(h.Main().players[0]).play.level = 285;
     h.Frame();
     EXPECT_EQ(h.VolumeOf("SND_M700"), 188);
     h.Frame();
     EXPECT_EQ(h.VolumeOf("SND_M700"), 184);
     // Row 0, column 3: the fourth music of the set, from the start at full volume.
-    h.Main().players[0].play.level = 300;
+    Fields(h.Main().players[0]).play.level = 300;
     h.Frame();
     EXPECT_FALSE(h.IsPlaying("SND_M000"));
     EXPECT_TRUE(h.IsPlaying("SND_M900"));
@@ -84,7 +85,7 @@ TEST_F(FrontendMusicTest, EachMusicRowFadesOnlyInsideItsLevelWindows) {
     h.Tap(0, kA);
     StartModeOne(h, 0);
     RunPastReadyGo(h, 0);
-    Game::CPlay& play = h.Main().players[0].play;
+    Game::CPlay& play = Fields(h.Main().players[0]).play;
     struct Case {
         int mode;  // modes 0, 1, 3 and 4 use music rows 0, 1, 2 and 3
         int level;
@@ -120,7 +121,7 @@ TEST_F(FrontendMusicTest, ModesOfOneMusicRowPlayTheSameMusicAndOtherRowsOther) {
     h.Tap(0, kA);
     StartModeOne(h, 0);
     RunPastReadyGo(h, 0);
-    Game::CPlay& play = h.Main().players[0].play;
+    Game::CPlay& play = Fields(h.Main().players[0]).play;
     // The music rows of modes 0..7; the rows differ at levels 300 and 700.
     const int rowOfMode[] = {0, 1, 1, 2, 3, 0, 1, 3};
     static_assert(sizeof(rowOfMode) / sizeof(rowOfMode[0]) == Game::kModeCount, "a row per mode");
@@ -164,8 +165,8 @@ TEST_F(FrontendMusicTest, TheSideWithTheHigherMusicOwnsItAndATieKeepsTheOwner) {
         {150, 150, 0, "SND_M500"},  // tie again: side 1 keeps it
     };
     for (const Case& c : cases) {
-        sides[0].play.level = c.level1;
-        sides[1].play.level = c.level2;
+        Fields(sides[0]).play.level = c.level1;
+        Fields(sides[1]).play.level = c.level2;
         h.Frame();
         EXPECT_EQ(h.Main().SinglePlay().MusicOwner(), c.owner) << c.level1 << " vs " << c.level2;
         EXPECT_TRUE(h.IsPlaying(c.music)) << c.music;
@@ -177,13 +178,13 @@ TEST_F(FrontendMusicTest, ASideAtGameOverRestoresTheVolumeWhileTheOtherFades) {
     h.Tap(0, kA);
     StartModeOne(h, 0);
     RunPastReadyGo(h, 0);
-    h.Main().players[0].play.level = 200;
+    Fields(h.Main().players[0]).play.level = 200;
     h.Frame();
-    h.Main().players[0].play.level = 290;
+    Fields(h.Main().players[0]).play.level = 290;
     h.Frames(3);
     ASSERT_EQ(h.VolumeOf("SND_M700"), 192 - 3 * 4);
-    h.Main().players[1].state = Game::kSingleStateGameOver;
-    h.Main().players[1].stateFrames = 2;
+    Fields(h.Main().players[1]).state = Game::kSingleStateGameOver;
+    Fields(h.Main().players[1]).stateFrames = 2;
     h.Frame();
     EXPECT_EQ(h.VolumeOf("SND_M700"), 192);
 }
@@ -193,7 +194,7 @@ TEST_F(FrontendMusicTest, DangerSoundsWhileMoreThanTenCellsFillTheTopRowsAndStop
     h.Tap(0, kA);
     StartModeOne(h, 0);
     RunPastReadyGo(h, 0);
-    Game::CWell& well = h.Main().players[0].well;
+    Game::CWell& well = Fields(h.Main().players[0]).well;
     FillTopRows(well);
     h.Frame();
     EXPECT_EQ(h.Main().SinglePlay().DangerSounding(), true);
@@ -215,7 +216,7 @@ TEST_F(FrontendMusicTest, TheDangerAlarmStopsWhenSinglePlayIsLeftAndReturnsWithI
         h.Tap(0, kA);
         StartModeOne(h, 0);
         RunPastReadyGo(h, 0);
-        FillTopRows(h.Main().players[0].well);
+        FillTopRows(Fields(h.Main().players[0]).well);
         h.Frame();
         ASSERT_TRUE(h.IsPlaying("SND_SE_DANGER")) << "key " << key;
         h.TapSystem(key);
@@ -240,7 +241,7 @@ TEST_F(FrontendMusicTest, DoublesPlaysTheMusicOfTheHigherLevel) {
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     h.Frames(2);
     EXPECT_TRUE(h.IsPlaying("SND_M000"));
-    h.Main().Doubles().play2.level = 210;
+    Fields(h.Main().Doubles()).play2.level = 210;
     h.Frame();
     EXPECT_TRUE(h.IsPlaying("SND_M700"));
     EXPECT_FALSE(h.IsPlaying("SND_M000"));

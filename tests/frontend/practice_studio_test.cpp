@@ -41,7 +41,8 @@ struct PracticeRun {
     // once side 1's GAME OVER has come and gone by two frames.
     bool TopOut() {
         h.Keys().buttonDown[0][kUp] = true;
-        const bool over = h.RunUntil([&] { return main.players[0].stateAtUpdate == Game::kSingleStateGameOver; }, 20000);
+        const bool over =
+            h.RunUntil([&] { return main.players[0].Flow().stateAtUpdate == Game::kSingleStateGameOver; }, 20000);
         h.Keys().buttonDown[0][kUp] = false;
         h.Frames(2);
         return over;
@@ -118,14 +119,14 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
 
     run.h.TapSystem(kSysKeyStudioTakeOver);
     EXPECT_FALSE(run.main.studio.IsActive(0));
-    EXPECT_TRUE(run.main.players[0].practice);
-    EXPECT_FALSE(run.main.players[0].replay.playing);
+    EXPECT_TRUE(run.main.players[0].Flow().practice);
+    EXPECT_FALSE(run.main.players[0].Replay().playing);
     // The piece answers the player's keys now: left moves it.
-    const int x = run.main.players[0].play.block.current.x;
+    const int x = run.main.players[0].Play().block.current.x;
     run.h.Keys().buttonDown[0][kLeft] = true;
     run.h.Frames(2);
     run.h.Keys().buttonDown[0][kLeft] = false;
-    EXPECT_LT(run.main.players[0].play.block.current.x, x);
+    EXPECT_LT(run.main.players[0].Play().block.current.x, x);
     KeepScreenshot(run.h.Surface(), "practice_taken_over");
 
     ASSERT_TRUE(run.TopOut());
@@ -139,26 +140,26 @@ TEST(PracticeStudioTest, TakeOverHandsTheSideToThePlayerAndStoresThePracticeGame
     Game::ReplayOutline outline;
     ASSERT_TRUE(sim.Outline(0, outline));
     EXPECT_TRUE(outline.ended);
-    EXPECT_EQ(sim.Game().score, run.main.players[0].score);
-    EXPECT_EQ(sim.Game().play.level, run.main.players[0].play.level);
+    EXPECT_EQ(sim.Game().Sheet().score, run.main.players[0].Sheet().score);
+    EXPECT_EQ(sim.Game().Play().level, run.main.players[0].Play().level);
     // Its first frames are the replay's.
     SaveArchive original;
     original.AppendItem(StudioTest::BotModeZeroGame().data(), Game::kReplayBytes);
     Game::CReplaySimulator straight(original);
     ASSERT_EQ(straight.RunTo(0, takeOver), takeOver);
     ASSERT_EQ(sim.RunTo(0, takeOver), takeOver);
-    EXPECT_EQ(std::memcmp(sim.Game().well.cells, straight.Game().well.cells, sizeof straight.Game().well.cells), 0);
-    EXPECT_EQ(sim.Game().score, straight.Game().score);
+    EXPECT_EQ(std::memcmp(sim.Game().Well().cells, straight.Game().Well().cells, sizeof straight.Game().Well().cells), 0);
+    EXPECT_EQ(sim.Game().Sheet().score, straight.Game().Sheet().score);
 
     // A second practice game goes before the first.
-    ASSERT_TRUE(run.h.RunUntil([&] { return run.main.players[0].state == Game::kSingleStatePressStart; }, 2000));
+    ASSERT_TRUE(run.h.RunUntil([&] { return run.main.players[0].Flow().state == Game::kSingleStatePressStart; }, 2000));
     run.h.TapSystem(6);
     run.h.Keys().buttonDown[0][kA] = true;
     run.h.Frame();
     run.h.Keys().buttonDown[0][kA] = false;
     ASSERT_TRUE(run.main.studio.IsActive(0));
     run.h.TapSystem(kSysKeyStudioTakeOver);
-    ASSERT_TRUE(run.main.players[0].practice);
+    ASSERT_TRUE(run.main.players[0].Flow().practice);
     ASSERT_TRUE(run.TopOut());
     SaveArchive both;
     ASSERT_TRUE(both.ReadFile(run.main.practice.File().c_str()));

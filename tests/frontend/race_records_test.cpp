@@ -27,7 +27,7 @@ namespace {
 // Holds side 1's buttons as the spinning bot asks, for one frame.
 void LiveFrame(Harness& h, StudioTest::SpinningBot& bot) {
     const Game::CSinglePlay& side = h.Main().players[0];
-    const std::string token = bot.Next(side.play, side.well);
+    const std::string token = bot.Next(side.Play(), side.Well());
     bool* down = h.Keys().buttonDown[0];
     for (int b = 0; b < 7; ++b) down[b] = false;
     for (char c : token) {
@@ -53,7 +53,7 @@ std::vector<uint8_t> PlayLiveGame(Harness& h, const std::function<void()>& eachF
     StudioTest::SpinningBot bot;
     const Game::CSinglePlay& side = h.Main().players[0];
     const int itemsBefore = static_cast<SaveArchive*>(h.Main().saveArchive)->count;
-    for (int i = 0; i < 60000 && !(side.state == Game::kSingleStateGameOver && side.stateFrames > 1); ++i) {
+    for (int i = 0; i < 60000 && !(side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1); ++i) {
         LiveFrame(h, bot);
         eachFrame();
     }
@@ -79,14 +79,14 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
         ASSERT_TRUE(main.saveArchive->AppendItem(best.data(), Game::kReplayBytes));
         main.raceBest = raced;
         StartModeZeroHoldingC(h);
-        ASSERT_EQ(main.players[0].state, Game::kSingleStatePlaying);
+        ASSERT_EQ(main.players[0].Flow().state, Game::kSingleStatePlaying);
         EXPECT_EQ(main.SinglePlay().Race().running, raced);
         if (!raced) {
-            EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+            EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart);
             records[1] = PlayLiveGame(h);
             continue;
         }
-        EXPECT_TRUE(main.players[1].replay.playing);
+        EXPECT_TRUE(main.players[1].Replay().playing);
         EXPECT_EQ(main.Layout(), 2) << "both sides are shown";
 
         std::vector<int> splitSections;
@@ -95,7 +95,8 @@ TEST(RaceTest, SplitsAreTheSectionTimeDifferencesAndTheLiveRecordIsTheSameAsAlon
             if (main.SinglePlay().Race().splitFrames == Game::kRaceSplitFrames - 1) {
                 const int s = main.SinglePlay().Race().splitSection;
                 splitSections.push_back(s);
-                EXPECT_EQ(main.SinglePlay().Race().split, live.sectionTime[s] - replayed.sectionTime[s]) << "section " << s;
+                EXPECT_EQ(main.SinglePlay().Race().split, live.Sheet().sectionTime[s] - replayed.sectionTime[s])
+                    << "section " << s;
                 if (s == 1) KeepScreenshot(h.Surface(), "race_split");
             }
         });
@@ -121,12 +122,12 @@ TEST(RaceTest, TheRacedReplayEndsWithTheLiveGame) {
     // Every piece dropped at once in the middle: the live game tops out long before the replay ends.
     const Game::CSinglePlay& live = main.players[0];
     h.Keys().buttonDown[0][kUp] = true;
-    EXPECT_TRUE(h.RunUntil([&] { return live.state == Game::kSingleStateGameOver; }, 20000));
+    EXPECT_TRUE(h.RunUntil([&] { return live.Flow().state == Game::kSingleStateGameOver; }, 20000));
     h.Keys().buttonDown[0][kUp] = false;
     h.Frame();
     EXPECT_FALSE(main.SinglePlay().Race().running);
-    EXPECT_FALSE(main.players[1].replay.playing) << "the raced replay stops with the live game";
-    EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+    EXPECT_FALSE(main.players[1].Replay().playing) << "the raced replay stops with the live game";
+    EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart);
 }
 
 // The bot's mode-0 game with every button let go from frame cut on: the same game
@@ -148,7 +149,8 @@ std::vector<uint8_t> GameGivenUpAt(const std::vector<uint8_t>& game, int cut) {
     Game::ReplayOutline outline;
     EXPECT_TRUE(sim.Outline(0, outline));
     const Game::CSinglePlay& g = sim.Game();
-    Game::SetReplayResults(record.data(), g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+    Game::SetReplayResults(record.data(), g.Sheet().playTime, g.Play().level, g.Sheet().rollFrames, g.Sheet().score,
+                           g.Sheet().grade);
     return record;
 }
 
@@ -197,7 +199,7 @@ TEST(RaceTest, AgainstTheGoldEachSplitIsTheLiveTimeLessTheSectionsFastestStoredT
             const int s = race.splitSection;
             splitSections.push_back(s);
             const int against = raceBest == Game::kRaceGoldSplits ? gold[s] : outlines[0].sectionTime[s];
-            EXPECT_EQ(race.split, main.players[0].sectionTime[s] - against) << "section " << s;
+            EXPECT_EQ(race.split, main.players[0].Sheet().sectionTime[s] - against) << "section " << s;
             if (s == 1 && raceBest == Game::kRaceGoldSplits) KeepScreenshot(h.Surface(), "race_gold_split");
         });
         EXPECT_EQ(splitSections, (std::vector<int>{0, 1, 2}));
@@ -217,16 +219,17 @@ TEST(RaceTest, PlayerTwoCannotJoinWhileTheRaceRunsAndCanOnceItIsOver) {
     ASSERT_TRUE(main.SinglePlay().Race().running);
     bool tried = false;
     PlayLiveGame(h, [&] {
-        if (tried || !main.SinglePlay().Race().running || main.players[1].state != Game::kSingleStatePressStart) return;
+        if (tried || !main.SinglePlay().Race().running) return;
+        if (main.players[1].Flow().state != Game::kSingleStatePressStart) return;
         tried = true;
         h.Tap(1, kA);
-        EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart) << "player 2 cannot join";
+        EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart) << "player 2 cannot join";
     });
     EXPECT_TRUE(tried);
     h.RunUntil([&] { return !main.SinglePlay().Race().running; }, 400);
     ASSERT_FALSE(main.SinglePlay().Race().running);
     h.Tap(1, kA);
-    EXPECT_EQ(main.players[1].state, Game::kSingleStateModeMenu) << "after the race player 2 joins as ever";
+    EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStateModeMenu) << "after the race player 2 joins as ever";
 }
 
 TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
@@ -237,10 +240,10 @@ TEST(RaceTest, WithNoStoredReplayOfTheModeTheGameStartsAloneAndSaysSo) {
     ASSERT_TRUE(main.saveArchive->AppendItem(StudioTest::ToppedOutGame().data(), Game::kReplayBytes));
     main.raceBest = true;
     StartModeZeroHoldingC(h);
-    EXPECT_EQ(main.players[0].state, Game::kSingleStatePlaying);
-    EXPECT_TRUE(main.players[0].replay.recording);
+    EXPECT_EQ(main.players[0].Flow().state, Game::kSingleStatePlaying);
+    EXPECT_TRUE(main.players[0].Replay().recording);
     EXPECT_FALSE(main.SinglePlay().Race().running);
-    EXPECT_EQ(main.players[1].state, Game::kSingleStatePressStart);
+    EXPECT_EQ(main.players[1].Flow().state, Game::kSingleStatePressStart);
     ASSERT_NE(main.SinglePlay().Race().notice, nullptr);
     EXPECT_STREQ(main.SinglePlay().Race().notice, "NO STORED REPLAY OF THIS MODE");
     h.Frames(30);
@@ -332,8 +335,8 @@ TEST(RecordsTest, EachModesLineIsItsBestBySortOrderDamagedItemsAreSkippedAndALin
     ASSERT_EQ(main.Records().Cursor(), 3);
     h.Tap(0, kA);
     EXPECT_EQ(main.State(), Game::kMainSinglePlay);
-    ASSERT_TRUE(main.players[0].replay.playing);
-    EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].replay.data) + 40, "BEST3");
+    ASSERT_TRUE(main.players[0].Replay().playing);
+    EXPECT_STREQ(reinterpret_cast<const char*>(main.players[0].Replay().data) + 40, "BEST3");
     EXPECT_TRUE(main.studio.IsActive(0)) << "under the studio's control like a replay from the demo-file menu";
 
     // An empty mode's line plays nothing; R leaves the screen again.
@@ -397,11 +400,11 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
     h.TapSystem(6);
     h.Tap(0, kB);  // line 0 on side 2
     ASSERT_EQ(main.State(), Game::kMainSinglePlay);
-    ASSERT_TRUE(main.players[1].replay.playing);
+    ASSERT_TRUE(main.players[1].Replay().playing);
     EXPECT_GE(main.SideX(1), 0) << "the layout shows the side that plays";
     EXPECT_FALSE(main.studio.HintShown()) << "without hints the studio's line waits for a studio key";
     EXPECT_EQ(main.FrameRateLineY(), 0);
-    EXPECT_TRUE(h.RunUntil([&] { return main.players[1].state == Game::kSingleStatePressStart; }, 60000));
+    EXPECT_TRUE(h.RunUntil([&] { return main.players[1].Flow().state == Game::kSingleStatePressStart; }, 60000));
     h.Frame();
     EXPECT_EQ(main.Layout(), 0) << "the player's layout is back once the replay has ended";
 
@@ -409,7 +412,7 @@ TEST(ShowWhatPlays, BShowsSideTwoUntilItsReplayEndsAndTheRecordsListTheMenusMode
     main.hints = true;
     h.TapSystem(6);
     h.Tap(0, kA);
-    ASSERT_TRUE(main.players[0].replay.playing);
+    ASSERT_TRUE(main.players[0].Replay().playing);
     EXPECT_TRUE(main.studio.HintShown());
     EXPECT_GT(main.FrameRateLineY(), 8) << "below the hint line and the timeline";
     KeepScreenshot(h.Surface(), "replay_with_hints");

@@ -59,17 +59,17 @@ GameResult PlayUntilGameOver(Harness& h, bool pressKeys) {
         [&] {
             for (bool& b : keys.buttonDown[0]) b = false;
             if (pressKeys) keys.buttonDown[0][pattern[(frame++ / 3) % 9]] = true;
-            if (side.state == Game::kSingleStateEnding && result.toppedOutCells.empty()) {
-                result.toppedOutCells.assign(&side.well.cells[0][0], &side.well.cells[0][0] + 22 * 16);
+            if (side.Flow().state == Game::kSingleStateEnding && result.toppedOutCells.empty()) {
+                result.toppedOutCells.assign(&side.Well().cells[0][0], &side.Well().cells[0][0] + 22 * 16);
             }
-            return side.state == Game::kSingleStateGameOver && side.stateFrames > 1;
+            return side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1;
         },
         40000);
     for (bool& b : keys.buttonDown[0]) b = false;
     EXPECT_TRUE(over);
-    result.score = side.score;
-    result.level = side.play.level;
-    result.playTime = side.playTime;
+    result.score = side.Sheet().score;
+    result.level = side.Play().level;
+    result.playTime = side.Sheet().playTime;
     return result;
 }
 
@@ -83,8 +83,8 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     h.Tap(0, kA);
     h.Tap(0, kA);
     h.Tap(0, kA);
-    ASSERT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying);
-    ASSERT_TRUE(h.Main().players[0].replay.recording);
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying);
+    ASSERT_TRUE(h.Main().players[0].Replay().recording);
     const GameResult recorded = PlayUntilGameOver(h, true);
     ASSERT_GT(recorded.level, 0);
     ASSERT_FALSE(recorded.toppedOutCells.empty());
@@ -112,7 +112,7 @@ TEST(FrontendReplayTest, ARecordedGameIsListedSortedPlayedBackIdenticallyAndDele
     // A on line 0 plays it back on side 1 at once, with no keys from the player.
     h.Tap(0, kA);
     ASSERT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    ASSERT_TRUE(h.Main().players[0].replay.playing);
+    ASSERT_TRUE(h.Main().players[0].Replay().playing);
     const GameResult replayed = PlayUntilGameOver(h, false);
     EXPECT_EQ(replayed.score, recorded.score);
     EXPECT_EQ(replayed.level, recorded.level);
@@ -243,8 +243,8 @@ TEST(FrontendReplayTest, AAndBPressedTogetherPlayTheSameReplayOnBothSides) {
     h.Frame();
     h.Keys().buttonDown[0][kA] = h.Keys().buttonDown[0][kB] = false;
     EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    EXPECT_TRUE(h.Main().players[0].replay.playing);
-    EXPECT_TRUE(h.Main().players[1].replay.playing);
+    EXPECT_TRUE(h.Main().players[0].Replay().playing);
+    EXPECT_TRUE(h.Main().players[1].Replay().playing);
 }
 
 TEST(FrontendReplayTest, AHeldKeyStepsOnceThenAfterTwentyFramesEveryThirdFrame) {

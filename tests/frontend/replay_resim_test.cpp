@@ -12,6 +12,7 @@
 #include "save/SaveArchive.h"
 #include "save/SingleReplay.h"
 #include "tests/frontend/StudioRecords.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 
@@ -24,17 +25,19 @@ struct GameState {
 };
 
 GameState StateOf(const Game::CSinglePlay& g) {
+    const Game::SinglePlayFields& f = Fields(g);
     GameState s{test::Capture(g), {}};
     auto add = [&s](const int* v, int n) { s.numbers.insert(s.numbers.end(), v, v + n); };
-    add(g.sectionTime, 10);
-    add(g.medalLevel, 6);
-    add(g.medalFlash, 6);
-    add(g.clearsBySize, 4);
-    add(g.input->counters, Game::kInputCount);
-    const int more[] = {g.stateAtUpdate, g.stateFrames, g.subTimer, g.rollFrames, g.grade, g.gradePoints,
-                        g.internalGrade, g.gradeFlags, g.nextPiece, g.blinkCounter, g.allClearTimer,
+    add(f.sectionTime, 10);
+    add(f.medalLevel, 6);
+    add(f.medalFlash, 6);
+    add(f.clearsBySize, 4);
+    add(f.input->counters, Game::kInputCount);
+    const int more[] = {f.stateAtUpdate, f.stateFrames, f.subTimer, f.rollFrames, f.grade, f.gradePoints,
+                        f.internalGrade, f.gradeFlags, f.nextPiece, f.blinkCounter, f.allClearTimer,
                         // The score gain is only shown (and only meaningful) while its countdown runs.
-                        g.lastGainTimer > 0 ? g.lastGain : 0, g.lastGainTimer, g.wipeTimer, g.play.clearState, g.play.previousLevel};
+                        f.lastGainTimer > 0 ? f.lastGain : 0, f.lastGainTimer, f.wipeTimer, f.play.clearState,
+                        f.play.previousLevel};
     add(more, sizeof(more) / sizeof(more[0]));
     return s;
 }
@@ -64,8 +67,8 @@ struct Landmarks {
 class FindLandmarks : public Game::IReplayFrameObserver {
 public:
     void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
-        if (!marks.lineClear && game.play.previousPhase == Game::kPhaseLineClear) marks.lineClear = frame + 1;
-        if (!marks.roll && game.play.clearState == Game::kClearInRoll) marks.roll = frame;
+        if (!marks.lineClear && game.Play().previousPhase == Game::kPhaseLineClear) marks.lineClear = frame + 1;
+        if (!marks.roll && game.Play().clearState == Game::kClearInRoll) marks.roll = frame;
     }
     Landmarks marks;
 };
@@ -133,8 +136,8 @@ TEST_F(ResimTest, TheOutlineHoldsTheEndTheSectionStartsAndTheSectionTimes) {
         int gameOver = 0;
         void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
             if (frame == 0) return;
-            sections.push_back(game.play.level / 100);
-            if (!gameOver && game.stateAtUpdate == Game::kSingleStateGameOver) gameOver = frame;
+            sections.push_back(game.Play().level / 100);
+            if (!gameOver && game.Flow().stateAtUpdate == Game::kSingleStateGameOver) gameOver = frame;
         }
     } watch;
     sim.RunTo(0, Game::kMaxReplayFrames, &watch);
@@ -152,9 +155,9 @@ TEST_F(ResimTest, ARunIsSilentAndLeavesTheProgramWideCountersAlone) {
     CSoundEffectInterface sound;
     Game::CSinglePlay game;
     game.Init(&input, nullptr, nullptr, nullptr, &sound, nullptr, nullptr, &archive);
-    game.run->frameCounter = 1234;
+    Fields(game).run->frameCounter = 1234;
     input.counters[Game::kInputA] = 9;
-    game.blinkCounter = 40;
+    Fields(game).blinkCounter = 40;
 
     Game::ReplayStart start = Game::CaptureReplayStart(game, 0);
     EXPECT_EQ(start.counters[Game::kInputA], 9);
@@ -163,8 +166,8 @@ TEST_F(ResimTest, ARunIsSilentAndLeavesTheProgramWideCountersAlone) {
     start.blinkCounter = 0;
     ASSERT_EQ(Game::ResimulateReplay(game, start, 3000, nullptr), 3000);
     EXPECT_EQ(sound.Count(), 0) << "no sound of the re-run frames is left queued";
-    EXPECT_EQ(game.sound, &sound);
-    EXPECT_EQ(game.run->frameCounter.load(), 1234);
+    EXPECT_EQ(Fields(game).sound, &sound);
+    EXPECT_EQ(Fields(game).run->frameCounter.load(), 1234);
 
     // The start's counters are what the run began with: the same as a game whose
     // input held them when it started the record.
@@ -184,9 +187,9 @@ TEST_F(ResimTest, ARunStopsAtTheEndAndARecordThatCannotStartChangesNothing) {
     Game::ReplayOutline outline;
     ASSERT_TRUE(sim.Outline(2, outline));
     EXPECT_EQ(sim.RunTo(2, outline.endFrame + 500), outline.endFrame);
-    EXPECT_EQ(sim.Game().stateAtUpdate, Game::kSingleStateGameOver);
+    EXPECT_EQ(sim.Game().Flow().stateAtUpdate, Game::kSingleStateGameOver);
     EXPECT_EQ(sim.RunTo(2, 0), 0);
-    EXPECT_EQ(sim.Game().state, Game::kSingleStatePlaying);
+    EXPECT_EQ(sim.Game().Flow().state, Game::kSingleStatePlaying);
 
     sim.RunTo(0, 700);
     const GameState before = StateOf(sim.Game());

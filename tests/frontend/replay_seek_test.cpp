@@ -54,11 +54,11 @@ std::vector<int> FramesOfInterest(ISaveArchive& archive, int record) {
         int lineClear = 0, roll = 0, medal = 0, levelStop = 0;
         void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
             // Held at a level stop: x99, where only a line clear goes on.
-            if (!levelStop && game.play.level % 100 == 99) levelStop = frame + 60;
-            if (!lineClear && game.play.previousPhase == Game::kPhaseLineClear) lineClear = frame + 2;
-            if (!roll && game.play.clearState == Game::kClearInRoll) roll = frame;
+            if (!levelStop && game.Play().level % 100 == 99) levelStop = frame + 60;
+            if (!lineClear && game.Play().previousPhase == Game::kPhaseLineClear) lineClear = frame + 2;
+            if (!roll && game.Play().clearState == Game::kClearInRoll) roll = frame;
             bool flashing = false;
-            for (int f : game.medalFlash) flashing = flashing || (f & 0xff) != 0;
+            for (int f : game.Display().medalFlash) flashing = flashing || (f & 0xff) != 0;
             if (!medal && flashing) medal = frame;
         }
     } find;
@@ -116,7 +116,7 @@ TEST_P(SeekTest, TheSeekedPictureIsTheStraightPicture) {
     main.UpdateSound();
     main.Draw();
     h.Keys().buttonDown[0][kDown] = false;
-    ASSERT_TRUE(main.players[0].replay.playing);
+    ASSERT_TRUE(main.players[0].Replay().playing);
     ASSERT_GT(started.start.counters[Game::kInputDown], 0);
 
     const std::vector<int> frames = FramesOfInterest(*main.saveArchive, n);

@@ -111,10 +111,10 @@ TEST(ReplayStudioTest, AReplayIsPlainUntilAStudioKeyShowsTheTimelineAboveThePlay
     // Through GAME OVER the side stays under control; back at press start it is let go.
     const int end = run.Session().outline.endFrame;
     run.h.RunUntil([&] { return !run.main.studio.IsActive(0); }, end);
-    EXPECT_TRUE(run.main.studio.IsActive(0) || run.main.players[0].state == Game::kSingleStatePressStart);
+    EXPECT_TRUE(run.main.studio.IsActive(0) || run.main.players[0].Flow().state == Game::kSingleStatePressStart);
     run.h.RunUntil([&] { return !run.main.studio.IsActive(0); }, 400);
     EXPECT_FALSE(run.main.studio.IsActive(0));
-    EXPECT_EQ(run.main.players[0].state, Game::kSingleStatePressStart);
+    EXPECT_EQ(run.main.players[0].Flow().state, Game::kSingleStatePressStart);
     run.h.Frame();
     const Picture after = PixelsOf(run.h.Surface());
     int bandAfter = 0;
@@ -128,7 +128,7 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
     struct FindMedal : Game::IReplayFrameObserver {
         int frame = 0;
         void OnReplayFrame(int f, Game::CSinglePlay& game) override {
-            for (int flash : game.medalFlash) {
+            for (int flash : game.Display().medalFlash) {
                 if (!frame && (flash & 0xff) != 0) frame = f;
             }
         }
@@ -146,19 +146,19 @@ TEST(ReplayStudioTest, PauseHoldsThePictureAndThePlayTimeAndAHeldSideStaysPutBes
         run.Tap(kSysKeyStudioPause);
         ASSERT_TRUE(run.Session().paused);
         const int frame = run.Session().frame;
-        const int playTime = run.main.players[0].playTime;
+        const int playTime = run.main.players[0].Sheet().playTime;
         const Picture paused = PixelsOf(run.h.Surface());
         int flashing[6];
-        std::memcpy(flashing, run.main.players[0].medalFlash, sizeof(flashing));
+        std::memcpy(flashing, run.main.players[0].Display().medalFlash, sizeof(flashing));
         ASSERT_TRUE(flashing[0] || flashing[1] || flashing[2] || flashing[3] || flashing[4] || flashing[5]);
         if (liveBeside) run.h.Tap(1, kDown);
         run.h.Frames(90);
         EXPECT_EQ(run.Session().frame, frame);
-        EXPECT_EQ(run.main.players[0].playTime, playTime);
+        EXPECT_EQ(run.main.players[0].Sheet().playTime, playTime);
         // Alone, the whole frame stays as it was; beside a live side the frame is
         // drawn anew (the moving background with it) and the held side's medal
         // flash does not run on.
-        EXPECT_EQ(std::memcmp(run.main.players[0].medalFlash, flashing, sizeof(flashing)), 0);
+        EXPECT_EQ(std::memcmp(run.main.players[0].Display().medalFlash, flashing, sizeof(flashing)), 0);
         const int differing = DifferingPixels(paused, PixelsOf(run.h.Surface()));
         if (liveBeside) {
             EXPECT_GT(differing, 0) << "the live side still moves";

@@ -209,8 +209,8 @@ TEST_F(FrontendScreenshotTest, EndRoll) {
     h.Tap(0, kA);  // the mode with grades: level menu
     h.Tap(0, kUp);  // its last entry, 999: straight into the roll
     h.Tap(0, kA);
-    ASSERT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().players[0].rollTimer >= 260; }, 2000));
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Main().players[0].Flow().rollTimer >= 260; }, 2000));
     ExpectScreenshot(h, "end_roll");
 }
 

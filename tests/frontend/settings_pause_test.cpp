@@ -39,7 +39,7 @@ void StartModeOne(Harness& h) {
     h.Tap(0, kA);  // leave the title
     h.Tap(0, kA);  // join
     h.Tap(0, kA);  // mode 1 starts at once
-    ASSERT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying);
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying);
 }
 
 void TypeName(Harness& h, const std::string& name) {
@@ -67,25 +67,25 @@ std::vector<uint8_t> PlayAndStore(Harness& h, int pauseAt, int pauseFrames) {
     const int resumeAt = pauseAt + pauseFrames;
     const bool over = h.RunUntil(
         [&] {
-            if (side.state != lastState || side.stateFrames != lastStateFrames) ++updates;
-            lastState = side.state;
-            lastStateFrames = side.stateFrames;
+            if (side.Flow().state != lastState || side.Flow().stateFrames != lastStateFrames) ++updates;
+            lastState = side.Flow().state;
+            lastStateFrames = side.Flow().stateFrames;
             ++frames;
             bool& pause = keys.systemDown[kSysKeyStudioPause];
             pause = pauseAt > 0 && (frames == pauseAt || frames == resumeAt);
             if (pauseAt > 0 && frames == pauseAt + 2) {
                 EXPECT_TRUE(h.Main().paused);
-                heldPlayTime = side.playTime;
+                heldPlayTime = side.Sheet().playTime;
             }
             if (pauseAt > 0 && frames == resumeAt - 1) {
-                EXPECT_EQ(side.playTime, heldPlayTime) << "the clock stands while paused";
+                EXPECT_EQ(side.Sheet().playTime, heldPlayTime) << "the clock stands while paused";
             }
             if (pauseAt > 0 && frames == resumeAt + 2) {
                 EXPECT_FALSE(h.Main().paused);
             }
             for (bool& b : keys.buttonDown[0]) b = false;
             keys.buttonDown[0][pattern[(updates / 4) % 10]] = true;
-            return side.state == Game::kSingleStateGameOver && side.stateFrames > 1;
+            return side.Flow().state == Game::kSingleStateGameOver && side.Flow().stateFrames > 1;
         },
         40000);
     for (bool& b : keys.buttonDown[0]) b = false;
@@ -120,7 +120,7 @@ TEST(SettingsInTheGame, ASettingsFileThatCannotBeWrittenIsSaidOnScreenAndTheRunK
     const std::vector<uint16_t> before = PixelsOf(h.Surface());
     TypeName(h, "kim");
     EXPECT_TRUE(h.Main().Settings().SaveFailed());
-    EXPECT_STREQ(h.Main().players[0].playerName, "KIM");
+    EXPECT_STREQ(h.Main().players[0].Flow().playerName, "KIM");
     const std::vector<uint16_t> after = PixelsOf(h.Surface());
     // The notice's line (rows 9..14) is all that tells the two title pictures apart
     // (the title's glow grows with its frames, so compare the notice's rows only).
@@ -187,15 +187,15 @@ TEST(SettingsInTheGame, MenusOverAGameInProgressSayThatItWaitsAndGoBackToIt) {
     StartModeOne(h);
     h.Frames(30);
     for (int key : {6, 7, kF10}) {
-        const int playTime = h.Main().players[0].playTime;
+        const int playTime = h.Main().players[0].Sheet().playTime;
         h.TapSystem(key);
         EXPECT_NE(h.Main().State(), Game::kMainSinglePlay) << "F" << key;
         EXPECT_GT(h.Main().gameWaitsFrames, 0) << "F" << key;
         h.Frames(20);
         h.TapSystem(key);
         EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay) << "F" << key;
-        EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePlaying) << "F" << key;
-        EXPECT_LE(h.Main().players[0].playTime - playTime, 4) << "the game waited under F" << key;
+        EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePlaying) << "F" << key;
+        EXPECT_LE(h.Main().players[0].Sheet().playTime - playTime, 4) << "the game waited under F" << key;
         h.Frames(130);
     }
     // Over no game at all the menus say nothing of the kind.

@@ -15,6 +15,7 @@
 #include "save/ISaveArchive.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/rules/PlayTestAccess.h"
 #include "tests/support/FileBytes.h"
 
 using FrontendTest::Harness;
@@ -33,10 +34,10 @@ TEST_F(FrontendStateTest, AButtonLeavesTheTitleWithoutJoiningAndTheNextPressJoin
     EXPECT_EQ(h.Main().State(), Game::kMainTitle);
     h.Tap(0, kA);
     EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePressStart);
     h.Tap(0, kA);
-    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
-    EXPECT_EQ(h.Main().players[1].state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStateModeMenu);
+    EXPECT_EQ(h.Main().players[1].Flow().state, Game::kSingleStatePressStart);
 }
 
 TEST_F(FrontendStateTest, EscapeReturnsToTheTitleAndQuitsOnlyFromThere) {
@@ -79,7 +80,7 @@ TEST_F(FrontendStateTest, F8CyclesTheLayoutsExceptOnTheMenuScreens) {
     for (const Step& s : cycle) {
         h.TapSystem(8);
         EXPECT_EQ(h.Main().Layout(), s.layout);
-        EXPECT_EQ(h.Main().players[0].showSectionPanel, s.sectionPanel);
+        EXPECT_EQ(h.Main().players[0].Display().showSectionPanel, s.sectionPanel);
         EXPECT_EQ(static_cast<SDL_Stub::CBackGround*>(h.Main().background)->layout, s.backgroundLayout);
     }
     h.TapSystem(7);
@@ -96,15 +97,15 @@ TEST_F(FrontendStateTest, F11ResetsSideOneIntoSinglePlayAndF12ResetsSideTwo) {
     h.Tap(0, kA);
     h.Tap(0, kA);
     h.Tap(1, kA);
-    ASSERT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
-    ASSERT_EQ(h.Main().players[1].state, Game::kSingleStateModeMenu);
+    ASSERT_EQ(h.Main().players[0].Flow().state, Game::kSingleStateModeMenu);
+    ASSERT_EQ(h.Main().players[1].Flow().state, Game::kSingleStateModeMenu);
     h.TapSystem(12);
-    EXPECT_EQ(h.Main().players[1].state, Game::kSingleStatePressStart);
-    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStateModeMenu);
+    EXPECT_EQ(h.Main().players[1].Flow().state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStateModeMenu);
     h.TapSystem(7);
     h.TapSystem(11);
     EXPECT_EQ(h.Main().State(), Game::kMainSinglePlay);
-    EXPECT_EQ(h.Main().players[0].state, Game::kSingleStatePressStart);
+    EXPECT_EQ(h.Main().players[0].Flow().state, Game::kSingleStatePressStart);
 }
 
 TEST_F(FrontendStateTest, HoldingF1OrF2RunsThatSideNinetyNineUpdatesAFrame) {
@@ -114,12 +115,12 @@ TEST_F(FrontendStateTest, HoldingF1OrF2RunsThatSideNinetyNineUpdatesAFrame) {
     h.Tap(1, kA);
     Game::CSinglePlay* sides = h.Main().players;
     for (int held = 0; held < 2; ++held) {
-        const int before[2] = {sides[0].stateFrames, sides[1].stateFrames};
+        const int before[2] = {sides[0].Flow().stateFrames, sides[1].Flow().stateFrames};
         h.Keys().systemDown[kSysKeyF1 + held] = true;
         h.Frame();
         h.Keys().systemDown[kSysKeyF1 + held] = false;
-        EXPECT_EQ(sides[held].stateFrames - before[held], Game::kFastForwardUpdates);
-        EXPECT_EQ(sides[1 - held].stateFrames - before[1 - held], 1);
+        EXPECT_EQ(sides[held].Flow().stateFrames - before[held], Game::kFastForwardUpdates);
+        EXPECT_EQ(Fields(sides[1 - held]).stateFrames - before[1 - held], 1);
     }
 }
 
@@ -151,13 +152,13 @@ TEST_F(FrontendStateTest, DoublesStartsFromTheModeMenuAndReturnsToSinglePlayAfte
     EXPECT_EQ(h.Main().State(), Game::kMainDoublesLeadIn);
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainDoubles; }, 40));
     EXPECT_EQ(h.Main().FramesInState(), 1);
-    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStatePlaying);
+    EXPECT_EQ(Fields(h.Main().Doubles()).state, Game::kDoublesStatePlaying);
     // Both players hold down: the stacks grow in the shared well until one tops out.
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = true;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Main().Doubles().state == Game::kDoublesStateEndPause; }, 40000));
+    ASSERT_TRUE(h.RunUntil([&] { return Fields(h.Main().Doubles()).state == Game::kDoublesStateEndPause; }, 40000));
     h.Keys().buttonDown[0][kDown] = h.Keys().buttonDown[1][kDown] = false;
     ASSERT_TRUE(h.RunUntil([&] { return h.Main().State() == Game::kMainSinglePlay; }, 600));
-    EXPECT_EQ(h.Main().Doubles().state, Game::kDoublesStateIdle);
+    EXPECT_EQ(Fields(h.Main().Doubles()).state, Game::kDoublesStateIdle);
 }
 
 TEST_F(FrontendStateTest, MovieFramesEndAfterTwoSecondsWithoutAPlayer) {
@@ -232,10 +233,11 @@ TEST_F(FrontendStateTest, TwoRunsInOneProcessDoNotSeeEachOther) {
         h.Tap(0, kA);  // join: mode menu
         h.Tap(0, kA);  // mode 1 starts at once
         h.Frames(10);
-        return h.Main().players[0].nextQueue.sequence[0] * 8 + h.Main().players[0].nextQueue.sequence[1];
+        const Game::CNextBlock& queue = h.Main().players[0].Queue();
+        return queue.sequence[0] * 8 + queue.sequence[1];
     };
     const int dealtA = startGame(a);
-    EXPECT_EQ(a.Main().players[0].state, Game::kSingleStatePlaying);
+    EXPECT_EQ(a.Main().players[0].Flow().state, Game::kSingleStatePlaying);
     uint32_t after[4];
     b.Main().run.random.Get(after);
     EXPECT_TRUE(std::equal(after, after + 4, streamB)) << "a game in one run draws nothing from the other's stream";

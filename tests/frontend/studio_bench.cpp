@@ -40,7 +40,7 @@ const std::vector<uint8_t>& LongGame() {
         rig.StartFromMenus(1, 0);
         LazyBot bot;
         std::vector<test::FrameState> frames;
-        test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); }, 400000);
+        test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); }, 400000);
         std::vector<uint8_t> bytes(Game::kReplayBytes);
         int length = Game::kReplayBytes;
         if (!rig.archive.GetItem(rig.archive.count - 1, bytes.data(), length)) bytes.clear();

@@ -39,6 +39,7 @@
 #include "game/engine/Well.h"
 #include "game/engine/ModeTiming.h"
 #include "game/rules/SinglePlay.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace test {
 
@@ -71,8 +72,8 @@ struct PlannerStyle {
 inline std::vector<int> UpcomingPieces(const Game::CSinglePlay& game, int count) {
     std::vector<int> pieces;
     if (count <= 0) return pieces;
-    pieces.push_back(game.nextPiece);
-    const Game::CNextBlock& q = game.nextQueue;
+    pieces.push_back(Fields(game).nextPiece);
+    const Game::CNextBlock& q = game.Queue();
     Game::CRandomGenerator generator = q.generator;
     Game::RandomState& stream = *q.generator.source;
     const Game::RandomState saved = stream;
@@ -118,8 +119,8 @@ public:
 
     // The same, read from a single-play game: its cycle, input and queue.
     std::string Next(const Game::CSinglePlay& game) {
-        return Next(game.play, *game.input,
-                    Planning(game.play) ? UpcomingPieces(game, 1 + style.lookAhead) : std::vector<int>{});
+        return Next(game.Play(), *Fields(game).input,
+                    Planning(game.Play()) ? UpcomingPieces(game, 1 + style.lookAhead) : std::vector<int>{});
     }
 
     // Whether the next piece is planned on this frame: the first frame of the

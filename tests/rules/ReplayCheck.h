@@ -32,18 +32,18 @@ inline FrameState Capture(const Game::CSinglePlay& g) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
-    mix(g.well.cells, sizeof(g.well.cells));
-    mix(g.well.cellTimers, sizeof(g.well.cellTimers));
-    return {h, g.play.block.current, g.play.level, g.score, g.play.phase, g.state, g.playTime,
-            g.rollTimer};
+    mix(g.Well().cells, sizeof(g.Well().cells));
+    mix(g.Well().cellTimers, sizeof(g.Well().cellTimers));
+    return {h, g.Play().block.current, g.Play().level, g.Sheet().score, g.Play().phase, g.Flow().state,
+            g.Sheet().playTime, g.Flow().rollTimer};
 }
 
 // Frames of one game: from the frame after the start up to and including
 // the first frame of GAME OVER.
 inline bool InGame(const Game::CSinglePlay& g) {
-    return g.stateAtUpdate == Game::kSingleStatePlaying ||
-           g.stateAtUpdate == Game::kSingleStateEnding ||
-           (g.stateAtUpdate == Game::kSingleStateGameOver && g.stateFrames == 1);
+    return g.Flow().stateAtUpdate == Game::kSingleStatePlaying ||
+           g.Flow().stateAtUpdate == Game::kSingleStateEnding ||
+           (g.Flow().stateAtUpdate == Game::kSingleStateGameOver && g.Flow().stateFrames == 1);
 }
 
 // Random buttons that change every few frames; down and the rotations come
@@ -81,7 +81,7 @@ bool PlayToGameOver(SingleRig& rig, std::vector<FrameState>& frames, NextToken n
     for (int i = 0; i < maxFrames; ++i) {
         rig.Frame(next());
         if (InGame(rig.game)) frames.push_back(Capture(rig.game));
-        if (rig.game.stateAtUpdate == Game::kSingleStateGameOver) return true;
+        if (rig.game.Flow().stateAtUpdate == Game::kSingleStateGameOver) return true;
     }
     return false;
 }

@@ -67,7 +67,7 @@ protected:
         rig.StartFromMenus(modeEntry, levelSteps);
         test::Bot bot;
         std::vector<test::FrameState> frames;
-        ASSERT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); }));
+        ASSERT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); }));
         rig.Run(".*300");
     }
 
@@ -85,12 +85,12 @@ protected:
         std::vector<test::FrameState> frames;
         EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
             const Game::CSinglePlay& g = rig.game;
-            if (made.playTimeAt500 < 0 && g.play.level >= 500) made.playTimeAt500 = g.playTime;
-            return g.play.level >= giveUpAt ? std::string(".") : planner.Next(g);
+            if (made.playTimeAt500 < 0 && g.Play().level >= 500) made.playTimeAt500 = g.Sheet().playTime;
+            return g.Play().level >= giveUpAt ? std::string(".") : planner.Next(g);
         }));
-        made.finalLevel = rig.game.play.level;
-        made.grade = rig.game.grade;
-        made.rollFrames = rig.game.rollFrames;
+        made.finalLevel = rig.game.Play().level;
+        made.grade = rig.game.Sheet().grade;
+        made.rollFrames = rig.game.Sheet().rollFrames;
         rig.Run(".*300");
         return made;
     }

@@ -56,10 +56,10 @@ public:
     // Frames with nothing held until the state is reached (at most maxFrames).
     bool RunUntilState(int state, const std::string& token = ".", int maxFrames = 100000) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (game.state == state) return true;
+            if (game.Flow().state == state) return true;
             Frame(token);
         }
-        return game.state == state;
+        return game.Flow().state == state;
     }
     // From press start through the menus into a game of mode entry k at
     // level-list entry levelIndex; the game has started when this returns
@@ -67,13 +67,13 @@ public:
     // games, so they are moved until they point at the wanted entries.
     void StartFromMenus(int modeEntry, int levelIndex = 0) {
         Run(". A .");
-        for (int i = 0; i < 12 && game.modeCursor != modeEntry; ++i) Run("D .");
+        for (int i = 0; i < 12 && game.Flow().modeCursor != modeEntry; ++i) Run("D .");
         if (modeEntry == 0) {
             Frame("A");
             return;
         }
         Run("A .");
-        for (int i = 0; i < 12 && game.levelCursor != levelIndex; ++i) Run("D .");
+        for (int i = 0; i < 12 && game.Flow().levelCursor != levelIndex; ++i) Run("D .");
         Frame("A");
     }
     // Whether the sound was queued since the log was last cleared.

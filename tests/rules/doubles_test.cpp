@@ -6,6 +6,7 @@
 #include "game/engine/RandomGenerator.h"
 #include "game/rules/DoublesPlay.h"
 #include "sound/SoundEffectInterface.h"
+#include "tests/rules/PlayTestAccess.h"
 #include "tests/support/ScriptedPlay.h"
 
 namespace {
@@ -34,15 +35,15 @@ struct DoublesRig {
 
 TEST(Doubles, ResetBuildsTheWideWellAndBothCycles) {
     DoublesRig rig;
-    EXPECT_EQ(rig.game.state, kDoublesStatePlaying);
-    EXPECT_EQ(rig.game.well.width, 16);
-    EXPECT_EQ(rig.game.well.frameStyle, 5);
-    EXPECT_EQ(rig.game.play1.spawnX, 3);
-    EXPECT_EQ(rig.game.play2.spawnX, 10);
-    EXPECT_EQ(rig.game.play1.mode, 5);
-    EXPECT_EQ(rig.game.play2.player, 1);
-    EXPECT_EQ(rig.game.play1.block.otherPiece, &rig.game.play2.block.current);
-    EXPECT_EQ(rig.game.play2.block.otherPiece, &rig.game.play1.block.current);
+    EXPECT_EQ(rig.game.State(), kDoublesStatePlaying);
+    EXPECT_EQ(Fields(rig.game).well.width, 16);
+    EXPECT_EQ(Fields(rig.game).well.frameStyle, 5);
+    EXPECT_EQ(rig.game.Play1().spawnX, 3);
+    EXPECT_EQ(rig.game.Play2().spawnX, 10);
+    EXPECT_EQ(rig.game.Play1().mode, 5);
+    EXPECT_EQ(rig.game.Play2().player, 1);
+    EXPECT_EQ(rig.game.Play1().block.otherPiece, &rig.game.Play2().block.current);
+    EXPECT_EQ(rig.game.Play2().block.otherPiece, &rig.game.Play1().block.current);
 }
 
 TEST(Doubles, TheFirstNextPiecesComeFromTheSharedQueuePlayerOneFirst) {
@@ -55,12 +56,12 @@ TEST(Doubles, TheFirstNextPiecesComeFromTheSharedQueuePlayerOneFirst) {
     CNextBlock same;
     same.InitFourTry(0);
     const int first = same.Next(), second = same.Next(), third = same.Next();
-    EXPECT_EQ(rig.game.nextPiece[0], first);
-    EXPECT_EQ(rig.game.nextPiece[1], second);
-    EXPECT_EQ(rig.game.nextQueue.generator.tries, 4);
+    EXPECT_EQ(Fields(rig.game).nextPiece[0], first);
+    EXPECT_EQ(Fields(rig.game).nextPiece[1], second);
+    EXPECT_EQ(Fields(rig.game).nextQueue.generator.tries, 4);
     // Taking a piece hands out the shown one and shows the queue's next.
     EXPECT_EQ(rig.game.TakeNext(1), second);
-    EXPECT_EQ(rig.game.nextPiece[1], third);
+    EXPECT_EQ(Fields(rig.game).nextPiece[1], third);
     EXPECT_EQ(rig.game.PeekNext(0), first);
     EXPECT_EQ(rig.game.TakeNext(2), kPieceNone);
     EXPECT_EQ(rig.game.PeekNext(-1), kPieceNone);
@@ -86,74 +87,74 @@ TEST(Doubles, BothPlayersLandingsTakeTurnsAndEveryGameStartsAtTheFirst) {
 TEST(Doubles, PlayTimeRunsOnlyWhileBothHaveAPieceInPlay) {
     DoublesRig rig;
     for (int i = 0; i < 102; ++i) rig.Frame();  // READY and GO
-    EXPECT_EQ(rig.game.playTime, 0);
+    EXPECT_EQ(Fields(rig.game).playTime, 0);
     rig.Frame();  // first spawn frame: the phases seen are still GO
     for (int i = 0; i < 50; ++i) rig.Frame();
-    EXPECT_EQ(rig.game.playTime, 50);
-    rig.game.play2.phase = kPhaseGameOver;
-    rig.game.play2.previousPhase = kPhaseGameOver;
-    const int before = rig.game.playTime;
+    EXPECT_EQ(Fields(rig.game).playTime, 50);
+    Fields(rig.game).play2.phase = kPhaseGameOver;
+    Fields(rig.game).play2.previousPhase = kPhaseGameOver;
+    const int before = Fields(rig.game).playTime;
     rig.Frame();
     rig.Frame();
-    EXPECT_EQ(rig.game.playTime, before);
+    EXPECT_EQ(Fields(rig.game).playTime, before);
 }
 
 TEST(Doubles, ReachingThreeHundredPutsBothPlayersThereAndStartsTheRoll) {
     DoublesRig rig;
     for (int i = 0; i < 102; ++i) rig.Frame();  // READY and GO
-    rig.game.play1.level = rig.game.play1.previousLevel = 299;
-    rig.game.play2.level = rig.game.play2.previousLevel = 120;
+    Fields(rig.game).play1.level = Fields(rig.game).play1.previousLevel = 299;
+    Fields(rig.game).play2.level = Fields(rig.game).play2.previousLevel = 120;
     // A full bottom row: player 1's first lock clears it and reaches 300.
-    test::SetRows(rig.game.well, {"##############"});
+    test::SetRows(Fields(rig.game).well, {"##############"});
     int frames = 0;
-    while (!rig.game.rollStarted && frames++ < 400) rig.Frame("D", ".");
-    ASSERT_EQ(rig.game.rollStarted, 1);
-    EXPECT_EQ(rig.game.play1.level, 300);
-    EXPECT_EQ(rig.game.play2.level, 300);
-    EXPECT_EQ(rig.game.play1.clearState, kClearPlaying);
-    EXPECT_EQ(rig.game.play2.clearState, kClearPlaying);
-    EXPECT_EQ(rig.game.rollTimer, 0);
+    while (!Fields(rig.game).rollStarted && frames++ < 400) rig.Frame("D", ".");
+    ASSERT_EQ(Fields(rig.game).rollStarted, 1);
+    EXPECT_EQ(rig.game.Play1().level, 300);
+    EXPECT_EQ(rig.game.Play2().level, 300);
+    EXPECT_EQ(rig.game.Play1().clearState, kClearPlaying);
+    EXPECT_EQ(rig.game.Play2().clearState, kClearPlaying);
+    EXPECT_EQ(Fields(rig.game).rollTimer, 0);
     rig.Frame();
-    EXPECT_EQ(rig.game.rollTimer, 2);
+    EXPECT_EQ(Fields(rig.game).rollTimer, 2);
 }
 
 TEST(Doubles, TheRollEndsTheGameAfterEighteenFortyFiveFrames) {
     DoublesRig rig;
     for (int i = 0; i < 110; ++i) rig.Frame();
-    rig.game.rollStarted = 1;
+    Fields(rig.game).rollStarted = 1;
     int frames = 0;
-    while (rig.game.state == kDoublesStatePlaying && frames < 5000) {
+    while (Fields(rig.game).state == kDoublesStatePlaying && frames < 5000) {
         // The players keep to the walls, so neither stack reaches the top.
         rig.Frame("L", "R");
         ++frames;
     }
-    ASSERT_NE(rig.game.play1.clearState, kClearToppedOut);
-    ASSERT_NE(rig.game.play2.clearState, kClearToppedOut);
+    ASSERT_NE(rig.game.Play1().clearState, kClearToppedOut);
+    ASSERT_NE(rig.game.Play2().clearState, kClearToppedOut);
     EXPECT_EQ(frames, 1845);
-    EXPECT_EQ(rig.game.state, kDoublesStateEndPause);
+    EXPECT_EQ(rig.game.State(), kDoublesStateEndPause);
 }
 
 TEST(Doubles, TopOutsLeadThroughTheEndPauseAndGameOverBackToSinglePlay) {
     DoublesRig rig;
     int frames = 0;
-    while (rig.game.state == kDoublesStatePlaying && frames++ < 20000) rig.Frame("D", "D");
-    ASSERT_EQ(rig.game.state, kDoublesStateEndPause);
+    while (Fields(rig.game).state == kDoublesStatePlaying && frames++ < 20000) rig.Frame("D", "D");
+    ASSERT_EQ(rig.game.State(), kDoublesStateEndPause);
     // Whoever topped out, both pieces now stand still.
-    const BlockState p1 = rig.game.play1.block.current, p2 = rig.game.play2.block.current;
+    const BlockState p1 = Fields(rig.game).play1.block.current, p2 = Fields(rig.game).play2.block.current;
     for (int i = 1; i <= 120; ++i) {
         rig.Frame("D", "D");
-        ASSERT_EQ(rig.game.state, kDoublesStateEndPause) << i;
+        ASSERT_EQ(rig.game.State(), kDoublesStateEndPause) << i;
     }
-    EXPECT_EQ(rig.game.play1.block.current.y, p1.y);
-    EXPECT_EQ(rig.game.play2.block.current.y, p2.y);
+    EXPECT_EQ(rig.game.Play1().block.current.y, p1.y);
+    EXPECT_EQ(rig.game.Play2().block.current.y, p2.y);
     rig.Frame();
-    ASSERT_EQ(rig.game.state, kDoublesStateGameOver);
+    ASSERT_EQ(rig.game.State(), kDoublesStateGameOver);
     rig.sounds.clear();
     for (int i = 1; i <= 300; ++i) ASSERT_EQ(rig.Frame("A", "A"), 1) << i;
     EXPECT_EQ(rig.sounds.size(), 1u);
     EXPECT_EQ(rig.sounds[0], "SND_SE_GAMEOVER");
     EXPECT_EQ(rig.Frame(), 0);
-    EXPECT_EQ(rig.game.state, kDoublesStateIdle);
+    EXPECT_EQ(rig.game.State(), kDoublesStateIdle);
     EXPECT_EQ(rig.Frame(), 1);
 }
 
@@ -162,16 +163,16 @@ TEST(Doubles, BothPlayersToppingOutInOneFrameIsOneTransition) {
     for (int i = 0; i < 102; ++i) rig.Frame();
     // Fill the spawn rows so both spawns fail on the same frame.
     for (int y = 0; y <= 3; ++y)
-        for (int x = 1; x <= 14; ++x) rig.game.well.cells[y][x] = 9;
+        for (int x = 1; x <= 14; ++x) Fields(rig.game).well.cells[y][x] = 9;
     rig.Frame();
-    EXPECT_EQ(rig.game.play1.clearState, kClearToppedOut);
-    EXPECT_EQ(rig.game.play2.clearState, kClearToppedOut);
-    EXPECT_EQ(rig.game.state, kDoublesStateEndPause);
-    EXPECT_EQ(rig.game.stateFrames, 0);
+    EXPECT_EQ(rig.game.Play1().clearState, kClearToppedOut);
+    EXPECT_EQ(rig.game.Play2().clearState, kClearToppedOut);
+    EXPECT_EQ(rig.game.State(), kDoublesStateEndPause);
+    EXPECT_EQ(Fields(rig.game).stateFrames, 0);
     for (int i = 0; i < 120; ++i) rig.Frame();
-    EXPECT_EQ(rig.game.state, kDoublesStateEndPause);
+    EXPECT_EQ(rig.game.State(), kDoublesStateEndPause);
     rig.Frame();
-    EXPECT_EQ(rig.game.state, kDoublesStateGameOver);
+    EXPECT_EQ(rig.game.State(), kDoublesStateGameOver);
 }
 
 }  // namespace

@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                         : 0;
     if (game->StartReplay(0)) {
         int framesAfterInput = 0;
-        for (int frame = 0; frame < kMaxFrames && game->state != Game::kSingleStatePressStart;
+        for (int frame = 0; frame < kMaxFrames && game->Flow().state != Game::kSingleStatePressStart;
              ++frame) {
             game->Update();
             sound->Clear();
-            if (game->replay.runIndex >= inputRuns && ++framesAfterInput > kFramesAfterInput) break;
+            if (game->Replay().runIndex >= inputRuns && ++framesAfterInput > kFramesAfterInput) break;
         }
     }
     game->Reset();

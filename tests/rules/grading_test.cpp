@@ -6,6 +6,7 @@
 
 #include "game/rules/Grading.h"
 #include "tests/rules/RulesHarness.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 
@@ -15,24 +16,24 @@ using Game::GradePointGain;
 // in the well so no clear counts as an all clear.
 struct GradingRig : test::SingleRig {
     explicit GradingRig(int mode, int level = 0) {
-        game.play.mode = mode;
-        game.play.level = level;
-        game.play.previousLevel = level;
-        test::SetRows(game.well, {"#.#......."});
+        Fields(game).play.mode = mode;
+        Fields(game).play.level = level;
+        Fields(game).play.previousLevel = level;
+        test::SetRows(Fields(game).well, {"#.#......."});
     }
 };
 
 TEST(Grading, TheWorkedExampleRaisesTheGradeToEight) {
     GradingRig rig(3, 260);
     rig.game.OnLinesCleared(4);
-    EXPECT_EQ(rig.game.internalGrade, 1);
-    EXPECT_EQ(rig.game.gradePoints, 0);
-    EXPECT_EQ(rig.game.grade, 1);
-    EXPECT_STREQ(Game::GradeName(rig.game.grade), "8");
-    EXPECT_EQ(rig.game.gradeFlash, 128);
+    EXPECT_EQ(rig.game.Sheet().internalGrade, 1);
+    EXPECT_EQ(rig.game.Sheet().gradePoints, 0);
+    EXPECT_EQ(rig.game.Sheet().grade, 1);
+    EXPECT_STREQ(Game::GradeName(rig.game.Sheet().grade), "8");
+    EXPECT_EQ(rig.game.Display().gradeFlash, 128);
     EXPECT_TRUE(rig.Heard("SND_SE_GRADEUP"));
-    EXPECT_EQ(rig.game.gradeChain, 1);
-    EXPECT_EQ(rig.game.gradeFlags, Game::kGradeFlagMultiClear | Game::kGradeFlagFreshGradeUp);
+    EXPECT_EQ(rig.game.Sheet().gradeChain, 1);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, Game::kGradeFlagMultiClear | Game::kGradeFlagFreshGradeUp);
 }
 
 TEST(Grading, PointGainFollowsTheTablesAndTheLevel) {
@@ -65,34 +66,34 @@ TEST(Grading, ALockWithoutLinesEndsTheChainAndTheMultiClearFlag) {
     GradingRig rig(3, 100);
     rig.game.OnLinesCleared(2);
     rig.game.OnLinesCleared(3);
-    EXPECT_EQ(rig.game.gradeChain, 2);
+    EXPECT_EQ(rig.game.Sheet().gradeChain, 2);
     rig.game.OnLinesCleared(0);
-    EXPECT_EQ(rig.game.gradeChain, 0);
-    EXPECT_EQ(rig.game.gradeFlags & Game::kGradeFlagMultiClear, 0);
+    EXPECT_EQ(rig.game.Sheet().gradeChain, 0);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags & Game::kGradeFlagMultiClear, 0);
 }
 
 TEST(Grading, InternalGradeThirtyOneKeepsGatheringPoints) {
     GradingRig rig(3, 900);
-    rig.game.internalGrade = 31;
-    rig.game.grade = 17;
-    rig.game.gradePoints = 90;
-    rig.game.gradeFlags = 0;
+    Fields(rig.game).internalGrade = 31;
+    Fields(rig.game).grade = 17;
+    Fields(rig.game).gradePoints = 90;
+    Fields(rig.game).gradeFlags = 0;
     rig.game.OnLinesCleared(1);  // +2 x 4
-    EXPECT_EQ(rig.game.gradePoints, 98);
-    EXPECT_EQ(rig.game.gradeFlags, 0);
+    EXPECT_EQ(rig.game.Sheet().gradePoints, 98);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, 0);
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(rig.game.internalGrade, 31);
-    EXPECT_GE(rig.game.gradePoints, 100);
-    EXPECT_EQ(rig.game.gradeFlags, Game::kGradeFlagFreshGradeUp);
-    EXPECT_EQ(rig.game.grade, 17);
+    EXPECT_EQ(rig.game.Sheet().internalGrade, 31);
+    EXPECT_GE(rig.game.Sheet().gradePoints, 100);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, Game::kGradeFlagFreshGradeUp);
+    EXPECT_EQ(rig.game.Sheet().grade, 17);
 }
 
 TEST(Grading, ShownGradeRisesOneStepPerClear) {
     GradingRig rig(3, 0);
-    rig.game.internalGrade = 9;  // entitles to shown grade 7
-    rig.game.grade = 3;
+    Fields(rig.game).internalGrade = 9;  // entitles to shown grade 7
+    Fields(rig.game).grade = 3;
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(rig.game.grade, 4);
+    EXPECT_EQ(rig.game.Sheet().grade, 4);
 }
 
 TEST(Grading, PointsDecayOnlyWhileAPieceIsInPlayAndNoFlagHolds) {
@@ -112,18 +113,18 @@ TEST(Grading, PointsDecayOnlyWhileAPieceIsInPlayAndNoFlagHolds) {
     };
     for (const Case& c : cases) {
         GradingRig rig(3);
-        rig.game.gradePoints = 10;
-        rig.game.gradeFlags = c.flags;
-        rig.game.play.previousPhase = c.previousPhase;
-        rig.game.play.phase = c.phase;
+        Fields(rig.game).gradePoints = 10;
+        Fields(rig.game).gradeFlags = c.flags;
+        Fields(rig.game).play.previousPhase = c.previousPhase;
+        Fields(rig.game).play.phase = c.phase;
         for (int i = 0; i < 125; ++i) rig.game.GradeUpkeep();  // decay interval of grade 0
-        EXPECT_EQ(rig.game.gradePoints, c.decays ? 9 : 10) << c.what;
+        EXPECT_EQ(rig.game.Sheet().gradePoints, c.decays ? 9 : 10) << c.what;
     }
 }
 
 TEST(Grading, NoDecayBeforeTheFirstClearOfAGame) {
     test::SingleRig rig;
-    EXPECT_EQ(rig.game.gradeFlags, Game::kGradeFlagsAtStart);
+    EXPECT_EQ(rig.game.Sheet().gradeFlags, Game::kGradeFlagsAtStart);
 }
 
 struct RollCase {
@@ -223,46 +224,46 @@ TEST(Grading, FinalGradeIsGmOnlyAfterSurvivingTheWholeInvisibleRoll) {
     };
     for (const Case& c : cases) {
         GradingRig rig(3);
-        rig.game.grade = c.grade;
-        rig.game.rollType = c.rollType;
-        rig.game.rollFrames = c.rollFrames;
+        Fields(rig.game).grade = c.grade;
+        Fields(rig.game).rollType = c.rollType;
+        Fields(rig.game).rollFrames = c.rollFrames;
         rig.game.FinalGradeCheck();
-        EXPECT_EQ(rig.game.grade, c.expected) << c.grade << " " << c.rollType << " " << c.rollFrames;
+        EXPECT_EQ(rig.game.Sheet().grade, c.expected) << c.grade << " " << c.rollType << " " << c.rollFrames;
         EXPECT_EQ(rig.Heard("SND_SE_GRADEUP"), c.expected != c.grade);
     }
 }
 
 TEST(ModeFour, ReachingFiveHundredInTimeGivesM) {
     GradingRig rig(4, 500);
-    rig.game.play.previousLevel = 498;
-    rig.game.playTime = 12287;
+    Fields(rig.game).play.previousLevel = 498;
+    Fields(rig.game).playTime = 12287;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(rig.game.grade, Game::kGradeM);
-    EXPECT_EQ(rig.game.gradeFlash, 128);
+    EXPECT_EQ(rig.game.Sheet().grade, Game::kGradeM);
+    EXPECT_EQ(rig.game.Display().gradeFlash, 128);
     EXPECT_TRUE(rig.Heard("SND_SE_GM"));
-    EXPECT_FALSE(rig.game.play.stopAt500);
+    EXPECT_FALSE(rig.game.Play().stopAt500);
 }
 
 TEST(ModeFour, ReachingFiveHundredLateStopsTheGameThere) {
     GradingRig rig(4, 502);
-    rig.game.play.previousLevel = 499;
-    rig.game.playTime = 12288;
+    Fields(rig.game).play.previousLevel = 499;
+    Fields(rig.game).playTime = 12288;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(rig.game.grade, 0);
+    EXPECT_EQ(rig.game.Sheet().grade, 0);
     EXPECT_TRUE(rig.Heard("SND_SE_GM"));
-    EXPECT_TRUE(rig.game.play.stopAt500);
-    EXPECT_EQ(rig.game.play.level, 500);
-    EXPECT_EQ(rig.game.play.previousLevel, 500);
-    EXPECT_EQ(rig.game.play.levelStop, 500);
-    EXPECT_EQ(rig.game.play.clearState, Game::kClearReachedStop);
+    EXPECT_TRUE(rig.game.Play().stopAt500);
+    EXPECT_EQ(rig.game.Play().level, 500);
+    EXPECT_EQ(rig.game.Play().previousLevel, 500);
+    EXPECT_EQ(rig.game.Play().levelStop, 500);
+    EXPECT_EQ(rig.game.Play().clearState, Game::kClearReachedStop);
 }
 
 TEST(ModeFour, ReachingNineNineNineGivesGm) {
     GradingRig rig(4, 999);
-    rig.game.play.previousLevel = 997;
-    rig.game.grade = Game::kGradeM;
+    Fields(rig.game).play.previousLevel = 997;
+    Fields(rig.game).grade = Game::kGradeM;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(rig.game.grade, Game::kGradeGM);
+    EXPECT_EQ(rig.game.Sheet().grade, Game::kGradeGM);
 }
 
 // Starts a game of the mode from the menus at level 0, drops the first piece,
@@ -272,24 +273,24 @@ TEST(ModeFour, ReachingNineNineNineGivesGm) {
 int GmRequestsOfAFinalClear(int mode, int level, int playTime) {
     test::SingleRig rig;
     rig.StartFromMenus(mode);
-    while (rig.game.play.previousPhase != Game::kPhaseActive) rig.Frame();
+    while (rig.game.Play().previousPhase != Game::kPhaseActive) rig.Frame();
     rig.Frame("U");  // down onto the floor at any gravity
     Game::CSinglePlay& game = rig.game;
-    game.play.level = game.play.previousLevel = level;
-    game.playTime = playTime;
-    Game::CWell withPiece = game.well;
-    withPiece.Place(game.play.block.current, 0);
+    Fields(game).play.level = Fields(game).play.previousLevel = level;
+    Fields(game).playTime = playTime;
+    Game::CWell withPiece = game.Well();
+    withPiece.Place(game.Play().block.current, 0);
     for (int y = 1; y <= 20; ++y) {
         bool pieceRow = false;
-        for (int x = 1; x <= 10; ++x) pieceRow = pieceRow || withPiece.cells[y][x] != game.well.cells[y][x];
+        for (int x = 1; x <= 10; ++x) pieceRow = pieceRow || withPiece.cells[y][x] != game.Well().cells[y][x];
         for (int x = 1; x <= 10 && pieceRow; ++x) {
-            if (withPiece.cells[y][x] == Game::kCellEmpty) game.well.cells[y][x] = Game::kCellGarbage;
+            if (withPiece.cells[y][x] == Game::kCellEmpty) Fields(game).well.cells[y][x] = Game::kCellGarbage;
         }
     }
     rig.sounds.clear();
     rig.Frame("D");  // locks at once
-    EXPECT_NE(game.play.phase, Game::kPhaseActive) << "the piece should have locked";
-    for (int frame = 0; frame < 200 && game.play.phase != Game::kPhaseActive; ++frame) rig.Frame();
+    EXPECT_NE(game.Play().phase, Game::kPhaseActive) << "the piece should have locked";
+    for (int frame = 0; frame < 200 && game.Play().phase != Game::kPhaseActive; ++frame) rig.Frame();
     return static_cast<int>(std::count(rig.sounds.begin(), rig.sounds.end(), "SND_SE_GM"));
 }
 
@@ -312,17 +313,17 @@ TEST(ModeFour, EveryMarkAndTheFinalLevelSoundGmOnce) {
 
 TEST(ModeFour, AGameStartedAboveZeroEarnsNoMarks) {
     GradingRig rig(4, 500);
-    rig.game.play.previousLevel = 499;
-    rig.game.levelCursor = 1;
-    rig.game.playTime = 100;
+    Fields(rig.game).play.previousLevel = 499;
+    Fields(rig.game).levelCursor = 1;
+    Fields(rig.game).playTime = 100;
     rig.game.ApplyModeRules();
-    rig.game.playTime = 20000;
+    Fields(rig.game).playTime = 20000;
     rig.game.ApplyModeRules();
-    rig.game.play.level = 999;
-    rig.game.play.previousLevel = 998;
+    Fields(rig.game).play.level = 999;
+    Fields(rig.game).play.previousLevel = 998;
     rig.game.ApplyModeRules();
-    EXPECT_EQ(rig.game.grade, 0);
-    EXPECT_FALSE(rig.game.play.stopAt500);
+    EXPECT_EQ(rig.game.Sheet().grade, 0);
+    EXPECT_FALSE(rig.game.Play().stopAt500);
     EXPECT_FALSE(rig.Heard("SND_SE_GM"));
 }
 
@@ -331,8 +332,8 @@ TEST(Grading, OtherModesNeverChangeTheGrade) {
         GradingRig rig(mode, 260);
         rig.game.OnLinesCleared(4);
         rig.game.OnLinesCleared(4);
-        EXPECT_EQ(rig.game.grade, 0) << mode;
-        EXPECT_EQ(rig.game.gradePoints, 0) << mode;
+        EXPECT_EQ(rig.game.Sheet().grade, 0) << mode;
+        EXPECT_EQ(rig.game.Sheet().gradePoints, 0) << mode;
     }
 }
 

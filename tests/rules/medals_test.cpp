@@ -3,6 +3,7 @@
 
 #include "game/rules/Grading.h"
 #include "tests/rules/RulesHarness.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ void FillBlocks(Game::CWell& well, int n) {
 
 struct MedalRig : test::SingleRig {
     MedalRig(int mode, int level) {
-        game.play.mode = mode;
-        game.play.level = level;
-        game.play.previousLevel = level;
-        FillBlocks(game.well, 40);
+        Fields(game).play.mode = mode;
+        Fields(game).play.level = level;
+        Fields(game).play.previousLevel = level;
+        FillBlocks(Fields(game).well, 40);
     }
     void Clear(int lines, int fromLevel) {
-        game.play.level = fromLevel;
-        game.play.previousLevel = fromLevel;
+        Fields(game).play.level = fromLevel;
+        Fields(game).play.previousLevel = fromLevel;
         game.OnLinesCleared(lines);
     }
 };
@@ -42,12 +43,12 @@ TEST(Medals, RotationsAreJudgedOnlyWhenAClearPassesTheMarks) {
     };
     for (const Case& c : cases) {
         MedalRig rig(1, c.level);
-        rig.game.rotationSum = 12;
-        rig.game.rotationPieces = 10;  // enough for both judgements
+        Fields(rig.game).rotationSum = 12;
+        Fields(rig.game).rotationPieces = 10;  // enough for both judgements
         rig.game.OnLinesCleared(c.lines);
-        EXPECT_EQ(rig.game.medalLevel[Game::kMedalRotation], c.judged ? 1 : 0)
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalRotation], c.judged ? 1 : 0)
             << c.level << "+" << c.lines;
-        EXPECT_EQ(rig.game.rotationPieces, c.judged ? 0 : 10) << c.level << "+" << c.lines;
+        EXPECT_EQ(rig.game.Sheet().rotationPieces, c.judged ? 0 : 10) << c.level << "+" << c.lines;
     }
 }
 
@@ -64,11 +65,11 @@ TEST(Medals, RotationJudgementsNeedTheirRates) {
     };
     for (const Case& c : cases) {
         MedalRig rig(1, c.level);
-        rig.game.rotationSum = c.sum;
-        rig.game.rotationPieces = c.pieces;
+        Fields(rig.game).rotationSum = c.sum;
+        Fields(rig.game).rotationPieces = c.pieces;
         rig.game.OnLinesCleared(c.lines);
-        EXPECT_EQ(rig.game.medalLevel[Game::kMedalRotation], c.earned ? 1 : 0) << c.sum;
-        EXPECT_EQ(rig.game.rotationSum, 0);
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalRotation], c.earned ? 1 : 0) << c.sum;
+        EXPECT_EQ(rig.game.Sheet().rotationSum, 0);
     }
 }
 
@@ -76,25 +77,25 @@ TEST(Medals, LockedPiecesCountAtMostFourRotations) {
     test::SingleRig rig;
     rig.game.OnPieceLocked(7);
     rig.game.OnPieceLocked(1);
-    EXPECT_EQ(rig.game.rotationSum, 5);
-    EXPECT_EQ(rig.game.rotationPieces, 2);
+    EXPECT_EQ(rig.game.Sheet().rotationSum, 5);
+    EXPECT_EQ(rig.game.Sheet().rotationPieces, 2);
 }
 
 TEST(Medals, RecoveryAtTheTopLevelStillFlashesAndSounds) {
     MedalRig rig(1, 50);
-    rig.game.medalLevel[Game::kMedalRecovery] = 3;
-    FillBlocks(rig.game.well, 150);
+    Fields(rig.game).medalLevel[Game::kMedalRecovery] = 3;
+    FillBlocks(Fields(rig.game).well, 150);
     rig.game.OnLinesCleared(0);
-    EXPECT_EQ(rig.game.recoveryArmed, 1);
-    FillBlocks(rig.game.well, 71);
+    EXPECT_EQ(rig.game.Sheet().recoveryArmed, 1);
+    FillBlocks(Fields(rig.game).well, 71);
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(rig.game.recoveryArmed, 1);
+    EXPECT_EQ(rig.game.Sheet().recoveryArmed, 1);
     EXPECT_FALSE(rig.Heard("SND_SE_MEDAL"));
-    FillBlocks(rig.game.well, 70);
+    FillBlocks(Fields(rig.game).well, 70);
     rig.game.OnLinesCleared(1);
-    EXPECT_EQ(rig.game.recoveryArmed, 0);
-    EXPECT_EQ(rig.game.medalLevel[Game::kMedalRecovery], 3);
-    EXPECT_EQ(rig.game.medalFlash[Game::kMedalRecovery], 3 * 256 + 50);
+    EXPECT_EQ(rig.game.Sheet().recoveryArmed, 0);
+    EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalRecovery], 3);
+    EXPECT_EQ(rig.game.Display().medalFlash[Game::kMedalRecovery], 3 * 256 + 50);
     EXPECT_TRUE(rig.Heard("SND_SE_MEDAL"));
 }
 
@@ -108,11 +109,11 @@ TEST(Medals, SectionTimeFlashShowsTheJudgementEvenBelowTheMedal) {
     };
     for (const Case& c : cases) {
         MedalRig rig(4, 199);
-        rig.game.medalLevel[Game::kMedalSectionTime] = c.medalBefore;
-        rig.game.sectionTime[1] = c.frames;
+        Fields(rig.game).medalLevel[Game::kMedalSectionTime] = c.medalBefore;
+        Fields(rig.game).sectionTime[1] = c.frames;
         rig.game.OnLinesCleared(2);
-        EXPECT_EQ(rig.game.medalLevel[Game::kMedalSectionTime], c.medalAfter) << c.frames;
-        EXPECT_EQ(rig.game.medalFlash[Game::kMedalSectionTime],
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalSectionTime], c.medalAfter) << c.frames;
+        EXPECT_EQ(rig.game.Display().medalFlash[Game::kMedalSectionTime],
                   c.flashLevel ? c.flashLevel * 256 + 50 : 0)
             << c.frames;
     }
@@ -123,8 +124,8 @@ TEST(Medals, SectionTimeIsJudgedOnlyInModeFourAndOnlyWhenASectionIsLeft) {
     four.game.OnLinesCleared(4);
     MedalRig three(3, 199);
     three.game.OnLinesCleared(2);
-    EXPECT_EQ(four.game.medalLevel[Game::kMedalSectionTime], 0);
-    EXPECT_EQ(three.game.medalLevel[Game::kMedalSectionTime], 0);
+    EXPECT_EQ(four.game.Sheet().medalLevel[Game::kMedalSectionTime], 0);
+    EXPECT_EQ(three.game.Sheet().medalLevel[Game::kMedalSectionTime], 0);
 }
 
 TEST(Medals, FourLineMedalStepsDependOnTheMode) {
@@ -140,10 +141,10 @@ TEST(Medals, FourLineMedalStepsDependOnTheMode) {
             rig.Clear(4, 10);
             for (int s : c.steps)
                 if (n == s) ++expected;
-            ASSERT_EQ(rig.game.medalLevel[Game::kMedalFourLines], expected)
+            ASSERT_EQ(rig.game.Sheet().medalLevel[Game::kMedalFourLines], expected)
                 << "mode " << c.mode << " after " << n;
         }
-        EXPECT_EQ(rig.game.clearsBySize[3], 40);
+        EXPECT_EQ(rig.game.Sheet().clearsBySize[3], 40);
     }
 }
 
@@ -151,9 +152,9 @@ TEST(Medals, FourLinesCountBySectionOfTheLevelTheyProduce) {
     MedalRig rig(3, 0);
     rig.Clear(4, 97);   // to 101: section 1
     rig.Clear(4, 997);  // to 1001: counter 10, in no section
-    EXPECT_EQ(rig.game.fourLinesBySection[0], 0);
-    EXPECT_EQ(rig.game.fourLinesBySection[1], 1);
-    EXPECT_EQ(rig.game.fourLinesBySection[10], 1);
+    EXPECT_EQ(rig.game.Sheet().fourLinesBySection[0], 0);
+    EXPECT_EQ(rig.game.Sheet().fourLinesBySection[1], 1);
+    EXPECT_EQ(rig.game.Sheet().fourLinesBySection[10], 1);
 }
 
 TEST(Medals, ChainMedalCountsMultiLineClearsInARow) {
@@ -162,23 +163,23 @@ TEST(Medals, ChainMedalCountsMultiLineClearsInARow) {
     for (int i = 0; i < 8; ++i) {
         rig.Clear(2, 10);
         rig.Clear(1, 10);  // singles neither count nor break the chain
-        EXPECT_EQ(rig.game.medalLevel[Game::kMedalChain], expectedAfter[i]) << i;
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalChain], expectedAfter[i]) << i;
     }
     rig.Clear(0, 10);
-    EXPECT_EQ(rig.game.multiClearChain, 0);
-    EXPECT_EQ(rig.game.clearsBySize[0], 8);
-    EXPECT_EQ(rig.game.clearsBySize[1], 8);
+    EXPECT_EQ(rig.game.Sheet().multiClearChain, 0);
+    EXPECT_EQ(rig.game.Sheet().clearsBySize[0], 8);
+    EXPECT_EQ(rig.game.Sheet().clearsBySize[1], 8);
 }
 
 TEST(Medals, AnAllClearShowsTheNoticeAndRaisesTheMedalUpToThree) {
     MedalRig rig(1, 10);
     for (int i = 1; i <= 4; ++i) {
-        FillBlocks(rig.game.well, 0);
+        FillBlocks(Fields(rig.game).well, 0);
         rig.Drain();
         rig.sounds.clear();
         rig.Clear(1, 10);
-        EXPECT_EQ(rig.game.allClearTimer, 90);
-        EXPECT_EQ(rig.game.medalLevel[Game::kMedalAllClear], i < 3 ? i : 3);
+        EXPECT_EQ(rig.game.Display().allClearTimer, 90);
+        EXPECT_EQ(rig.game.Sheet().medalLevel[Game::kMedalAllClear], i < 3 ? i : 3);
         EXPECT_EQ(rig.Heard("SND_SE_MEDAL"), i <= 3) << i;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/engine/ModeTiming.h"
 #include "save/SingleReplay.h"
 #include "tests/rules/RulesHarness.h"
+#include "tests/rules/PlayTestAccess.h"
 #include "tests/support/ScriptedPlay.h"
 
 namespace {
@@ -154,9 +155,9 @@ bool FinalClearWipesTheWell(int mode) {
 struct LevelMenuRig : test::SingleRig {
     explicit LevelMenuRig(int mode) {
         Run(". A .");
-        game.modeCursor = mode;
-        game.levelCursor = 0;
-        game.state = Game::kSingleStateLevelMenu;
+        Fields(game).modeCursor = mode;
+        Fields(game).levelCursor = 0;
+        Fields(game).state = Game::kSingleStateLevelMenu;
     }
     void Start() { Frame("A"); }
 };
@@ -164,105 +165,106 @@ struct LevelMenuRig : test::SingleRig {
 int QueueTriesOfAStartedGame(int mode) {
     LevelMenuRig rig(mode);
     rig.Start();
-    return rig.game.nextQueue.generator.tries;
+    return rig.game.Queue().generator.tries;
 }
 
 bool TopOutInTheRollKeepsPlaying(int mode) {
     LevelMenuRig rig(mode);
     rig.Start();
-    rig.game.play.clearState = Game::kClearInRoll;
-    rig.game.rollTimer = 2;
-    for (int y = 1; y <= 20; ++y) SetRows(rig.game.well, {"#########."}, y);
-    for (int i = 0; i < 300 && rig.game.state == Game::kSingleStatePlaying && rig.game.wipeTimer == 0; ++i)
+    Fields(rig.game).play.clearState = Game::kClearInRoll;
+    Fields(rig.game).rollTimer = 2;
+    for (int y = 1; y <= 20; ++y) SetRows(Fields(rig.game).well, {"#########."}, y);
+    for (int i = 0; i < 300 && rig.game.Flow().state == Game::kSingleStatePlaying && rig.game.Flow().wipeTimer == 0; ++i)
         rig.Frame(".");
-    return rig.game.state == Game::kSingleStatePlaying && rig.game.wipeTimer > 0;
+    return rig.game.Flow().state == Game::kSingleStatePlaying && rig.game.Flow().wipeTimer > 0;
 }
 
 struct JudgedRig : test::SingleRig {
     explicit JudgedRig(int mode, int level = 0) {
-        game.play.mode = mode;
-        game.play.level = level;
-        game.play.previousLevel = level;
-        SetRows(game.well, {"#.#......."});
+        Fields(game).play.mode = mode;
+        Fields(game).play.level = level;
+        Fields(game).play.previousLevel = level;
+        SetRows(Fields(game).well, {"#.#......."});
     }
 };
 
 bool SingleEarnsGradePoints(int mode) {
     JudgedRig rig(mode, 100);
     rig.game.OnLinesCleared(1);
-    return rig.game.gradePoints > 0;
+    return rig.game.Sheet().gradePoints > 0;
 }
 
 bool FiveHundredInTimeEarnsM(int mode) {
     JudgedRig rig(mode, 500);
-    rig.game.levelCursor = 0;
-    rig.game.play.previousLevel = 498;
-    rig.game.playTime = 100;
+    Fields(rig.game).levelCursor = 0;
+    Fields(rig.game).play.previousLevel = 498;
+    Fields(rig.game).playTime = 100;
     rig.game.ApplyModeRules();
-    return rig.game.grade == Game::kGradeM;
+    return rig.game.Sheet().grade == Game::kGradeM;
 }
 
 bool FastSectionEarnsTheMedal(int mode) {
     JudgedRig rig(mode, 99);
-    rig.game.sectionTime[0] = 100;
+    Fields(rig.game).sectionTime[0] = 100;
     rig.game.OnLinesCleared(2);
-    return rig.game.medalLevel[Game::kMedalSectionTime] > 0;
+    return rig.game.Sheet().medalLevel[Game::kMedalSectionTime] > 0;
 }
 
 std::vector<int> FourLineCountsRaisingTheMedal(int mode) {
     JudgedRig rig(mode, 100);
     std::vector<int> raised;
     for (int count = 1; count <= 40; ++count) {
-        const int before = rig.game.medalLevel[Game::kMedalFourLines];
+        const int before = rig.game.Sheet().medalLevel[Game::kMedalFourLines];
         rig.game.OnLinesCleared(4);
-        if (rig.game.medalLevel[Game::kMedalFourLines] != before) raised.push_back(count);
+        if (rig.game.Sheet().medalLevel[Game::kMedalFourLines] != before) raised.push_back(count);
     }
     return raised;
 }
 
 bool EndingWaitsLonger(int mode, int rollFrames) {
     JudgedRig rig(mode);
-    rig.game.rollFrames = rollFrames;
-    rig.game.state = Game::kSingleStateEnding;
-    rig.game.stateFrames = 0;
+    Fields(rig.game).rollFrames = rollFrames;
+    Fields(rig.game).state = Game::kSingleStateEnding;
+    Fields(rig.game).stateFrames = 0;
     rig.Frame(".");
-    return rig.game.subTimer < 0;
+    return rig.game.Flow().subTimer < 0;
 }
 
 bool StackHiddenAt900(int mode) {
     JudgedRig rig(mode, 900);
     rig.game.ApplyModeRules();
-    return rig.game.well.cellTimers[20][1] == Game::kTimerHidden;
+    return rig.game.Well().cellTimers[20][1] == Game::kTimerHidden;
 }
 
 // The length of a whole roll at the rate the roll timer runs in its first second.
 int FramesOfAWholeRoll(int mode) {
     LevelMenuRig rig(mode);
     rig.Start();
-    rig.game.play.clearState = Game::kClearInRoll;
-    for (int frame = 0; frame < 1000 && rig.game.rollFrames < 60; ++frame) rig.Frame(".");
-    return rig.game.rollTimer > 0 ? Game::kRollEndTimer * rig.game.rollFrames / rig.game.rollTimer : 0;
+    Fields(rig.game).play.clearState = Game::kClearInRoll;
+    for (int frame = 0; frame < 1000 && rig.game.Sheet().rollFrames < 60; ++frame) rig.Frame(".");
+    const int rollTimer = rig.game.Flow().rollTimer;
+    return rollTimer > 0 ? Game::kRollEndTimer * rig.game.Sheet().rollFrames / rollTimer : 0;
 }
 
 int LevelMenuEntries(int mode) {
     LevelMenuRig rig(mode);
     rig.Frame("U");
-    return rig.game.levelCursor == 0 ? 0 : rig.game.levelCursor + 1;
+    return rig.game.Flow().levelCursor == 0 ? 0 : rig.game.Flow().levelCursor + 1;
 }
 
 bool RollTypeChangesOnTheLevelMenu(int mode) {
     LevelMenuRig rig(mode);
-    rig.game.levelCursor = 10;  // 999, where a roll type can be kept
+    Fields(rig.game).levelCursor = 10;  // 999, where a roll type can be kept
     rig.Frame("R");
-    return rig.game.rollType != 0;
+    return rig.game.Sheet().rollType != 0;
 }
 
 // The demo-list line of a stored game of the mode with grade S9.
 std::string ListLineOf(int mode) {
     test::SingleRig rig;
-    Game::SetReplayHeader(rig.game.replay.data, mode, 0, 0, 0, "LISTED");
-    Game::SetReplayResults(rig.game.replay.data, 600, 100, 0, 1000, Game::kGradeS9);
-    Game::StoreReplay(&rig.archive, rig.game.replay.data);
+    Game::SetReplayHeader(Fields(rig.game).replay.data, mode, 0, 0, 0, "LISTED");
+    Game::SetReplayResults(Fields(rig.game).replay.data, 600, 100, 0, 1000, Game::kGradeS9);
+    Game::StoreReplay(&rig.archive, Fields(rig.game).replay.data);
     char line[Game::kReplayLineBytes];
     Game::ReplayListLine(&rig.archive, 0, line);
     return line;

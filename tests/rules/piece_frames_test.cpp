@@ -24,18 +24,17 @@ LiveGame RecordWithSpawns(test::SingleRig& rig, int modeEntry) {
     test::Bot bot;
     int frame = 0;
     for (int i = 0; i < 400000; ++i) {
-        const int linesBefore = rig.game.clearsBySize[0] + rig.game.clearsBySize[1] + rig.game.clearsBySize[2] +
-                                rig.game.clearsBySize[3];
-        rig.Frame(bot.Next(rig.game.play, rig.game.well));
+        const int* clears = rig.game.Sheet().clearsBySize;
+        const int linesBefore = clears[0] + clears[1] + clears[2] + clears[3];
+        rig.Frame(bot.Next(rig.game.Play(), rig.game.Well()));
         ++frame;
-        const Game::CPlay& p = rig.game.play;
+        const Game::CPlay& p = rig.game.Play();
         if (p.phase == Game::kPhaseActive && p.frame == 1)
             live.spawnFrames.push_back(frame);
         if (p.clearState == Game::kClearInRoll) live.reachedRoll = true;
         if (p.level % 100 == 99) live.passedStop = true;
-        live.clears += rig.game.clearsBySize[0] + rig.game.clearsBySize[1] + rig.game.clearsBySize[2] +
-                       rig.game.clearsBySize[3] - linesBefore;
-        if (rig.game.stateAtUpdate == Game::kSingleStateGameOver) break;
+        live.clears += clears[0] + clears[1] + clears[2] + clears[3] - linesBefore;
+        if (rig.game.Flow().stateAtUpdate == Game::kSingleStateGameOver) break;
     }
     rig.Run(".*300");
     return live;
@@ -65,8 +64,8 @@ TEST(PieceFrames, EveryPieceIsFoundOnTheFrameItAppearsAtTheTop) {
     // At a piece's first frame the re-run shows it at the top of the well.
     for (size_t i : {size_t(0), frames.size() / 2, frames.size() - 1}) {
         simulator.RunTo(0, frames[i]);
-        EXPECT_EQ(simulator.Game().play.phase, Game::kPhaseActive) << frames[i];
-        EXPECT_EQ(simulator.Game().play.frame, 1) << frames[i];
+        EXPECT_EQ(simulator.Game().Play().phase, Game::kPhaseActive) << frames[i];
+        EXPECT_EQ(simulator.Game().Play().frame, 1) << frames[i];
     }
     EXPECT_TRUE(Game::PieceAppearanceFrames(simulator.Game(), {5, {}, 0}).empty());
 }

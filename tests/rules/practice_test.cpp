@@ -16,7 +16,7 @@ namespace {
 // The buttons of every frame of record 0 of archive, as frame tokens.
 std::vector<std::string> RecordedTokens(Game::CSinglePlay& game) {
     Game::CReplay source;
-    std::memcpy(source.data, game.replay.data, Game::kReplayBytes);
+    std::memcpy(source.data, game.Replay().data, Game::kReplayBytes);
     source.StartStream();
     source.playing = true;
     source.Play();
@@ -54,7 +54,7 @@ protected:
         // A mode-1 game: clears, section changes and, at its final level, the end roll.
         rig.StartFromMenus(0, 0);
         test::Bot bot;
-        ASSERT_TRUE(test::PlayToGameOver(rig, recorded, [&] { return bot.Next(rig.game.play, rig.game.well); }));
+        ASSERT_TRUE(test::PlayToGameOver(rig, recorded, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); }));
         rig.Run(".*300");
         ASSERT_EQ(rig.archive.count, 1);
         std::memcpy(original, StoredRecord(rig.archive, 0).data(), Game::kReplayBytes);
@@ -96,13 +96,13 @@ TEST_F(Practice, ATakenOverReplayGoesOnFromTheReplaysGameAndStoresATrueReplay) {
         }
         SaveArchive practice;
         ASSERT_TRUE(side.game.TakeOverReplay(&practice));
-        EXPECT_TRUE(side.game.practice);
+        EXPECT_TRUE(side.game.Flow().practice);
         EXPECT_FALSE(side.game.TakeOverReplay(&practice)) << "only a replay is taken over";
 
         // The player presses what the record pressed: every frame is the replay's, and the
         // stored game is the record again, button for button.
         int f = takeOver;
-        while (side.game.stateAtUpdate != Game::kSingleStateGameOver && f < int(tokens.size())) {
+        while (side.game.Flow().stateAtUpdate != Game::kSingleStateGameOver && f < int(tokens.size())) {
             side.Frame(tokens[size_t(f)]);
             ++f;
             if (test::InGame(side.game)) {
@@ -132,7 +132,7 @@ TEST_F(Practice, APracticeGameWithItsOwnButtonsReplaysAsItWasPlayed) {
     // From here the player holds down and turns now and then: another game than the record's.
     std::vector<test::FrameState> live;
     int f = takeOver;
-    while (side.game.stateAtUpdate != Game::kSingleStateGameOver && f < 200000) {
+    while (side.game.Flow().stateAtUpdate != Game::kSingleStateGameOver && f < 200000) {
         side.Frame(f % 7 == 0 ? "DA" : "D");
         ++f;
         if (test::InGame(side.game)) live.push_back(test::Capture(side.game));
@@ -141,7 +141,7 @@ TEST_F(Practice, APracticeGameWithItsOwnButtonsReplaysAsItWasPlayed) {
     // The side reads the stored games again once its practice game is over.
     side.Run(".*300");
     EXPECT_TRUE(side.game.StartReplay(0));
-    EXPECT_FALSE(side.game.practice);
+    EXPECT_FALSE(side.game.Flow().practice);
     // Played back, the practice record is the replay's game up to the take-over and the
     // player's after it, to the last frame.
     Game::CReplaySimulator simulator(practice);

@@ -12,6 +12,7 @@
 
 #include "tests/rules/Bot.h"
 #include "tests/rules/ReplayCheck.h"
+#include "tests/rules/PlayTestAccess.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ test::SingleRig& Recorded() {
         r->StartFromMenus(3, 0);
         test::Bot bot;
         std::vector<test::FrameState> frames;
-        test::PlayToGameOver(*r, frames, [&] { return bot.Next(r->game.play, r->game.well); });
+        test::PlayToGameOver(*r, frames, [&] { return bot.Next(Fields(r->game).play, Fields(r->game).well); });
         return r;
     }();
     return *rig;
@@ -47,8 +48,8 @@ void BM_ReplayPlayback(benchmark::State& state) {
             player.game.Update();
             player.sound.Clear();
             ++frames;
-        } while (player.game.stateAtUpdate != Game::kSingleStateGameOver);
-        level = player.game.play.level;
+        } while (player.game.Flow().stateAtUpdate != Game::kSingleStateGameOver);
+        level = player.game.Play().level;
     }
     state.counters["final_level"] = level;
     state.counters["frames_per_game"] = double(frames) / double(state.iterations());
@@ -64,8 +65,8 @@ void BM_UpdatePerFrame(benchmark::State& state) {
     CopyRecordedGame(player);
     player.game.StartReplay(0);
     for (auto _ : state) {
-        if (player.game.state != Game::kSingleStatePlaying &&
-            player.game.state != Game::kSingleStateEnding) {
+        if (player.game.Flow().state != Game::kSingleStatePlaying &&
+            player.game.Flow().state != Game::kSingleStateEnding) {
             state.PauseTiming();
             player.game.StartReplay(0);
             state.ResumeTiming();
@@ -100,7 +101,7 @@ void BM_VerifyWholeProcess(benchmark::State& state) {
         player.game.Update();
         player.sound.Clear();
         ++gameFrames;
-    } while (player.game.stateAtUpdate != Game::kSingleStateGameOver);
+    } while (player.game.Flow().stateAtUpdate != Game::kSingleStateGameOver);
     for (auto _ : state) {
         const pid_t pid = fork();
         if (pid == 0) {

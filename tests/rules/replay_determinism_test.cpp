@@ -63,11 +63,11 @@ void ExpectSameFrames(const std::vector<FrameState>& recorded,
 
 void ExpectResultsMatch(const Game::CReplay& stored, const Game::CSinglePlay& g) {
     const Results r = ResultsOf(stored);
-    EXPECT_EQ(r.playTime, g.playTime);
-    EXPECT_EQ(r.finalLevel, g.play.level);
-    EXPECT_EQ(r.rollFrames, g.rollFrames);
-    EXPECT_EQ(r.score, g.score);
-    EXPECT_EQ(r.grade, g.grade);
+    EXPECT_EQ(r.playTime, g.Sheet().playTime);
+    EXPECT_EQ(r.finalLevel, g.Play().level);
+    EXPECT_EQ(r.rollFrames, g.Sheet().rollFrames);
+    EXPECT_EQ(r.score, g.Sheet().score);
+    EXPECT_EQ(r.grade, g.Sheet().grade);
 }
 
 struct MenuGame {
@@ -82,8 +82,8 @@ TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
     test::SingleRig recorder;
     recorder.game.SetPlayerName("TESTER");
     recorder.StartFromMenus(c.modeEntry, c.levelSteps);
-    ASSERT_EQ(recorder.game.state, Game::kSingleStatePlaying);
-    ASSERT_EQ(recorder.game.play.mode, c.modeEntry);
+    ASSERT_EQ(recorder.game.Flow().state, Game::kSingleStatePlaying);
+    ASSERT_EQ(recorder.game.Play().mode, c.modeEntry);
     // The bot clears rows; seeded random buttons are mixed in so that every
     // button and many odd timings appear in the recorded stream.
     test::Bot bot;
@@ -92,22 +92,22 @@ TEST_P(RecordedModes, PlaybackMatchesTheRecordingFrameForFrame) {
     std::vector<FrameState> recorded;
     ASSERT_TRUE(test::PlayToGameOver(recorder, recorded, [&] {
         const std::string random = noise.Next();
-        const std::string planned = bot.Next(recorder.game.play, recorder.game.well);
+        const std::string planned = bot.Next(recorder.game.Play(), recorder.game.Well());
         return (++frame / 64) % 5 == 4 ? random : planned;
     }));
     ASSERT_EQ(recorder.archive.count, 1);
     EXPECT_GT(recorded.size(), 500u);
     // At 20G from the start (mode 4) the simple player rarely clears a row.
     if (c.modeEntry != 4) {
-        EXPECT_GT(recorder.game.score, 0) << "the game should clear rows";
+        EXPECT_GT(recorder.game.Sheet().score, 0) << "the game should clear rows";
     }
 
     test::SingleRig replayer;
     std::vector<FrameState> replayed;
     PlayBackFromDisk(recorder.archive, 0, "menu", replayed, replayer);
     ExpectSameFrames(recorded, replayed);
-    ExpectResultsMatch(replayer.game.replay, replayer.game);
-    EXPECT_EQ(replayer.game.play.mode, c.modeEntry);
+    ExpectResultsMatch(replayer.game.Replay(), replayer.game);
+    EXPECT_EQ(replayer.game.Play().mode, c.modeEntry);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMenuMode, RecordedModes,
@@ -123,7 +123,7 @@ TEST(RecordEnd, AGameEndingWithEveryButtonHeldKeepsItsLastRun) {
     test::SingleRig rig;
     rig.StartFromMenus(1);
     int playingFrames = 0;
-    while (rig.game.state == Game::kSingleStatePlaying && playingFrames < 100000) {
+    while (rig.game.Flow().state == Game::kSingleStatePlaying && playingFrames < 100000) {
         rig.Frame("UDLRABC");
         ++playingFrames;
     }
@@ -134,7 +134,7 @@ TEST(RecordEnd, AGameEndingWithEveryButtonHeldKeepsItsLastRun) {
     ASSERT_TRUE(Game::LoadReplay(&rig.archive, 0, stored.data));
     // The first run's byte is its length, every later run's its length - 1.
     int frames = 0;
-    for (int run = 0; run < rig.game.replay.runIndex; ++run) {
+    for (int run = 0; run < rig.game.Replay().runIndex; ++run) {
         const uint8_t* bytes = stored.data + Game::kReplayRunOffset + 2 * run;
         EXPECT_EQ(bytes[0], 127) << run;
         frames += bytes[1] + (run == 0 ? 0 : 1);
@@ -165,9 +165,10 @@ TEST_P(NamedModes, ARecordNamingTheModePlaysBackIdentically) {
     test::SingleRig firstRun;
     std::vector<FrameState> played;
     PlayBackFromDisk(first, 0, "named", played, firstRun);
-    ASSERT_EQ(firstRun.game.play.mode, mode);
+    ASSERT_EQ(firstRun.game.Play().mode, mode);
     const Game::CSinglePlay& g = firstRun.game;
-    Game::SetReplayResults(record.data, g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+    Game::SetReplayResults(record.data, g.Sheet().playTime, g.Play().level, g.Sheet().rollFrames, g.Sheet().score,
+                           g.Sheet().grade);
 
     SaveArchive second;
     second.AppendItem(record.data, Game::kReplayBytes);
@@ -203,19 +204,19 @@ TEST(ReplaySounds, AReplaySoundsLikeItsGameWhateverWasPlayedBefore) {
     test::Bot bot;
     std::vector<FrameState> ignored;
     ASSERT_TRUE(test::PlayToGameOver(recorder, ignored,
-                                     [&] { return bot.Next(recorder.game.play, recorder.game.well); }));
+                                     [&] { return bot.Next(recorder.game.Play(), recorder.game.Well()); }));
     const std::vector<std::string> recorded = recorder.sounds;
     ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), IsLandingSound), 4);
 
     // Right after the recording, in a rig of its own.
     test::SingleRig fresh;
-    fresh.archive.AppendItem(recorder.game.replay.data, Game::kReplayBytes);
+    fresh.archive.AppendItem(recorder.game.Replay().data, Game::kReplayBytes);
     ASSERT_TRUE(fresh.game.StartReplay(0));
     EXPECT_EQ(SoundsToGameOver(fresh), recorded);
 
     // After part of another game that heard exactly one landing, in the same rig.
     test::SingleRig reused;
-    reused.archive.AppendItem(recorder.game.replay.data, Game::kReplayBytes);
+    reused.archive.AppendItem(recorder.game.Replay().data, Game::kReplayBytes);
     reused.StartFromMenus(0);
     reused.sounds.clear();
     while (std::count_if(reused.sounds.begin(), reused.sounds.end(), IsLandingSound) == 0) reused.Frame("U");

@@ -55,14 +55,14 @@ Manner TopManner() {
 
 // Sets the player's style for the piece it plans next in game g.
 void Steer(test::Planner& player, const Game::CSinglePlay& g, const Manner& m) {
-    const int level = g.play.level, section = Game::SectionOf(level);
+    const int level = g.Play().level, section = Game::SectionOf(level);
     int pace = m.pace[section];
-    if (m.overPrevious[section] > 0 && section > 0) pace = g.sectionTime[section - 1] + m.overPrevious[section];
+    if (m.overPrevious[section] > 0 && section > 0) pace = g.Sheet().sectionTime[section - 1] + m.overPrevious[section];
     const int levelsPassed = level - 100 * section;
-    player.style.wait = pace > 0 && g.sectionTime[section] * 100 < pace * levelsPassed ? kDawdleFrames : 0;
+    player.style.wait = pace > 0 && g.Sheet().sectionTime[section] * 100 < pace * levelsPassed ? kDawdleFrames : 0;
     // A 4-line clear made now counts in the section of the level it reaches.
     const int counted = Game::SectionOf(level + 4);
-    const int made = g.fourLinesBySection[counted];
+    const int made = g.Sheet().fourLinesBySection[counted];
     const bool hold = (counted == m.foursHeldIn && made >= m.foursKept) ||
                       (level >= m.oneFourFrom && (counted == Game::kSectionCount - 1 || made >= 1));
     player.style.avoidFours = hold;
@@ -71,7 +71,7 @@ void Steer(test::Planner& player, const Game::CSinglePlay& g, const Manner& m) {
     // A stalling player keeps the last section's stack low and flat, no column
     // kept open, and makes no clear that reaches 999 (it ends the section).
     const bool last = m.stallAtStop && section == Game::kSectionCount - 1;
-    const bool stalling = last && g.sectionTime[section] < pace;
+    const bool stalling = last && g.Sheet().sectionTime[section] < pace;
     player.style.mostRows = stalling ? std::max(0, Game::kMaxLevel - 1 - level) : 4;
     if (last) player.style.buildForFours = false;
 }
@@ -105,9 +105,9 @@ Played PlayGraded(test::SingleRig& rig, const Manner& m, const Played* first = n
     std::vector<test::FrameState> frames;
     EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] {
         const Game::CSinglePlay& g = rig.game;
-        p.levels.push_back(g.play.level);
-        p.planning.push_back(player.Planning(g.play));
-        if (p.rollType < 0 && g.play.clearState == Game::kClearReachedStop) p.rollType = g.rollType;
+        p.levels.push_back(g.Play().level);
+        p.planning.push_back(player.Planning(g.Play()));
+        if (p.rollType < 0 && g.Play().clearState == Game::kClearReachedStop) p.rollType = g.Sheet().rollType;
         std::string buttons;
         if (first != nullptr && int(p.buttons.size()) < parting) {
             buttons = first->buttons[p.buttons.size()];
@@ -119,12 +119,12 @@ Played PlayGraded(test::SingleRig& rig, const Manner& m, const Played* first = n
         return buttons;
     }));
     const Game::CSinglePlay& g = rig.game;
-    p.grade = g.grade;
-    p.finalLevel = g.play.level;
-    p.playTime = g.playTime;
+    p.grade = g.Sheet().grade;
+    p.finalLevel = g.Play().level;
+    p.playTime = g.Sheet().playTime;
     for (int i = 0; i < Game::kSectionCount; ++i) {
-        p.sectionTime[i] = g.sectionTime[i];
-        p.fours[i] = g.fourLinesBySection[i];
+        p.sectionTime[i] = g.Sheet().sectionTime[i];
+        p.fours[i] = g.Sheet().fourLinesBySection[i];
     }
     rig.Run(".*300");
     return p;

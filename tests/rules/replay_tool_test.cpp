@@ -147,7 +147,8 @@ TEST_F(ReplayTool, VerifyReproducesAGameOfEveryMode) {
         std::vector<test::FrameState> frames;
         ASSERT_TRUE(test::PlayToGameOver(first, frames, [] { return std::string("."); }));
         const Game::CSinglePlay& g = first.game;
-        Game::SetReplayResults(record.data, g.playTime, g.play.level, g.rollFrames, g.score, g.grade);
+        Game::SetReplayResults(record.data, g.Sheet().playTime, g.Play().level, g.Sheet().rollFrames, g.Sheet().score,
+                           g.Sheet().grade);
         rig.archive.AppendItem(record.data, Game::kReplayBytes);
     }
     const std::string save = Path("modes.sav");
@@ -463,11 +464,11 @@ TEST_F(ReplayTool, ExplainReadsSectionsAndJudgementsFromTheRules) {
                             &c2, &c3, &c4) != 10)
                 continue;
             ++sectionsShown;
-            EXPECT_EQ(TimeText(g.sectionTime[section]), text.substr(text.find(':') - 2, 8)) << text;
+            EXPECT_EQ(TimeText(g.Sheet().sectionTime[section]), text.substr(text.find(':') - 2, 8)) << text;
             clears[0] += c1, clears[1] += c2, clears[2] += c3, clears[3] += c4;
         }
         EXPECT_GT(sectionsShown, 0) << r.out;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(clears[i], g.clearsBySize[i]) << "clears of " << i + 1;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(clears[i], g.Sheet().clearsBySize[i]) << "clears of " << i + 1;
     }
     ToolRun r = Tool("explain " + save + " 0");
     EXPECT_NE(r.out.find("not judged: the game ended at level"), std::string::npos) << r.out;
@@ -544,11 +545,11 @@ TEST_F(ReplayTool, ExplainTellsTheModeFourMarkOrTheCutOffAsTheGameEarnedIt) {
 TEST_F(ReplayTool, ExplainOfAGameStartedInTheInvisibleRollClaimsNoConditionMet) {
     test::SingleRig rig;
     rig.Run(". A .");
-    for (int i = 0; i < 12 && rig.game.modeCursor != 3; ++i) rig.Run("D .");
+    for (int i = 0; i < 12 && rig.game.Flow().modeCursor != 3; ++i) rig.Run("D .");
     rig.Run("A .");
-    for (int i = 0; i < 12 && rig.game.levelCursor != 10; ++i) rig.Run("D .");
+    for (int i = 0; i < 12 && rig.game.Flow().levelCursor != 10; ++i) rig.Run("D .");
     rig.Run("R . R . R .");
-    ASSERT_EQ(rig.game.rollType, 3);
+    ASSERT_EQ(rig.game.Sheet().rollType, 3);
     rig.Frame("A");
     const Made made = PlayPlannedGame(rig, {});
     EXPECT_EQ(made.grade, 0) << "no final grade without the conditions";

@@ -98,9 +98,10 @@ protected:
         rig.StartFromMenus(modeEntry, levelSteps);
         test::Bot bot;
         std::vector<test::FrameState> frames;
-        EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); }));
-        std::vector<int> times(rig.game.sectionTime, rig.game.sectionTime + Game::kSectionCount);
-        times.push_back(rig.game.play.level);
+        EXPECT_TRUE(test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); }));
+        const int* sectionTime = rig.game.Sheet().sectionTime;
+        std::vector<int> times(sectionTime, sectionTime + Game::kSectionCount);
+        times.push_back(rig.game.Play().level);
         rig.Run(".*300");
         return times;
     }

@@ -33,7 +33,7 @@ const BenchSave& SaveFile() {
             rig.StartFromMenus(mode, 0);
             test::Bot bot;
             std::vector<test::FrameState> frames;
-            test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.play, rig.game.well); });
+            test::PlayToGameOver(rig, frames, [&] { return bot.Next(rig.game.Play(), rig.game.Well()); });
             rig.Run(".*300");
         }
         BenchSave made;

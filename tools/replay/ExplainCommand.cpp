@@ -44,55 +44,60 @@ struct Mark {
 class ExplainObserver : public Game::IReplayFrameObserver {
 public:
     void OnReplayFrame(int frame, Game::CSinglePlay& g) override {
+        const Game::CPlay& play = g.Play();
+        const Game::SingleScoreSheet& sheet = g.Sheet();
         if (frame == 0) {
-            startLevel = g.play.level;
+            startLevel = play.level;
             Open(g);
             return;
         }
-        const bool playing = g.stateAtUpdate == Game::kSingleStatePlaying;
-        const int section = Game::SectionOf(g.play.level);
-        if (playing && section != sections.back().index && g.play.clearState != Game::kClearInRoll) {
+        const bool playing = g.Flow().stateAtUpdate == Game::kSingleStatePlaying;
+        const int section = Game::SectionOf(play.level);
+        if (playing && section != sections.back().index && play.clearState != Game::kClearInRoll) {
             Close(g, sections.back());
             Open(g);
         }
-        if (playing && g.play.clearState != Game::kClearInRoll) sections.back().lastLevel = g.play.level;
+        if (playing && play.clearState != Game::kClearInRoll) sections.back().lastLevel = play.level;
         // The rules decide the roll type on the first frame the final level is reached.
-        if (!judged && Game::ModeRulesOf(g.play.mode).grades && g.play.clearState == Game::kClearReachedStop) {
+        if (!judged && Game::ModeRulesOf(play.mode).grades && play.clearState == Game::kClearReachedStop) {
             judged = true;
             judgedFrame = frame;
-            judgedLevel = g.play.level;
-            rollTypeThen = g.rollType;
-            Game::JudgeInvisibleRoll(g.playTime, g.sectionTime, g.fourLinesBySection, g.grade, conditions);
+            judgedLevel = play.level;
+            rollTypeThen = sheet.rollType;
+            Game::JudgeInvisibleRoll(sheet.playTime, sheet.sectionTime, sheet.fourLinesBySection, sheet.grade,
+                                     conditions);
         }
-        if (Game::ModeRulesOf(g.play.mode).marks) {
-            if (!markM.happened && g.grade == Game::kGradeM) markM = {true, frame, g.playTime, g.play.level};
-            if (!markGM.happened && g.grade == Game::kGradeGM) markGM = {true, frame, g.playTime, g.play.level};
-            if (!cutOff.happened && g.play.stopAt500) cutOff = {true, frame, g.playTime, g.play.level};
+        if (Game::ModeRulesOf(play.mode).marks) {
+            if (!markM.happened && sheet.grade == Game::kGradeM) markM = {true, frame, sheet.playTime, play.level};
+            if (!markGM.happened && sheet.grade == Game::kGradeGM) markGM = {true, frame, sheet.playTime, play.level};
+            if (!cutOff.happened && play.stopAt500) cutOff = {true, frame, sheet.playTime, play.level};
             // The cut-off sets the previous level to 500 on the very frame 500 is
             // reached, so that frame shows as the cut-off rather than as a rise.
-            if (!reached500.happened && ((g.play.previousLevel < Game::kModeFourCutOffLevel &&
-                                          g.play.level >= Game::kModeFourCutOffLevel) ||
+            if (!reached500.happened && ((play.previousLevel < Game::kModeFourCutOffLevel &&
+                                          play.level >= Game::kModeFourCutOffLevel) ||
                                          cutOff.happened))
-                reached500 = {true, frame, g.playTime, g.play.level};
+                reached500 = {true, frame, sheet.playTime, play.level};
         }
-        if (g.stateAtUpdate == Game::kSingleStateGameOver) Close(g, sections.back());
+        if (g.Flow().stateAtUpdate == Game::kSingleStateGameOver) Close(g, sections.back());
     }
 
     void Open(const Game::CSinglePlay& g) {
+        const Game::SingleScoreSheet& sheet = g.Sheet();
         SectionFacts s;
-        s.index = Game::SectionOf(g.play.level);
-        s.firstLevel = s.lastLevel = g.play.level;
-        std::memcpy(clearsAtOpen, g.clearsBySize, sizeof clearsAtOpen);
-        std::memcpy(s.medalsBefore, g.medalLevel, sizeof s.medalsBefore);
+        s.index = Game::SectionOf(g.Play().level);
+        s.firstLevel = s.lastLevel = g.Play().level;
+        std::memcpy(clearsAtOpen, sheet.clearsBySize, sizeof clearsAtOpen);
+        std::memcpy(s.medalsBefore, sheet.medalLevel, sizeof s.medalsBefore);
         sections.push_back(s);
     }
     void Close(const Game::CSinglePlay& g, SectionFacts& s) {
-        s.time = s.index >= 0 && s.index < Game::kSectionCount ? g.sectionTime[s.index] : 0;
-        for (int i = 0; i < 4; ++i) s.clears[i] = g.clearsBySize[i] - clearsAtOpen[i];
-        s.gradePoints = g.gradePoints;
-        s.internalGrade = g.internalGrade;
-        s.grade = g.grade;
-        std::memcpy(s.medalsAfter, g.medalLevel, sizeof s.medalsAfter);
+        const Game::SingleScoreSheet& sheet = g.Sheet();
+        s.time = s.index >= 0 && s.index < Game::kSectionCount ? sheet.sectionTime[s.index] : 0;
+        for (int i = 0; i < 4; ++i) s.clears[i] = sheet.clearsBySize[i] - clearsAtOpen[i];
+        s.gradePoints = sheet.gradePoints;
+        s.internalGrade = sheet.internalGrade;
+        s.grade = sheet.grade;
+        std::memcpy(s.medalsAfter, sheet.medalLevel, sizeof s.medalsAfter);
     }
 
     int startLevel = 0;
@@ -210,7 +215,8 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     ExplainObserver facts;
     const int end = simulator.RunTo(0, Game::kMaxReplayFrames, &facts);
     const Game::CSinglePlay& g = simulator.Game();
-    if (end < 0 || g.stateAtUpdate != Game::kSingleStateGameOver) {
+    const Game::SingleScoreSheet& sheet = g.Sheet();
+    if (end < 0 || g.Flow().stateAtUpdate != Game::kSingleStateGameOver) {
         Complain(err, "%s: record %ld cannot be played to its end", line.args[0].c_str(), n);
         return kExitError;
     }
@@ -218,7 +224,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     if (againstRecord >= 0 && !CompareAgainst(archive, n, againstRecord, line.args[0], against, err)) return kExitError;
     char listLine[Game::kReplayLineBytes];
     Game::ReplayListLine(&archive, int(n), listLine);
-    const int mode = g.play.mode;
+    const int mode = g.Play().mode;
     const Game::ModeRules& rules = Game::ModeRulesOf(mode);
     const bool graded = rules.grades, marks = rules.marks && facts.startLevel == 0;
 
@@ -258,8 +264,8 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
                 }
                 std::fputs("]", out);
             }
-            std::fprintf(out, ", \"rollFrames\": %d, \"finalGrade\": %s}", g.rollFrames,
-                         JsonText(Game::GradeName(g.grade)).c_str());
+            std::fprintf(out, ", \"rollFrames\": %d, \"finalGrade\": %s}", sheet.rollFrames,
+                         JsonText(Game::GradeName(sheet.grade)).c_str());
         }
         if (marks) {
             auto mark = [&](const char* name, const Mark& m) {
@@ -298,7 +304,7 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     if (graded) {
         std::fputs("\ntop grade (the invisible roll, then surviving it):\n", out);
         if (!facts.judged) {
-            std::fprintf(out, "  not judged: the game ended at level %d, before the final level\n", g.play.level);
+            std::fprintf(out, "  not judged: the game ended at level %d, before the final level\n", g.Play().level);
         } else {
             // A game started at 999 may have chosen the invisible roll in the level
             // menu: the roll type then says nothing about the conditions.
@@ -318,14 +324,15 @@ int RunExplain(int argc, const char* const* argv, std::FILE* out, std::FILE* err
                                                              : std::string("FAILED")).c_str());
             }
             if (facts.rollTypeThen == 3)
-                std::fprintf(out, "  roll survived %d of %d frames: %s\n", g.rollFrames, Game::RollFramesFor(3),
-                             g.grade == Game::kGradeGM ? "GM" : (g.grade == Game::kGradeM ? "M" : "no final grade"));
+                std::fprintf(out, "  roll survived %d of %d frames: %s\n", sheet.rollFrames, Game::RollFramesFor(3),
+                             sheet.grade == Game::kGradeGM ? "GM"
+                                                           : (sheet.grade == Game::kGradeM ? "M" : "no final grade"));
         }
     }
     if (marks) {
         std::fputs("\nmode-4 marks (from level 0):\n", out);
         if (!facts.reached500.happened) {
-            std::fprintf(out, "  level 500 not reached (the game ended at level %d)\n", g.play.level);
+            std::fprintf(out, "  level 500 not reached (the game ended at level %d)\n", g.Play().level);
         } else {
             std::fprintf(out, "  level 500 reached at play time %s (%d frames), cut-off %s (%d frames): %s\n",
                          ReplayTimeText(facts.reached500.playTime).c_str(), facts.reached500.playTime,

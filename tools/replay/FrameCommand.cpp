@@ -23,7 +23,7 @@ class PlayTimeFinder : public Game::IReplayFrameObserver {
 public:
     explicit PlayTimeFinder(long playTime) : playTime(playTime) {}
     void OnReplayFrame(int frame, Game::CSinglePlay& game) override {
-        if (found < 0 && game.playTime >= playTime) found = frame;
+        if (found < 0 && game.Sheet().playTime >= playTime) found = frame;
     }
     long playTime;
     int found = -1;

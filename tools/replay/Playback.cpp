@@ -40,12 +40,12 @@ bool ReplayToEnd(const uint8_t record[Game::kReplayBytes], GameResults& results)
     Game::CReplaySimulator simulator(store);
     if (simulator.RunTo(0, Game::kMaxReplayFrames) < 0) return false;
     const Game::CSinglePlay& g = simulator.Game();
-    if (g.stateAtUpdate != Game::kSingleStateGameOver) return false;
-    results.finalLevel = g.play.level;
-    results.score = g.score;
-    results.playTime = g.playTime;
-    results.grade = g.grade;
-    results.rollFrames = g.rollFrames;
+    if (g.Flow().stateAtUpdate != Game::kSingleStateGameOver) return false;
+    results.finalLevel = g.Play().level;
+    results.score = g.Sheet().score;
+    results.playTime = g.Sheet().playTime;
+    results.grade = g.Sheet().grade;
+    results.rollFrames = g.Sheet().rollFrames;
     return true;
 }
 
