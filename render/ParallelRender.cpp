@@ -113,17 +113,29 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     const VideoKind kind = VideoKindOf(shownName);
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::min(options.jobs > 0 ? options.jobs : cores, kMaxJobs);
-    if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || jobs < 2) return kNotInPieces;
+    // Where ffmpeg takes no second pipe, the sound cannot go beside the pictures: every
+    // encoded movie is made this way, in one piece at the least.
+    const bool onlyWay = !kFfmpegSecondPipe;
+    if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || (jobs < 2 && !onlyWay)) return kNotInPieces;
     // Built here only to find the record's end; every worker builds one of its own.
     CReplayPlayback playback;
     if (!playback.Build(savePath, replayIndex, options.configPath, err)) return 2;
     const long lastStart = playback.RecordEnd();
+    if (lastStart < 0 && onlyWay) {
+        std::fprintf(err, "dravik-replay: record %d of %s cannot be played\n", replayIndex, savePath);
+        return 2;
+    }
     if (lastStart < 0) return kNotInPieces;
     // Where the movie ends is only estimated here; the last piece plays to the real end.
     const long movieEnd = lastStart + Game::kGameOverFrames + Game::kIdleMovieFrames;
     const long partEnd = options.toFrame >= 0 ? std::min(options.toFrame, movieEnd) : movieEnd;
     const std::vector<long> starts = PieceStarts(options.fromFrame, partEnd, lastStart, jobs * kPiecesPerJob);
-    if (starts.size() < 2) return kNotInPieces;
+    if (starts.empty() && onlyWay) {
+        std::fprintf(err, "dravik-replay: %s: a part can start at frame %ld at the latest, the game's last\n",
+                     shownName, lastStart);
+        return 2;
+    }
+    if (starts.size() < 2 && !onlyWay) return kNotInPieces;
     const size_t pieces = starts.size();
 
     if (FindFfmpeg().empty()) {
