@@ -16,6 +16,14 @@ extern const bool kFfmpegSecondPipe;
 // The input name by which ffmpeg reads the second pipe; "" where there is none.
 extern const char* const kFfmpegSecondPipeInput;
 
+// How long a write to ffmpeg may wait on a full pipe before what it has said is looked
+// at. ffmpeg that has failed to write its file can stop reading its input without ever
+// leaving, and this program would wait on the full pipe for good.
+constexpr int kStalledPipeMilliseconds = 1000;
+
+// The first line of what a process said (its messages as they were written).
+std::string FirstLineOf(const std::string& said);
+
 // The ffmpeg program named by DRAVIK_FFMPEG, else the one on PATH; "" when there is none.
 std::string FindFfmpeg();
 // The line that tells a user without ffmpeg where it comes from on this system.

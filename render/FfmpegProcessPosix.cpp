@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kSecondPipeDescriptor = 3;
 
-// How long a pipe to ffmpeg may stay full before its log is read for an error. ffmpeg
-// that has failed to write its file can stop reading its input without ever leaving,
-// and this program would wait on the full pipe for good.
-constexpr int kStalledPipeMilliseconds = 1000;
-
 bool IsExecutable(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -44,13 +39,10 @@ bool IsExecutable(const std::string& path) {
 int OpenLog() { return ::memfd_create("ffmpeg-messages", MFD_CLOEXEC); }
 
 // The first line ffmpeg wrote to the log open on fd, or "" when it has said nothing.
-std::string FirstLineOf(int fd) {
+std::string FirstLineOfLog(int fd) {
     char text[512];
     const ssize_t n = fd < 0 ? -1 : ::pread(fd, text, sizeof text - 1, 0);
-    std::string line(text, n > 0 ? size_t(n) : 0);
-    line = line.substr(0, line.find('\n'));
-    while (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    return FirstLineOf(std::string(text, n > 0 ? size_t(n) : 0));
 }
 
 // Waits for pid; "" when it exited with status 0, else how it ended.
@@ -185,7 +177,7 @@ void CFfmpegProcess::ClosePipes() {
     }
 }
 
-std::string CFfmpegProcess::Said() const { return FirstLineOf(handles->logFd); }
+std::string CFfmpegProcess::Said() const { return FirstLineOfLog(handles->logFd); }
 
 void CFfmpegProcess::Stop() {
     if (handles->child > 0) ::kill(handles->child, SIGKILL);
@@ -196,7 +188,7 @@ std::string CFfmpegProcess::Wait(std::string& said) {
     Handles& h = *handles;
     const std::string end = h.child > 0 ? WaitedEnd(h.child) : "";
     h.child = -1;
-    said = FirstLineOf(h.logFd);
+    said = FirstLineOfLog(h.logFd);
     if (h.logFd >= 0) ::close(h.logFd);
     h.logFd = -1;
     return end;

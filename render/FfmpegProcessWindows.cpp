@@ -22,10 +22,6 @@ const char* const kNoFfmpegMessage =
 
 namespace {
 
-// How long a write to ffmpeg may wait before what it has said is looked at. ffmpeg that
-// has failed to write its file can stop reading its input without ever leaving, and this
-// program would wait on the full pipe for good.
-constexpr DWORD kStalledPipeMilliseconds = 1000;
 // The exit status Stop gives the process, told apart from ffmpeg's own in Wait.
 constexpr UINT kStoppedStatus = 0xDEAD;
 // What is kept of the messages: their first line is all a failure reports.
@@ -236,10 +232,7 @@ void CFfmpegProcess::ClosePipes() { CloseIfOpen(handles->pipe); }
 
 std::string CFfmpegProcess::Said() const {
     std::lock_guard<std::mutex> hold(handles->saidLock);
-    const std::string& said = handles->said;
-    std::string line = said.substr(0, said.find('\n'));
-    while (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    return FirstLineOf(handles->said);
 }
 
 void CFfmpegProcess::Stop() {

@@ -113,27 +113,23 @@ fi
 # The checks run under wine by windows-test.sh: the recorder against the system's AVI
 # library, the game under a scripted key input, and the encoder stand-in the renderer is
 # checked with.
+# build_program TARGET: builds one program, or names it among the failed with its first errors.
+build_program() {
+  if cmake --build "$build" --target "$1" -j "$jobs" >"$build/$1.log" 2>&1; then return 0; fi
+  failed+=("$1")
+  say "$1 does not build; first errors:"
+  grep -E 'error|Error' "$build/$1.log" | head -n 12 | sed 's/^/    /'
+  return 1
+}
 for check in dravik-movie-check dravik-game-check dravik-encoder-stand-in; do
-  has_target "$check" || continue
-  if ! cmake --build "$build" --target "$check" -j "$jobs" >"$build/$check.log" 2>&1; then
-    failed+=("$check")
-    say "$check does not build; first errors:"
-    grep -E 'error|Error' "$build/$check.log" | head -n 12 | sed 's/^/    /'
-  fi
+  if has_target "$check"; then build_program "$check" || true; fi
 done
 
 # The replay tools: dravik-replay.exe hands render and frame to dravik-replay-movie.exe
 # beside it, which draws the game headless.
 tools=()
 for tool in dravik-replay-movie dravik-replay; do
-  has_target "$tool" || continue
-  if cmake --build "$build" --target "$tool" -j "$jobs" >"$build/$tool.log" 2>&1; then
-    tools+=("$build/tools/replay/$tool.exe")
-  else
-    failed+=("$tool")
-    say "$tool does not build; first errors:"
-    grep -E 'error|Error' "$build/$tool.log" | head -n 12 | sed 's/^/    /'
-  fi
+  has_target "$tool" && build_program "$tool" && tools+=("$build/tools/replay/$tool.exe")
 done
 
 # Every library on its own, so that a file that does not compile under mingw is named by

@@ -248,7 +248,7 @@ if "$root/scripts/windows-zip.sh" "$zip" >"$artifacts/windows-zip.log" 2>&1 \
     [ -f "$play/$f" ] || missing="$missing $f"
   done
   if [ -z "$missing" ]; then
-    pass "the Windows zip holds dravik.exe, its DLLs, the data and the README"
+    pass "the Windows zip holds dravik.exe, the replay tools, their DLLs, the data and the README"
   else
     fail "the Windows zip lacks$missing"
   fi
@@ -389,10 +389,10 @@ fi
 
 # --- the replay renderer under wine ---------------------------------------------------------
 # dravik-replay.exe renders the scripted game from the unpacked zip, and the Linux build's
-# dravik-replay renders the same save with the same archive; the two must be the same
-# byte for byte. ffmpeg itself cannot take part: wine 8 starts a Linux program from a
-# Windows one without a process handle to wait on and without the pipes as its standard
-# handles. So the encoder stand-in (tests/windows/encoder_stand_in.cpp, built for both)
+# dravik-replay renders the same save with the same archive and dravik.ini; the two must
+# be the same byte for byte. ffmpeg itself cannot take part: wine 8 starts a Linux program
+# from a Windows one without a process handle to wait on and without the pipes as its
+# standard handles. So the encoder stand-in (tests/windows/encoder_stand_in.cpp, built for both)
 # takes its place on both sides and writes what it was handed: the pieces' pictures as
 # the renderer converted them, in order, then the sound of the separate sound pass. The
 # movie's name has spaces, to go through the command line's quoting both ways.
@@ -407,7 +407,8 @@ else
   linux_side=$build/wine-render/linux
   rm -rf "$build/wine-render"
   mkdir -p "$linux_side/render out" "$play/render out"
-  cp "$render_save" "$play/dravik.dat" "$linux_side/"
+  # The same game, archive and settings on both sides.
+  cp "$render_save" "$play/dravik.dat" "$play/dravik.ini" "$linux_side/"
   cp "$stand_in_exe" "$play/"
   temp_folders() { find "$WINEPREFIX/drive_c/users" -maxdepth 4 -name 'dravik-render-*' 2>/dev/null | wc -l; }
   temp_before=$(temp_folders)
@@ -435,9 +436,9 @@ else
     if [ "$win_status" -ne 0 ] || [ "$linux_status" -ne 0 ]; then
       fail "the replay renderer under wine: render to \"$name\" (status $win_status under wine, $linux_status on Linux: $said)"
     elif cmp -s "$play/render out/$name" "$linux_side/render out/$name"; then
-      pass "the replay renderer under wine: \"$name\" ${flags[*]} is the Linux build's byte for byte ($(stat -c %s "$play/render out/$name") bytes; $said)"
+      pass "the replay renderer under wine: \"$name\"${flags[*]:+ ${flags[*]}} is the Linux build's byte for byte ($(stat -c %s "$play/render out/$name") bytes; $said)"
     else
-      fail "the replay renderer under wine: \"$name\" ${flags[*]} differs from the Linux build's"
+      fail "the replay renderer under wine: \"$name\"${flags[*]:+ ${flags[*]}} differs from the Linux build's"
     fi
   done
   if [ "$(temp_folders)" -eq "$temp_before" ]; then
