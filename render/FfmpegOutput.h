@@ -1,8 +1,9 @@
 // CFfmpegOutput: the replay renderer's encoded videos (MP4 with H.264 and AAC, MKV with
-// H.264 and Opus, WebM with VP9 and Opus), made by Debian's ffmpeg program: raw pictures
-// go to it through one pipe and raw sound through another. No ffmpeg library is linked.
-// A long movie is made in pieces: each piece's pictures into a video-only file of its
-// own, then all of them joined, without encoding them again, to the whole sound.
+// H.264 and Opus, WebM with VP9 and Opus), made by the ffmpeg program (Debian's, or
+// ffmpeg.exe on Windows): raw pictures go to it through one pipe and raw sound through
+// another. No ffmpeg library is linked. A long movie, and on Windows every movie, is made
+// in pieces: each piece's pictures into a video-only file of its own, then all of them
+// joined, without encoding them again, to the whole sound.
 #pragma once
 
 #include <cstdint>
