@@ -31,8 +31,10 @@ namespace {
 //   minute with the sound, at 2.5 times the speed of real time per worker (quality 25:
 //   33.4 and 31.6 dB, 12.1 MB); the whole "veryfast" preset tuned for PSNR at 25 gave the
 //   same pictures for 60 % more time.
-// Sound at 48 kbit/s (mono): 0.36 MB a minute, clean for the game's samples. A key picture
-// at least every 10 s.
+// MP4 sound: AAC at 128 kbit/s (mono), 0.94 MB a minute, with the encoder's fast coder. The
+// codec's error rides on every peak; over a busy game of 20G play from a mix limited to
+// -1.5 dBTP the decoded peaks measured -1.6 dBTP here, where the default coder reached
+// +0.5 at this rate and +4.9 at 48 kbit/s. A key picture at least every 10 s.
 struct CodecSettings {
     std::vector<std::string> video, sound, container;
 };
@@ -43,7 +45,7 @@ CodecSettings CodecFor(VideoKind kind, int quality) {
         "subme=0:me=dia:ref=2:qcomp=0.4:bframes=1:b-adapt=0:keyint=600", "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
-            return {h264, {"-c:a", "aac", "-b:a", "48k"}, {"-f", "mp4", "-movflags", "+faststart"}};
+            return {h264, {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "128k"}, {"-f", "mp4", "-movflags", "+faststart"}};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.
