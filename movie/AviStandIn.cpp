@@ -30,6 +30,32 @@
 using AviExtendedIndex::PartChunk;
 using AviExtendedIndex::SuperIndexEntry;
 
+namespace {
+
+// A movie's file passes 2 GiB after a few minutes: its offsets take 64 bits on every
+// system (a long holds 32 on Windows).
+using FileOffset = int64_t;
+
+FileOffset Tell(FILE* file) {
+#ifdef _WIN32
+    return _ftelli64(file);
+#else
+    return ::ftello(file);
+#endif
+}
+
+bool SeekTo(FILE* file, FileOffset at, int from = SEEK_SET) {
+#ifdef _WIN32
+    return _fseeki64(file, at, from) == 0;
+#else
+    return ::fseeko(file, at, from) == 0;
+#endif
+}
+
+bool SeekToEnd(FILE* file) { return SeekTo(file, 0, SEEK_END); }
+
+}  // namespace
+
 struct AviStandInStream {
     AviStandInFile* file;
     AviStandInStream* target;  // a compressed handle writes into its source; else this
@@ -82,12 +108,12 @@ struct AviStandInFile {
     std::vector<AviStandInStream*> streams;  // the real streams, in creation order
     std::vector<AviStandInStream*> handles;  // every handle, owned here
     std::vector<IndexEntry> index;  // idx1: the chunks of the first RIFF part
-    long moviTagOffset;   // file offset of the current part's 'movi' tag, once the header is written
+    FileOffset moviTagOffset;  // file offset of the current part's 'movi' tag, once the header is written
     bool headerWritten;
     bool broken;          // a write failed: nothing more goes into the file
     // The extended layout, chosen when the file is opened.
     bool extended;
-    long partOffset;            // file offset of the current part's 'RIFF' tag
+    FileOffset partOffset;      // file offset of the current part's 'RIFF' tag
     int parts;                  // RIFF parts begun
     uint32_t firstPartFrames;   // video frames in the first part, for avih
     uint32_t firstRiffBytes;    // the first part's RIFF and movi sizes, once it is closed
@@ -304,7 +330,7 @@ void PutPlainIndex(std::vector<uint8_t>& b, const std::vector<IndexEntry>& index
 bool WriteFirstHeader(AviStandInFile& f) {
     const std::vector<uint8_t> header = BuildHeader(f, 0, 0);
     if (!WriteAll(f.out, header.data(), header.size())) return false;
-    f.moviTagOffset = static_cast<long>(header.size()) - 4;
+    f.moviTagOffset = static_cast<FileOffset>(header.size()) - 4;
     f.partOffset = 0;
     f.parts = 1;
     f.headerWritten = true;
@@ -337,17 +363,17 @@ bool PartHasChunks(const AviStandInFile& f) {
     return false;
 }
 
-bool Patch32(FILE* out, long at, uint32_t value) {
+bool Patch32(FILE* out, FileOffset at, uint32_t value) {
     std::vector<uint8_t> b;
     Put32(b, value);
-    return std::fseek(out, at, SEEK_SET) == 0 && WriteAll(out, b.data(), b.size());
+    return SeekTo(out, at) && WriteAll(out, b.data(), b.size());
 }
 
 // Ends the current part of an extended file: each stream's standard index closes its
 // movi and takes its entry in the super index; the first part then gets idx1, and its
 // sizes go into the header written last; a later part's sizes are patched in place.
 bool ClosePart(AviStandInFile& f) {
-    const long dataEnd = std::ftell(f.out);
+    const FileOffset dataEnd = Tell(f.out);
     if (dataEnd < 0) return false;
     std::vector<uint8_t> tail;
     for (AviStandInStream* s : f.streams) {
@@ -359,14 +385,14 @@ bool ClosePart(AviStandInFile& f) {
         s->partChunks.clear();
         s->partStartLength = s->length;
     }
-    const uint32_t moviBytes = static_cast<uint32_t>(dataEnd + static_cast<long>(tail.size()) - f.moviTagOffset);
+    const uint32_t moviBytes = static_cast<uint32_t>(dataEnd + static_cast<FileOffset>(tail.size()) - f.moviTagOffset);
     if (f.parts == 1) {
         PutPlainIndex(tail, f.index);
         const AviStandInStream* video = FirstOfType(f, streamtypeVIDEO);
         f.firstPartFrames = video ? video->length : 0;
     }
     if (!WriteAll(f.out, tail.data(), tail.size())) return false;
-    const long partEnd = std::ftell(f.out);
+    const FileOffset partEnd = Tell(f.out);
     if (partEnd < 0) return false;
     const uint32_t riffBytes = static_cast<uint32_t>(partEnd - f.partOffset - 8);
     if (f.parts == 1) {
@@ -375,7 +401,7 @@ bool ClosePart(AviStandInFile& f) {
         return true;
     }
     return Patch32(f.out, f.partOffset + 4, riffBytes) && Patch32(f.out, f.moviTagOffset - 4, moviBytes) &&
-           std::fseek(f.out, 0, SEEK_END) == 0;
+           SeekToEnd(f.out);
 }
 
 // Begins the next part of an extended file: RIFF 'AVIX' holding LIST 'movi', sizes to come.
@@ -387,10 +413,10 @@ bool OpenPart(AviStandInFile& f) {
     PutTag(b, "LIST");
     Put32(b, 0);
     PutTag(b, "movi");
-    const long at = std::ftell(f.out);
+    const FileOffset at = Tell(f.out);
     if (at < 0 || !WriteAll(f.out, b.data(), b.size())) return false;
     f.partOffset = at;
-    f.moviTagOffset = at + static_cast<long>(b.size()) - 4;
+    f.moviTagOffset = at + static_cast<FileOffset>(b.size()) - 4;
     ++f.parts;
     return true;
 }
@@ -410,7 +436,7 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffe
         f->broken = true;
         return AVIERR_FILEWRITE;
     }
-    long at = std::ftell(f->out);
+    FileOffset at = Tell(f->out);
     const uint64_t chunkBytes = ChunkFileBytes(bytes);
     // A chunk that would carry the file, with its index and the index entries still to
     // come, past what the 32-bit sizes can say (a plain file) or past the file limit is
@@ -439,7 +465,7 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffe
             f->broken = true;
             return AVIERR_FILEWRITE;
         }
-        at = std::ftell(f->out);
+        at = Tell(f->out);
     }
     std::vector<uint8_t> chunkHeader;
     Put32(chunkHeader, ChunkId(*s));
@@ -483,19 +509,19 @@ void Complete(AviStandInFile& f) {
     if (f.extended) {
         if (!ClosePart(f)) return;
         const std::vector<uint8_t> header = BuildHeader(f, f.firstRiffBytes, f.firstMoviBytes);
-        if (std::fseek(f.out, 0, SEEK_SET) != 0) return;
+        if (!SeekTo(f.out, 0)) return;
         WriteAll(f.out, header.data(), header.size());
         return;
     }
-    const long moviEnd = std::ftell(f.out);
+    const FileOffset moviEnd = Tell(f.out);
     if (moviEnd < 0) return;
     std::vector<uint8_t> idx;
     PutPlainIndex(idx, f.index);
     if (!WriteAll(f.out, idx.data(), idx.size())) return;
-    const long fileEnd = std::ftell(f.out);
+    const FileOffset fileEnd = Tell(f.out);
     const uint32_t moviBytes = static_cast<uint32_t>(moviEnd - f.moviTagOffset);
     const std::vector<uint8_t> header = BuildHeader(f, static_cast<uint32_t>(fileEnd - 8), moviBytes);
-    if (std::fseek(f.out, 0, SEEK_SET) != 0) return;
+    if (!SeekTo(f.out, 0)) return;
     WriteAll(f.out, header.data(), header.size());
 }
 

@@ -1,39 +1,20 @@
-// The ffmpeg child: started with posix_spawn, its standard input taking the pictures
-// (raw 4:2:0 YUV, converted here) and descriptor 3 the sound (raw signed 16-bit mono at
-// 44100 Hz). The sound runs at most three frames ahead of the pictures, far less than a
-// pipe holds, so neither pipe can stall the other. The pieces of a long movie and their
+// The ffmpeg child (render/FfmpegProcess.h): its standard input taking the pictures
+// (raw 4:2:0 YUV, converted here) and its second pipe the sound (raw signed 16-bit mono
+// at 44100 Hz). The sound runs at most three frames ahead of the pictures, far less than
+// a pipe holds, so neither pipe can stall the other. The pieces of a long movie and their
 // joining use the same settings.
 #include "render/FfmpegOutput.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "movie/MovieRecorder.h"
 
-extern char** environ;
-
 namespace {
-
-constexpr int kSoundDescriptor = 3;
-
-bool IsExecutable(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 // Codec settings by kind and quality (the H.264 quality number: lower is finer, 0 is
 // lossless). The game moves by whole pixels, so motion is searched to whole pixels only,
@@ -112,56 +93,6 @@ constexpr int kPicturePipeBytes = 1 << 20;
 // option: every file it is given is spelled as a plain file.
 std::string FileArgument(const std::string& path) { return "file:" + path; }
 
-// How long a pipe to ffmpeg may stay full before its log is read for an error. ffmpeg
-// that has failed to write its file can stop reading its input without ever leaving,
-// and this program would wait on the full pipe for good.
-constexpr int kStalledPipeMilliseconds = 1000;
-
-// A descriptor for ffmpeg's messages: a file in memory, which goes away with the last
-// descriptor, so no render leaves one behind and none needs a folder to write in. -1
-// when none can be made.
-int OpenLog() { return ::memfd_create("ffmpeg-messages", MFD_CLOEXEC); }
-
-// The first line ffmpeg wrote to the log open on fd, or "" when it has said nothing.
-std::string FirstLineOf(int fd) {
-    char text[512];
-    const ssize_t n = fd < 0 ? -1 : ::pread(fd, text, sizeof text - 1, 0);
-    std::string line(text, n > 0 ? size_t(n) : 0);
-    line = line.substr(0, line.find('\n'));
-    while (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-// Waits for pid; "" when it exited with status 0, else how it ended.
-std::string WaitedEnd(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "" : "status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("ended by ") + ::strsignal(WTERMSIG(status));
-    return "an unknown end";
-}
-
-// Starts program with args, its standard input from inFd and descriptor 3 from soundFd
-// (each when >= 0), its messages into logFd when >= 0. Every other descriptor of
-// this program is opened close-on-exec, so the child holds no other pipe's end (which
-// would keep that pipe's reader from ever seeing its end). 0 or the error number.
-int Spawn(const std::vector<std::string>& args, int inFd, int soundFd, int logFd, pid_t& pid) {
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (std::string& a : copy) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // In this order: the log's descriptor may be the one the sound takes last.
-    if (logFd >= 0) posix_spawn_file_actions_adddup2(&actions, logFd, 2);
-    if (inFd >= 0) posix_spawn_file_actions_adddup2(&actions, inFd, 0);
-    if (soundFd >= 0) posix_spawn_file_actions_adddup2(&actions, soundFd, kSoundDescriptor);
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned;
-}
-
 }  // namespace
 
 VideoKind VideoKindOf(const std::string& path) {
@@ -176,25 +107,6 @@ VideoKind VideoKindOf(const std::string& path) {
     return VideoKind::kUnknown;
 }
 
-const char* const kNoFfmpegMessage =
-    "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)";
-
-std::string FindFfmpeg() {
-    if (const char* chosen = std::getenv("DRAVIK_FFMPEG")) return IsExecutable(chosen) ? chosen : "";
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
-        if (IsExecutable(candidate)) return candidate;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return "";
-}
-
 CFfmpegOutput::~CFfmpegOutput() {
     std::string ignored;
     Close(ignored);
@@ -204,11 +116,15 @@ bool CFfmpegOutput::Open(const std::string& path, VideoKind kind, int scale, int
     const CodecSettings codec = CodecFor(kind, quality);
     std::vector<std::string> args = CommandStart("");
     Append(args, PictureInput(scale));
-    Append(args, SoundInput("pipe:" + std::to_string(kSoundDescriptor)));
+    Append(args, SoundInput(kFfmpegSecondPipeInput));
     Append(args, codec.video);
     Append(args, codec.sound);
     Append(args, codec.container);
     args.push_back(FileArgument(path));
+    if (!kFfmpegSecondPipe) {
+        why = "this system hands ffmpeg no second pipe for the sound";
+        return false;
+    }
     return !codec.video.empty() && Start(args, true, true, scale, scale, why);
 }
 
@@ -251,71 +167,22 @@ bool CFfmpegOutput::Start(std::vector<std::string> args, bool withPictures, bool
         why = "no such video kind";
         return false;
     }
-    logFd = OpenLog();
-    if (logFd < 0) {
-        why = std::string("no file for ffmpeg's messages: ") + std::strerror(errno);
-        return false;
-    }
-    int video[2] = {-1, -1}, sound[2] = {-1, -1};
-    if ((withPictures && ::pipe2(video, O_CLOEXEC) != 0) || (withSound && ::pipe2(sound, O_CLOEXEC) != 0)) {
-        why = std::string("no pipe: ") + std::strerror(errno);
-        for (int fd : {video[0], video[1], logFd})
-            if (fd >= 0) ::close(fd);
-        logFd = -1;
-        return false;
-    }
-    if (withPictures) ::fcntl(video[1], F_SETPIPE_SZ, kPicturePipeBytes);
-    // This side never blocks in a write: WriteAll waits on the pipe itself, and looks
-    // at the log while it stays full.
-    for (int fd : {video[1], sound[1]})
-        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    // A dead ffmpeg must show as a failed write, not end this program.
-    ::signal(SIGPIPE, SIG_IGN);
-
+    // The sound comes on the second pipe beside the pictures, on standard input alone.
+    const int pipes = withPictures && withSound ? 2 : 1;
+    if (!process.Start(args, pipes, withPictures ? kPicturePipeBytes : 0, why)) return false;
     this->enlargedHere = enlargedHere;
     if (withPictures)
         yuv.assign(size_t(kMovieWidth * enlargedHere) * size_t(kMovieHeight * enlargedHere) * 3 / 2, 0);
-    // The sound comes on descriptor 3 beside the pictures, on standard input alone.
-    const int spawned = withPictures ? Spawn(args, video[0], sound[0], logFd, child)
-                                     : Spawn(args, sound[0], -1, logFd, child);
-    for (int fd : {video[0], sound[0]})
-        if (fd >= 0) ::close(fd);
-    if (spawned != 0) {
-        for (int fd : {video[1], sound[1], logFd})
-            if (fd >= 0) ::close(fd);
-        child = logFd = -1;
-        why = "cannot start " + args[0] + ": " + std::strerror(spawned);
-        return false;
-    }
-    videoFd = video[1];
-    soundFd = sound[1];
+    videoPipe = withPictures ? CFfmpegProcess::kStandardInput : -1;
+    soundPipe = !withSound ? -1 : withPictures ? CFfmpegProcess::kSecondPipe : CFfmpegProcess::kStandardInput;
     failed = false;
     return true;
 }
 
-bool CFfmpegOutput::WriteAll(int fd, const void* data, size_t bytes) {
-    if (failed || fd < 0) return false;
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, p, bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            pollfd full = {fd, POLLOUT, 0};
-            if (errno == EAGAIN && ::poll(&full, 1, kStalledPipeMilliseconds) == 0 && !FirstLineOf(logFd).empty()) {
-                // ffmpeg has reported an error and takes no more: it will not end by itself.
-                Stop();
-                failed = true;
-                return false;
-            }
-            continue;
-        }
-        if (n <= 0) {
-            failed = true;
-            return false;
-        }
-        p += n;
-        bytes -= size_t(n);
-    }
-    return true;
+bool CFfmpegOutput::WriteAll(int pipe, const void* data, size_t bytes) {
+    if (failed || pipe < 0) return false;
+    failed = !process.Write(pipe, data, bytes);
+    return !failed;
 }
 
 namespace {
@@ -381,33 +248,27 @@ bool CFfmpegOutput::WritePicture(const uint8_t* frame) {
             v[cx] = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
         }
     }
-    return WriteAll(videoFd, yuv.data(), yuv.size());
+    return WriteAll(videoPipe, yuv.data(), yuv.size());
 }
 
 bool CFfmpegOutput::WriteSound(const int16_t* samples, int count) {
-    return count >= 0 && WriteAll(soundFd, samples, size_t(count) * sizeof(int16_t));
+    return count >= 0 && WriteAll(soundPipe, samples, size_t(count) * sizeof(int16_t));
 }
 
 void CFfmpegOutput::ClosePipes() {
-    if (videoFd >= 0) ::close(videoFd);
-    if (soundFd >= 0) ::close(soundFd);
-    videoFd = soundFd = -1;
+    process.ClosePipes();
+    videoPipe = soundPipe = -1;
 }
 
-std::string CFfmpegOutput::Said() const { return FirstLineOf(logFd); }
+std::string CFfmpegOutput::Said() const { return process.Said(); }
 
-void CFfmpegOutput::Stop() {
-    if (child > 0) ::kill(child, SIGKILL);
-}
+void CFfmpegOutput::Stop() { process.Stop(); }
 
 bool CFfmpegOutput::Close(std::string& why) {
     ClosePipes();
-    if (child < 0) return !failed;
-    const std::string end = WaitedEnd(child);
-    child = -1;
-    const std::string said = Said();
-    ::close(logFd);
-    logFd = -1;
+    if (!process.Started()) return !failed;
+    std::string said;
+    const std::string end = process.Wait(said);
     // ffmpeg speaks only of errors here: one that said something has not made the whole
     // file, whatever its status.
     if (!end.empty() || failed || !said.empty()) {
@@ -438,9 +299,9 @@ bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& s
                       (piece.frames % kMovieFrameRate) * 1000000 / kMovieFrameRate);
         list += "file '" + quoted + "'\n" + duration;
     }
-    const int fd = ::open(listPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool written = fd >= 0 && ::write(fd, list.data(), list.size()) == ssize_t(list.size());
-    if (fd >= 0) ::close(fd);
+    std::FILE* listFile = std::fopen(listPath.c_str(), "wb");
+    bool written = listFile && std::fwrite(list.data(), 1, list.size(), listFile) == list.size();
+    if (listFile) written = std::fclose(listFile) == 0 && written;
     if (!written) {
         why = "cannot write " + listPath + ": " + std::strerror(errno);
         return false;
@@ -450,17 +311,10 @@ bool JoinMoviePieces(const std::vector<MoviePiece>& pieces, const std::string& s
     Append(args, {"-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
     Append(args, codec.container);
     args.push_back(FileArgument(outPath));
-    const int log = OpenLog();
-    pid_t pid = -1;
-    const int spawned = log < 0 ? errno : Spawn(args, -1, -1, log, pid);
-    if (spawned != 0) {
-        if (log >= 0) ::close(log);
-        why = "cannot start " + program + ": " + std::strerror(spawned);
-        return false;
-    }
-    const std::string end = WaitedEnd(pid);
-    const std::string said = FirstLineOf(log);
-    ::close(log);
+    CFfmpegProcess join;
+    if (!join.Start(args, 0, 0, why)) return false;
+    std::string said;
+    const std::string end = join.Wait(said);
     if (!end.empty() || !said.empty()) {
         why = "ffmpeg failed" + (said.empty() ? " (" + end + ")" : ": " + said);
         return false;

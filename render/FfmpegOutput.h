@@ -1,11 +1,10 @@
 // CFfmpegOutput: the replay renderer's encoded videos (MP4 with H.264 and AAC, MKV with
-// H.264 and Opus, WebM with VP9 and Opus), made by Debian's ffmpeg program: raw pictures
-// go to it through one pipe and raw sound through another. No ffmpeg library is linked.
-// A long movie is made in pieces: each piece's pictures into a video-only file of its
-// own, then all of them joined, without encoding them again, to the whole sound.
+// H.264 and Opus, WebM with VP9 and Opus), made by the ffmpeg program (Debian's, or
+// ffmpeg.exe on Windows): raw pictures go to it through one pipe and raw sound through
+// another. No ffmpeg library is linked. A long movie, and on Windows every movie, is made
+// in pieces: each piece's pictures into a video-only file of its own, then all of them
+// joined, without encoding them again, to the whole sound.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -13,17 +12,12 @@
 #include <vector>
 
 #include "movie/MovieSink.h"
+#include "render/FfmpegProcess.h"
 
 enum class VideoKind { kAvi, kMp4, kMkv, kWebm, kUnknown };
 
 // The output kind an output name asks for, by its ending (case ignored).
 VideoKind VideoKindOf(const std::string& path);
-
-// The ffmpeg program on PATH (or DRAVIK_FFMPEG), or "" when there is none.
-std::string FindFfmpeg();
-
-// The line that tells a user without ffmpeg where it comes from.
-extern const char* const kNoFfmpegMessage;
 
 // The quality of an encoded video: H.264's constant-rate factor, lower is finer (0 is
 // lossless, 51 the coarsest). The default keeps a busy minute at scale 3 above 33 dB of
@@ -41,7 +35,8 @@ public:
 
     // Starts ffmpeg writing path (replacing it) in the given kind, the pictures enlarged
     // scale times with whole pixels, at a quality (kMinVideoQuality finest). False with why
-    // (a line naming the package when the program is missing).
+    // (a line naming where the program comes from when it is missing). Only where
+    // kFfmpegSecondPipe: elsewhere a movie's sound is made on a pass of its own.
     bool Open(const std::string& path, VideoKind kind, int scale, int quality, std::string& why);
     // The same for pictures alone, a piece of a longer movie, encoded with the given
     // number of threads.
@@ -61,18 +56,18 @@ public:
     bool Close(std::string& why);
     // Ends ffmpeg at once (another piece has failed); Close still waits for it.
     void Stop();
-    // The ffmpeg process while it runs (-1 before Open), to be ended with the program.
-    pid_t Process() const { return child; }
+    // The ffmpeg process's number while it runs (0 before Open), to be ended with the
+    // program.
+    long Process() const { return process.Id(); }
 
 private:
     bool Start(std::vector<std::string> args, bool withPictures, bool withSound, int scale, int enlargedHere,
                std::string& why);
-    bool WriteAll(int fd, const void* data, size_t bytes);
+    bool WriteAll(int pipe, const void* data, size_t bytes);
 
-    pid_t child = -1;
-    int videoFd = -1;
-    int soundFd = -1;
-    int logFd = -1;  // what ffmpeg says, read back for the message of a failure
+    CFfmpegProcess process;
+    int videoPipe = -1;  // the process's pipes (CFfmpegProcess::kStandardInput, ...); -1: none
+    int soundPipe = -1;
     bool failed = false;
     int enlargedHere = 1;      // how many times WritePicture enlarges
     std::vector<uint8_t> yuv;  // one picture as it goes to ffmpeg, 4:2:0

@@ -5,8 +5,6 @@
 // the opened resource archive, which they only read.
 #include "render/ParallelRender.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,12 +28,14 @@
 #include "render/ReplayMovie.h"
 #include "render/ReplayPieces.h"
 #include "render/ReplayPlayback.h"
+#include "render/TempFolder.h"
 
 namespace {
 
 constexpr int kMaxJobs = 64;
 constexpr int kMaxPieces = kMaxJobs * kPiecesPerJob;
-constexpr int kMaxTempFiles = kMaxPieces + 2;  // the pieces, the sound, the list
+static_assert(kMaxPieces + 2 <= kMaxTempFiles, "the pieces, the sound and the list are temporary files");
+static_assert(kMaxPieces + 1 <= kMaxWatchedProcesses, "every piece's encoder and the sound's end with the render");
 constexpr auto kWaitStep = std::chrono::milliseconds(20);
 
 // What a worker tells the renderer: the frames it has made so far (the pictures of a
@@ -47,86 +46,6 @@ struct PieceSlot {
     std::atomic<bool> done{false};
     bool made = false;
     std::string why;
-};
-
-// The temporary folder and every name in it, kept where a signal handler can reach them
-// without allocating: a render stopped by Ctrl-C or a kill leaves nothing behind. One
-// render in pieces runs at a time in a process (the tool's); the encoders' processes
-// are ended with it.
-char gFolder[PATH_MAX];
-char gFiles[kMaxTempFiles][PATH_MAX];
-int gFileCount = 0;
-std::atomic<pid_t> gPids[kMaxPieces + 1];
-std::atomic<int> gPidCount{0};
-struct sigaction gKeptActions[3];
-constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-
-void RemoveTempFiles() {
-    for (int i = 0; i < gFileCount; ++i) ::unlink(gFiles[i]);
-    if (gFolder[0]) ::rmdir(gFolder);
-}
-
-extern "C" void EndOnSignal(int signal) {
-    const int pids = gPidCount.load();
-    for (int i = 0; i < pids; ++i) {
-        const pid_t pid = gPids[i].load();
-        if (pid > 0) ::kill(pid, SIGKILL);
-    }
-    RemoveTempFiles();
-    // Whoever handled the signal before the render handles it next (the tool drops its
-    // unfinished movie), when this handler returns.
-    for (int i = 0; i < 3; ++i)
-        if (kEndingSignals[i] == signal) ::sigaction(signal, &gKeptActions[i], nullptr);
-    ::raise(signal);
-}
-
-class TempFolder {
-public:
-    // False with why when no folder can be made.
-    bool Make(std::string& why) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/dravik-render-XXXXXX";
-        if (pattern.size() + 32 >= sizeof gFolder) {
-            why = "the temporary folder's name is too long";
-            return false;
-        }
-        std::strcpy(gFolder, pattern.c_str());
-        if (!::mkdtemp(gFolder)) {
-            why = "cannot make a temporary folder like " + pattern + ": " + std::strerror(errno);
-            gFolder[0] = '\0';
-            return false;
-        }
-        struct sigaction action = {};
-        action.sa_handler = EndOnSignal;
-        for (int i = 0; i < 3; ++i) ::sigaction(kEndingSignals[i], &action, &gKeptActions[i]);
-        made = true;
-        return true;
-    }
-    // A new file's name in the folder (the file is made by whoever writes it).
-    std::string File(const std::string& name) {
-        const std::string path = std::string(gFolder) + "/" + name;
-        std::strcpy(gFiles[gFileCount++], path.c_str());
-        return path;
-    }
-    // A process to end with the render when a signal ends it.
-    void Watch(pid_t pid) {
-        if (pid <= 0) return;
-        const int at = gPidCount.load();
-        if (at >= int(sizeof gPids / sizeof gPids[0])) return;
-        gPids[at].store(pid);
-        gPidCount.store(at + 1);
-    }
-    ~TempFolder() {
-        if (!made) return;
-        RemoveTempFiles();
-        for (int i = 0; i < 3; ++i) ::sigaction(kEndingSignals[i], &gKeptActions[i], nullptr);
-        gFolder[0] = '\0';
-        gFileCount = 0;
-        gPidCount.store(0);
-    }
-
-private:
-    bool made = false;
 };
 
 // What a worker says when it fails: its message without the program's name.
@@ -141,13 +60,9 @@ std::string WorkerWhy(const PieceSlot& slot) {
 std::unique_ptr<CReplayPlayback> BuildPlayback(const char* savePath, int replayIndex, const std::string& configPath,
                                                PieceSlot& slot) {
     auto playback = std::make_unique<CReplayPlayback>();
-    char* said = nullptr;
-    size_t saidBytes = 0;
-    std::FILE* err = ::open_memstream(&said, &saidBytes);
-    const bool built = err && playback->Build(savePath, replayIndex, configPath, err);
-    if (err) std::fclose(err);
-    if (said) slot.why = said;
-    std::free(said);
+    MessageCapture said;
+    const bool built = said.Stream() && playback->Build(savePath, replayIndex, configPath, said.Stream());
+    slot.why = said.Text();
     if (!built) return nullptr;
     return playback;
 }
@@ -198,17 +113,29 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     const VideoKind kind = VideoKindOf(shownName);
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::min(options.jobs > 0 ? options.jobs : cores, kMaxJobs);
-    if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || jobs < 2) return kNotInPieces;
+    // Where ffmpeg takes no second pipe, the sound cannot go beside the pictures: every
+    // encoded movie is made this way, in one piece at the least.
+    const bool onlyWay = !kFfmpegSecondPipe;
+    if (kind == VideoKind::kAvi || kind == VideoKind::kUnknown || (jobs < 2 && !onlyWay)) return kNotInPieces;
     // Built here only to find the record's end; every worker builds one of its own.
     CReplayPlayback playback;
     if (!playback.Build(savePath, replayIndex, options.configPath, err)) return 2;
     const long lastStart = playback.RecordEnd();
+    if (lastStart < 0 && onlyWay) {
+        std::fprintf(err, "dravik-replay: record %d of %s cannot be played\n", replayIndex, savePath);
+        return 2;
+    }
     if (lastStart < 0) return kNotInPieces;
     // Where the movie ends is only estimated here; the last piece plays to the real end.
     const long movieEnd = lastStart + Game::kGameOverFrames + Game::kIdleMovieFrames;
     const long partEnd = options.toFrame >= 0 ? std::min(options.toFrame, movieEnd) : movieEnd;
     const std::vector<long> starts = PieceStarts(options.fromFrame, partEnd, lastStart, jobs * kPiecesPerJob);
-    if (starts.size() < 2) return kNotInPieces;
+    if (starts.empty() && onlyWay) {
+        std::fprintf(err, "dravik-replay: %s: a part can start at frame %ld at the latest, the game's last\n",
+                     shownName, lastStart);
+        return 2;
+    }
+    if (starts.size() < 2 && !onlyWay) return kNotInPieces;
     const size_t pieces = starts.size();
 
     if (FindFfmpeg().empty()) {
@@ -217,12 +144,13 @@ int RenderReplayInPieces(const char* savePath, int replayIndex, const char* outP
     }
     struct stat st;
     const bool existed = ::stat(outPath, &st) == 0;
-    const int probe = ::open(outPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (probe < 0) {
+    // Opened to be written without being cut short: the movie takes its place at the end.
+    std::FILE* probe = std::fopen(outPath, "ab");
+    if (!probe) {
         std::fprintf(err, "dravik-replay: cannot write %s: %s\n", shownName, std::strerror(errno));
         return 2;
     }
-    ::close(probe);
+    std::fclose(probe);
     auto fail = [&](const std::string& message) {
         std::fprintf(err, "dravik-replay: %s: %s\n", shownName, message.c_str());
         if (!existed) ::unlink(outPath);

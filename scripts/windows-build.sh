@@ -3,7 +3,9 @@
 #   1. installs mingw-w64, zlib for mingw and the tools (scripts/deps/test-windows.txt);
 #   2. builds SDL 1.2 for mingw from Debian's own source package, once, into a cache;
 #   3. configures the project with cmake/toolchain-mingw64.cmake and builds dravik.exe;
-#   4. copies dravik.exe, the DLLs it imports and dravik.dat into the run folder.
+#   4. copies dravik.exe, the replay tools (dravik-replay.exe and dravik-replay-movie.exe,
+#      which renders replays into movies), the DLLs they import and dravik.dat into the
+#      run folder.
 # Everything goes under $DRAVIK_WINDOWS_OUT (default: build/): mingw-sdl/ (the SDL cache),
 # windows/ (the build) and windows/run/ (the program, ready for wine or a Windows machine).
 # Idempotent: a second run only rebuilds what changed.
@@ -109,14 +111,25 @@ else
 fi
 
 # The checks run under wine by windows-test.sh: the recorder against the system's AVI
-# library, and the game under a scripted key input.
-for check in dravik-movie-check dravik-game-check; do
-  has_target "$check" || continue
-  if ! cmake --build "$build" --target "$check" -j "$jobs" >"$build/$check.log" 2>&1; then
-    failed+=("$check")
-    say "$check does not build; first errors:"
-    grep -E 'error|Error' "$build/$check.log" | head -n 12 | sed 's/^/    /'
-  fi
+# library, the game under a scripted key input, and the encoder stand-in the renderer is
+# checked with.
+# build_program TARGET: builds one program, or names it among the failed with its first errors.
+build_program() {
+  if cmake --build "$build" --target "$1" -j "$jobs" >"$build/$1.log" 2>&1; then return 0; fi
+  failed+=("$1")
+  say "$1 does not build; first errors:"
+  grep -E 'error|Error' "$build/$1.log" | head -n 12 | sed 's/^/    /'
+  return 1
+}
+for check in dravik-movie-check dravik-game-check dravik-encoder-stand-in; do
+  if has_target "$check"; then build_program "$check" || true; fi
+done
+
+# The replay tools: dravik-replay.exe hands render and frame to dravik-replay-movie.exe
+# beside it, which draws the game headless.
+tools=()
+for tool in dravik-replay-movie dravik-replay; do
+  has_target "$tool" && build_program "$tool" && tools+=("$build/tools/replay/$tool.exe")
 done
 
 # Every library on its own, so that a file that does not compile under mingw is named by
@@ -146,10 +159,12 @@ fi
 mkdir -p "$run"
 if [ -n "$exe" ]; then
   [ "$exe" -ef "$run/dravik.exe" ] || cp -f "$exe" "$run/dravik.exe"
-  # Copy each non-system DLL the program imports, and the DLLs those import in turn.
+  for tool in "${tools[@]}"; do cp -f "$tool" "$run/"; done
+  # Copy each non-system DLL the programs import, and the DLLs those import in turn.
   dll_dirs=("$sdl_prefix/bin" "/usr/$triple/bin" "/usr/$triple/lib")
   for d in /usr/lib/gcc/$triple/*-posix; do dll_dirs+=("$d"); done
   queue=("$run/dravik.exe")
+  for tool in "${tools[@]}"; do queue+=("$run/$(basename "$tool")"); done
   while [ ${#queue[@]} -gt 0 ]; do
     bin=${queue[0]}; queue=("${queue[@]:1}")
     while read -r dll; do

@@ -11,7 +11,11 @@
 #      (dravik-game-check: the entry routine with the keys of a fixed frame script) plays
 #      one game, records a stretch of it with F5 and F4, quits with status 0 and leaves
 #      its save and random-state files behind, which the tests' own readers
-#      (tests/formats/dravik_save.py, and movie-probe on tests/movie/AviReader) read back.
+#      (tests/formats/dravik_save.py, and movie-probe on tests/movie/AviReader) read back;
+#   6. under wine, dravik-replay.exe renders that game (through dravik-replay-movie.exe)
+#      as the Linux build's dravik-replay does, byte for byte: the AVI, and what an encoded
+#      movie in pieces hands its encoders (see the section for why a stand-in takes
+#      ffmpeg's place), and a failing encoder ends the render with its message.
 # DRAVIK_WINDOWS_SKIP_BUILD=1 reuses the last build (for reruns of the wine checks).
 # Prints one line per check and a summary; exits non-zero when any check fails.
 # Everything it starts (Xvfb, the wine server of its own prefix) it stops again.
@@ -73,7 +77,8 @@ movie_build=$out/linux-movie
 if cmake -S "$root" -B "$movie_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_MOVIE=ON \
       -DDRAVIK_TESTS=ON -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_CONTENT=OFF >"$artifacts/linux-movie-configure.log" 2>&1; then
   # movie-probe: the tests' AVI reader, for the movie the game records under wine.
-  movie_targets=(dravik_movie movie-probe)
+  # The replay tools and the encoder stand-in: the Linux side of the render check.
+  movie_targets=(dravik_movie movie-probe dravik-replay dravik-replay-movie dravik-encoder-stand-in)
   if grep -qx '\.\.\. dravik' <<<"$(cmake --build "$movie_build" --target help 2>/dev/null)"; then
     movie_targets+=(dravik)
   fi
@@ -92,6 +97,9 @@ fi
 check_exe=$(find "$build/tests" -name dravik-movie-check.exe 2>/dev/null | head -n 1)
 script_exe=$(find "$build/tests" -name dravik-game-check.exe 2>/dev/null | head -n 1)
 movie_probe=$(find "$out/linux-movie/tests" -name movie-probe -type f 2>/dev/null | head -n 1)
+stand_in_exe=$(find "$build/tests" -name dravik-encoder-stand-in.exe 2>/dev/null | head -n 1)
+linux_stand_in=$(find "$out/linux-movie/tests" -name dravik-encoder-stand-in -type f 2>/dev/null | head -n 1)
+linux_replay=$out/linux-movie/tools/replay/dravik-replay
 game_exe=""
 if [ -f "$run/dravik.exe" ]; then
   if [ -f "$run/dravik.dat" ]; then
@@ -235,11 +243,12 @@ mkdir -p "$build/wine-play"
 if "$root/scripts/windows-zip.sh" "$zip" >"$artifacts/windows-zip.log" 2>&1 \
    && (cd "$build/wine-play" && cmake -E tar xf "$zip"); then
   missing=""
-  for f in dravik.exe SDL.dll zlib1.dll dravik.dat dravik.ini dravik-icon.bmp README.txt; do
+  for f in dravik.exe dravik-replay.exe dravik-replay-movie.exe SDL.dll zlib1.dll dravik.dat dravik.ini \
+           dravik-icon.bmp README.txt; do
     [ -f "$play/$f" ] || missing="$missing $f"
   done
   if [ -z "$missing" ]; then
-    pass "the Windows zip holds dravik.exe, its DLLs, the data and the README"
+    pass "the Windows zip holds dravik.exe, the replay tools, their DLLs, the data and the README"
   else
     fail "the Windows zip lacks$missing"
   fi
@@ -376,6 +385,79 @@ PY
     fi
   fi
   rm -f "$avi"  # uncompressed, 230 kB a picture: not worth keeping
+fi
+
+# --- the replay renderer under wine ---------------------------------------------------------
+# dravik-replay.exe renders the scripted game from the unpacked zip, and the Linux build's
+# dravik-replay renders the same save with the same archive and dravik.ini; the two must
+# be the same byte for byte. ffmpeg itself cannot take part: wine 8 starts a Linux program
+# from a Windows one without a process handle to wait on and without the pipes as its
+# standard handles. So the encoder stand-in (tests/windows/encoder_stand_in.cpp, built for both)
+# takes its place on both sides and writes what it was handed: the pieces' pictures as
+# the renderer converted them, in order, then the sound of the separate sound pass. The
+# movie's name has spaces, to go through the command line's quoting both ways.
+render_save=$play/dravik.sav
+if [ -z "$script_exe" ] || [ ! -s "$render_save" ]; then
+  fail "the replay renderer under wine: no save of the scripted game to render"
+elif [ ! -f "$play/dravik-replay.exe" ] || [ ! -f "$play/dravik-replay-movie.exe" ] || [ -z "$stand_in_exe" ]; then
+  fail "the replay renderer under wine: dravik-replay.exe, dravik-replay-movie.exe or the encoder stand-in was not built"
+elif [ ! -x "$linux_replay" ] || [ -z "$linux_stand_in" ]; then
+  fail "the replay renderer under wine: the Linux dravik-replay or the encoder stand-in was not built ($out/linux-movie)"
+else
+  linux_side=$build/wine-render/linux
+  rm -rf "$build/wine-render"
+  mkdir -p "$linux_side/render out" "$play/render out"
+  # The same game, archive and settings on both sides.
+  cp "$render_save" "$play/dravik.dat" "$play/dravik.ini" "$linux_side/"
+  cp "$stand_in_exe" "$play/"
+  temp_folders() { find "$WINEPREFIX/drive_c/users" -maxdepth 4 -name 'dravik-render-*' 2>/dev/null | wc -l; }
+  temp_before=$(temp_folders)
+  # render NAME [ARGS...] on the Windows side, its messages in the artifacts.
+  render_wine() {
+    local name=$1
+    shift
+    (cd "$play" && DRAVIK_FFMPEG=$(basename "$stand_in_exe") timeout 300 wine dravik-replay.exe render dravik.sav 0 \
+       "render out/$name" "$@" </dev/null >"$artifacts/render-$name.log" 2>&1)
+  }
+  render_linux() {
+    local name=$1
+    shift
+    (cd "$linux_side" && DRAVIK_FFMPEG=$linux_stand_in timeout 300 "$linux_replay" render dravik.sav 0 \
+       "render out/$name" "$@" </dev/null >"$artifacts/render-linux-$name.log" 2>&1)
+  }
+  for movie in "movie one.mp4|--jobs 3" "movie one.avi|"; do
+    name=${movie%%|*}
+    IFS=' ' read -r -a flags <<<"${movie#*|}"
+    render_wine "$name" "${flags[@]}"
+    win_status=$?
+    render_linux "$name" "${flags[@]}"
+    linux_status=$?
+    said=$(tail -n 1 "$artifacts/render-$name.log" | tr -d '\r')
+    if [ "$win_status" -ne 0 ] || [ "$linux_status" -ne 0 ]; then
+      fail "the replay renderer under wine: render to \"$name\" (status $win_status under wine, $linux_status on Linux: $said)"
+    elif cmp -s "$play/render out/$name" "$linux_side/render out/$name"; then
+      pass "the replay renderer under wine: \"$name\"${flags[*]:+ ${flags[*]}} is the Linux build's byte for byte ($(stat -c %s "$play/render out/$name") bytes; $said)"
+    else
+      fail "the replay renderer under wine: \"$name\"${flags[*]:+ ${flags[*]}} differs from the Linux build's"
+    fi
+  done
+  if [ "$(temp_folders)" -eq "$temp_before" ]; then
+    pass "the replay renderer under wine leaves no temporary folder behind"
+  else
+    fail "the replay renderer under wine left a temporary folder in $WINEPREFIX/drive_c/users"
+  fi
+  # An encoder that reports an error and stops reading, without leaving, is ended: the
+  # render stops within its deadline with the encoder's message and leaves no movie.
+  DRAVIK_STAND_IN_FAIL=stall render_wine "stalled.mp4" --jobs 2
+  status=$?
+  said=$(tail -n 1 "$artifacts/render-stalled.mp4.log" | tr -d '\r')
+  if [ "$status" -eq 2 ] && [ "$said" = "dravik-replay: render out/stalled.mp4: ffmpeg failed: the stand-in fails as asked (stall)" ] \
+     && [ ! -e "$play/render out/stalled.mp4" ]; then
+    pass "the replay renderer under wine ends an encoder that stalls and says its message ($said)"
+  else
+    fail "the replay renderer under wine with an encoder that stalls: status $status, \"$said\""
+  fi
+  rm -rf "$play/render out" "$build/wine-render"
 fi
 
 summary

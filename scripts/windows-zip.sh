@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Zips the Windows x64 run folder that scripts/windows-build.sh laid out, as a player
-# downloads it: one folder dravik/ with dravik.exe, its DLLs, the data archive, the
-# splash, the window icon, the sample dravik.ini and the README (as README.txt).
+# downloads it: one folder dravik/ with dravik.exe, the replay tools, their DLLs, the data
+# archive, the splash, the window icon, the sample dravik.ini and the README (as README.txt).
 #   scripts/windows-zip.sh [OUT.zip]    (default: build/packages/dravik-VERSION-windows-x64.zip)
 # The run folder is $DRAVIK_WINDOWS_OUT/windows/run (default build/windows/run).
 set -euo pipefail
@@ -20,7 +20,8 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/dravik"
 cp "$run"/dravik.exe "$run"/*.dll "$run"/dravik.dat "$run"/dravik.ini "$stage/dravik/"
-for f in dravik.bmp dravik-icon.bmp; do
+# The replay tools, the renderer among them, where the build made them.
+for f in dravik.bmp dravik-icon.bmp dravik-replay.exe dravik-replay-movie.exe; do
   [ -f "$run/$f" ] && cp "$run/$f" "$stage/dravik/"
 done
 # Windows' own editor shows the README with Windows line ends.

@@ -45,7 +45,11 @@ long MovieFramesOf(SaveArchive& archive, int record) {
 // The temporary movie being made, where a signal handler reaches it without allocating:
 // a render stopped by Ctrl-C or a kill leaves no half movie behind.
 char gUnfinishedMovie[PATH_MAX];
+#ifdef SIGHUP
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
+#endif
 
 extern "C" void DropUnfinishedMovie(int signal) {
     if (gUnfinishedMovie[0]) ::unlink(gUnfinishedMovie);
@@ -117,7 +121,7 @@ int RunRender(int argc, const char* const* argv, std::FILE*, std::FILE* err) {
         return kExitError;
     }
     if (kind != VideoKind::kAvi && FindFfmpeg().empty()) {
-        Complain(err, "the ffmpeg program is not installed: it comes with Debian's package ffmpeg (apt-get install ffmpeg)");
+        Complain(err, "%s", kNoFfmpegMessage);
         return kExitError;
     }
     SaveArchive archive;
