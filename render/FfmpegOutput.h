@@ -30,7 +30,7 @@ extern const char* const kNoFfmpegMessage;
 // RGB PSNR (31 over its worst tenth) in under 15 MB.
 constexpr int kMinVideoQuality = 0;
 constexpr int kMaxVideoQuality = 51;
-constexpr int kDefaultVideoQuality = 23;
+constexpr int kDefaultVideoQuality = 24;
 
 class CFfmpegOutput : public IMovieSink {
 public:
