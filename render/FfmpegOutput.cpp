@@ -60,7 +60,8 @@ bool IsExecutable(const std::string& path) {
 //   of the preset (10 pictures: 15 to 30 are no smaller), the preset's deblocking (no
 //   change from -3 to +1; none: 5 % larger);
 // - quality 24: 33.15 dB on average and 31.3 over the worst tenth of the busiest minute in
-//   16.2 MB with the sound; quality 23 is 1.2 MB larger and 0.4 dB finer.
+//   16.2 MB with the sound (quality 23: 17.9 MB, 0.35 dB finer; 25: 14.5 MB, 0.45 dB
+//   coarser), for 1.3 times the processor time of one B picture and two references.
 // The pieces of a long movie (5 s or more each) each start with a key picture and rate
 // control afresh: pieces three times as long made the movie 0.5 % smaller. Sound at 48 kbit/s
 // (mono): 0.36 MB a minute, clean for the game's samples. A key picture at least every 10 s.

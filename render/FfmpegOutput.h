@@ -26,8 +26,8 @@ std::string FindFfmpeg();
 extern const char* const kNoFfmpegMessage;
 
 // The quality of an encoded video: H.264's constant-rate factor, lower is finer (0 is
-// lossless, 51 the coarsest). The default keeps a busy minute at scale 3 above 33 dB of
-// RGB PSNR (31 over its worst tenth) in under 15 MB.
+// lossless, 51 the coarsest). The default is the coarsest that keeps the busiest minute
+// of a busy game at scale 3 above 33 dB of RGB PSNR (31 over its worst tenth).
 constexpr int kMinVideoQuality = 0;
 constexpr int kMaxVideoQuality = 51;
 constexpr int kDefaultVideoQuality = 24;
