@@ -60,11 +60,14 @@ bool IsExecutable(const std::string& path) {
 //   of the preset (10 pictures: 15 to 30 are no smaller), the preset's deblocking (no
 //   change from -3 to +1; none: 5 % larger);
 // - quality 24: 33.15 dB on average and 31.3 over the worst tenth of the busiest minute in
-//   16.2 MB with the sound (quality 23: 17.9 MB, 0.35 dB finer; 25: 14.5 MB, 0.45 dB
+//   16.8 MB with the sound (quality 23: 18.5 MB, 0.35 dB finer; 25: 15.1 MB, 0.45 dB
 //   coarser), for 1.3 times the processor time of one B picture and two references.
 // The pieces of a long movie (5 s or more each) each start with a key picture and rate
-// control afresh: pieces three times as long made the movie 0.5 % smaller. Sound at 48 kbit/s
-// (mono): 0.36 MB a minute, clean for the game's samples. A key picture at least every 10 s.
+// control afresh: pieces three times as long made the movie 0.5 % smaller.
+// MP4 sound: AAC at 128 kbit/s (mono), 0.94 MB a minute, with the encoder's fast coder. The
+// codec's error rides on every peak; over a busy game of 20G play from a mix limited to
+// -1.5 dBTP the decoded peaks measured -1.6 dBTP here, where the default coder reached
+// +0.5 at this rate and +4.9 at 48 kbit/s. A key picture at least every 10 s.
 struct CodecSettings {
     std::vector<std::string> video, sound, container;
 };
@@ -72,10 +75,11 @@ struct CodecSettings {
 CodecSettings CodecFor(VideoKind kind, int quality) {
     const std::vector<std::string> h264 = {
         "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-crf", std::to_string(quality), "-x264-params",
-        "subme=0:me=dia:ref=3:mixed-refs=1:bframes=3:b-adapt=0:trellis=1:chroma-qp-offset=-3:qcomp=0.4:keyint=600", "-pix_fmt", "yuv420p"};
+        "subme=0:me=dia:ref=3:mixed-refs=1:bframes=3:b-adapt=0:trellis=1:chroma-qp-offset=-3:qcomp=0.4:keyint=600",
+        "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
-            return {h264, {"-c:a", "aac", "-b:a", "48k"}, {"-f", "mp4", "-movflags", "+faststart"}};
+            return {h264, {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "128k"}, {"-f", "mp4", "-movflags", "+faststart"}};
         case VideoKind::kMkv:
             // Opus, not AAC: Matroska records Opus's encoder delay, so the sound starts where
             // the game's does; it would start 1024 samples late with AAC.

@@ -22,6 +22,11 @@ namespace {
 // The bank mixes at the game's own rate, as the game mixes it with the sample
 // configuration, and the mix is doubled to the movie's 44100 Hz by interpolation.
 constexpr int kMixRateHz = kMovieSampleRate / 2;
+// The movie's mix is limited 0.8 dB under the game's -1 dBFS: a lossy sound codec adds
+// its own error to every peak, a few tenths of a dB at the movie's bit rate, and the
+// movie's sound must stay under -1 dBTP once decoded. In busy play this costs about
+// half a LU of loudness against the game's own mix.
+const float kMovieMixCeiling = SoundRender::CMixLimiter::kCeiling * 0.944f;  // -1.5 dBFS
 // A replay ends with its side back at press start; 120 frames later the front end stops
 // counting frames as movie frames. This bounds a record that never ends (an hour).
 constexpr long kMaxMovieFrames = 60L * 60 * 60;
@@ -90,6 +95,7 @@ bool CReplayPlayback::Build(const char* savePath, int replayIndex, const std::st
     SoundRender::RegisterArchiveSounds(*bank);
     bank->SetOutputRate(kMixRateHz);
     bank->SetMasterGain(config.GetInt("master_gain"));
+    bank->SetLimiterCeiling(kMovieMixCeiling);
     sound = std::make_unique<BankSound>(*bank);
     surface = SDL_CreateRGBSurface(SDL_SWSURFACE, kMovieWidth, kMovieHeight, 16, 0, 0, 0, 0);
     if (!surface) {

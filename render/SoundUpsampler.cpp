@@ -5,20 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sound/KaiserWindow.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kBeta = 8.0;
-
-// The zeroth-order modified Bessel function, by its series.
-double BesselI0(double x) {
-    double sum = 1, term = 1;
-    for (int k = 1; k < 30; ++k) {
-        term *= (x / (2 * k)) * (x / (2 * k));
-        sum += term;
-    }
-    return sum;
-}
 
 }  // namespace
 
@@ -27,7 +19,7 @@ CSoundUpsampler::CSoundUpsampler() : history(2 * kHalfTaps, 0) {
     for (int k = 0; k < kHalfTaps; ++k) {
         const double t = k + 0.5;  // input samples from the halfway point
         const double edge = t / (kHalfTaps + 0.5);
-        const double window = BesselI0(kBeta * std::sqrt(1 - edge * edge)) / BesselI0(kBeta);
+        const double window = SoundRender::KaiserWindow(edge, kBeta);
         taps[k] = std::sin(kPi * t) / (kPi * t) * window;
         sum += 2 * taps[k];
     }

@@ -147,6 +147,11 @@ void Adpcm::SetMasterGain(int percent) {
     limiter.Reset();
 }
 
+void Adpcm::SetLimiterCeiling(float ceiling) {
+    VoiceGuard guard(lockHooks);
+    limiter.SetCeiling(ceiling);
+}
+
 int Adpcm::PlayTime(const char* name) const {
     VoiceGuard guard(lockHooks);
     const int i = FindVoice(name);

@@ -83,6 +83,8 @@ public:
     // as it is, sample for sample; any other value scales it and limits the result.
     void SetMasterGain(int percent);
     int MasterGain() const { return masterGainPercent; }
+    // The limiter's ceiling for the true peak, in sample units (-1 dBFS unless set).
+    void SetLimiterCeiling(float ceiling);
     // The play position in hundredths of a second, or 0 when the name is absent.
     int PlayTime(const char* name) const;
 

@@ -17,6 +17,8 @@
 #include "shell/Config.h"
 #include "game/rules/SinglePlay.h"
 #include "tests/frontend/FrontendHarness.h"
+#include "tests/support/LoudnessMeter.h"
+#include "tools/content/Mastering.h"
 
 using namespace FrontendTest;
 
@@ -31,56 +33,8 @@ struct Loudness {
     double peakDbfs = -200;
     int peak = 0;
     long railed = 0;  // samples at -32768 or 32767: the mix clipped there
+    double truePeakDbtp = -200;  // read between the samples, 4x oversampled
 };
-
-// Integrated loudness in LUFS as EBU R 128 measures it, at the mix's 22050 Hz: the
-// K-weighting (a high shelf and a high-pass), mean squares over 400 ms blocks every
-// 100 ms, and the absolute (-70 LUFS) and relative (-10 LU) gates.
-double IntegratedLufs(const std::vector<int16_t>& pcm) {
-    constexpr double kRate = 22050, kPi = 3.141592653589793;
-    struct Section {
-        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        double Step(double x) {
-            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1, x1 = x, y2 = y1, y1 = y;
-            return y;
-        }
-    };
-    auto shelf = [&] {
-        const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-        const double k = std::tan(kPi * f0 / kRate), vh = std::pow(10.0, gainDb / 20), vb = std::pow(vh, 0.4996667741545416);
-        const double a0 = 1 + k / q + k * k;
-        return Section{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-                       2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
-    }();
-    auto highPass = [&] {
-        const double f0 = 38.13547087602444, q = 0.5003270373238773, k = std::tan(kPi * f0 / kRate);
-        const double a0 = 1 + k / q + k * k;
-        return Section{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
-    }();
-    std::vector<double> squares(pcm.size());
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        const double y = highPass.Step(shelf.Step(pcm[i] / 32768.0));
-        squares[i] = y * y;
-    }
-    const size_t block = size_t(0.4 * kRate), step = size_t(0.1 * kRate);
-    std::vector<double> blocks;
-    for (size_t at = 0; at + block <= squares.size(); at += step) {
-        double sum = 0;
-        for (size_t i = at; i < at + block; ++i) sum += squares[i];
-        blocks.push_back(sum / double(block));
-    }
-    auto loudness = [](double meanSquare) { return -0.691 + 10 * std::log10(std::max(meanSquare, 1e-20)); };
-    auto gatedMean = [&](double gate) {
-        double sum = 0;
-        int n = 0;
-        for (double b : blocks)
-            if (loudness(b) > gate) sum += b, ++n;
-        return n ? sum / n : 0.0;
-    };
-    const double relativeGate = loudness(gatedMean(-70)) - 10;
-    return loudness(gatedMean(std::max(-70.0, relativeGate)));
-}
 
 Loudness Measure(const std::vector<int16_t>& pcm) {
     Loudness l;
@@ -93,7 +47,8 @@ Loudness Measure(const std::vector<int16_t>& pcm) {
     const double rms = std::sqrt(sum / double(std::max<size_t>(1, pcm.size())));
     l.rmsDbfs = 20 * std::log10(std::max(rms, 1e-3) / 32768.0);
     l.peakDbfs = 20 * std::log10(std::max(l.peak, 1) / 32768.0);
-    l.lufs = IntegratedLufs(pcm);
+    l.lufs = TestMeter::IntegratedLufs(pcm, 22050);
+    l.truePeakDbtp = 20 * std::log10(std::max(Content::TruePeak(pcm, -1), 1e-9));
     return l;
 }
 
@@ -170,8 +125,8 @@ Loudness MinuteOfPlay(Part part, int masterGainPercent) {
     Harness h("loudness");
     const Loudness l = Measure(CaptureMinuteOfPlay(h, part, masterGainPercent));
     const char* names[] = {"whole mix", "music", "effects"};
-    std::printf("a minute of play at master gain %d, %s: %.1f LUFS, RMS %.1f dBFS, peak %.1f dBFS, %ld samples at the rails\n",
-                masterGainPercent, names[int(part)], l.lufs, l.rmsDbfs, l.peakDbfs, l.railed);
+    std::printf("a minute of play at master gain %d, %s: %.1f LUFS, RMS %.1f dBFS, peak %.1f dBFS (true peak %.2f dBTP), %ld samples at the rails\n",
+                masterGainPercent, names[int(part)], l.lufs, l.rmsDbfs, l.peakDbfs, l.truePeakDbtp, l.railed);
     return l;
 }
 
@@ -199,7 +154,7 @@ TEST_F(GameLoudness, AMinuteOfPlayAtTheRunFolderMasterGainIsAtGameLoudnessAndLim
     ASSERT_GT(gain, SoundRender::kUnityMasterGain) << "the sample dravik.ini raises the master gain";
     const Loudness mix = MinuteOfPlay(Part::kWholeMix, gain);
     EXPECT_NEAR(mix.lufs, -16.0, 1.5) << "a minute of play is not at game loudness";
-    EXPECT_LE(mix.peak, int(SoundRender::CMixLimiter::kCeiling) + 1) << "the limiter holds -1 dBFS";
+    EXPECT_LE(mix.truePeakDbtp, -1.0) << "the limiter lets the wave over -1 dBTP between the samples";
     EXPECT_EQ(mix.railed, 0);
     const Loudness music = MinuteOfPlay(Part::kMusicOnly, gain);
     EXPECT_GE(music.lufs, -24.0);

@@ -25,6 +25,7 @@
 #include "tests/movie/AviReader.h"
 #include "tests/movie/MovieTestSupport.h"
 #include "tests/render/ReplayTestSupport.h"
+#include "tools/content/Mastering.h"
 
 namespace {
 
@@ -250,6 +251,10 @@ TEST_F(ReplayVideo, AMovieSoundsAsLoudAsTheGameWithTheFolderConfigurationAndNoth
     const double mp4 = Loudness(dir.Path() + "/loud.mp4");
     EXPECT_GT(loud - plain, 6.0) << "the configured master gain is missing: " << plain << " and " << loud << " LUFS";
     EXPECT_NEAR(mp4, loud, 1.0) << "the MP4 is not as loud as the game's mix";
+    // The lossy codec adds its error to every peak; the decoded sound still stays under
+    // -1 dBTP between its samples.
+    const double mp4TruePeak = 20 * std::log10(std::max(Content::TruePeak(DecodedSound(dir.Path() + "/loud.mp4"), -1), 1e-9));
+    EXPECT_LE(mp4TruePeak, -1.0) << "the MP4's decoded sound peaks over -1 dBTP";
 
     // The 22050 Hz mix doubled by interpolation, not by repeating samples: every second
     // sample is the game's, the ones between are new, and nothing mirrors above 11 kHz

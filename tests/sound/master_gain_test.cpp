@@ -1,5 +1,6 @@
 // The master gain: at 100 the mix is the bank's own, sample for sample, however loud;
-// raised, it scales the mix and its limiter keeps every sample under -1 dBFS.
+// raised, it scales the mix and its limiter keeps the wave under -1 dBFS, between the
+// samples as well as at them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,26 +108,46 @@ TEST(MasterGain, ARaisedGainScalesQuietSoundsExactlyAndLimitsLoudOnesWithoutClip
     }
 }
 
-TEST(MasterGain, TheLimiterTurnsAPeakDownSmoothlyAndRecovers) {
-    // A burst of a loud square between two quiet stretches: the gain must be down by
-    // the burst's first sample (no sample over the ceiling), move in small steps, and
-    // come back to unity afterwards.
-    CMixLimiter limiter;
-    std::vector<float> in(22050, 1000.0f);
-    for (size_t i = 5000; i < 5400; ++i) in[i] = (i / 20) % 2 ? 90000.0f : -90000.0f;
-    std::vector<int16_t> out;
-    for (float v : in) out.push_back(limiter.Step(v));
-    for (size_t i = 0; i + CMixLimiter::kLookAhead < in.size(); ++i) {
-        const int o = out[i + CMixLimiter::kLookAhead];
-        ASSERT_LE(std::abs(o), int(CMixLimiter::kCeiling) + 1) << "sample " << i;
-        const double gain = o / double(in[i]);
-        ASSERT_GT(gain, 0.0) << "sample " << i;
-        if (i > 0 && in[i] == in[i - 1]) {
-            const double before = out[i - 1 + CMixLimiter::kLookAhead] / double(in[i - 1]);
-            ASSERT_NEAR(gain, before, 0.1) << "a step in the gain at sample " << i;
+// A burst of a tone at a quarter of the sample rate between two quiet stretches. Its
+// samples fall 45 degrees off its crests, so two in a row give the wave's height exactly
+// (a and b are h sin and h cos): the height the speaker draws, between the samples.
+TEST(MasterGain, TheLimiterHoldsTheWaveBetweenTheSamplesUnderTheCeilingAndRecovers) {
+    constexpr double kPi = 3.141592653589793;
+    constexpr int kRate = 22050, kBurstFrom = 5000, kBurstTo = 9000, kQuiet = 1000;
+    struct Case {
+        double height;
+        const char* what;
+    };
+    const Case cases[] = {{36000, "samples under the ceiling, the wave between them over it"},
+                          {90000, "samples and wave far over the ceiling"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> in(size_t(6 * kRate), float(kQuiet));
+        for (int i = kBurstFrom; i < kBurstTo; ++i) in[size_t(i)] = float(c.height * std::sin(kPi / 2 * i + kPi / 4));
+        CMixLimiter limiter;
+        std::vector<int16_t> out;
+        for (float v : in) out.push_back(limiter.Step(v));
+        out.erase(out.begin(), out.begin() + CMixLimiter::kLookAhead);  // in step with the input
+        auto height = [&](int i) { return std::hypot(double(out[size_t(i)]), double(out[size_t(i + 1)])); };
+        double highest = 0, lowestInBurst = 1e9;
+        for (int i = 0; i + 1 < int(out.size()); ++i) {
+            highest = std::max(highest, height(i));
+            if (i >= kBurstFrom && i + 1 < kBurstTo) lowestInBurst = std::min(lowestInBurst, height(i));
         }
+        EXPECT_LE(highest, CMixLimiter::kCeiling + 2) << "the wave passes the ceiling between the samples";
+        EXPECT_GE(lowestInBurst, CMixLimiter::kCeiling * 0.9) << "the burst is turned down more than it needs";
+        // Before the burst and a release after it the quiet level passes exactly; in
+        // between the gain comes back up in small steps, never down again.
+        for (int i = 0; i + CMixLimiter::kLookAhead < kBurstFrom; ++i) ASSERT_EQ(out[size_t(i)], kQuiet) << "sample " << i;
+        // A burst this long settles the gain low, which then comes back over seconds.
+        const int recovered = kBurstTo + kRate * 9 / 2;
+        for (int i = recovered; i < int(out.size()); ++i) ASSERT_EQ(out[size_t(i)], kQuiet) << "sample " << i;
+        EXPECT_LT(out[kBurstTo + kRate / 20], kQuiet * 0.99) << "the gain comes back at once, and pumps";
+        for (int i = kBurstTo + CMixLimiter::kHalfTaps; i < recovered; ++i)
+            ASSERT_LE(std::abs(out[size_t(i + 1)] - out[size_t(i)]), 2) << "a step in the gain at sample " << i;
+        for (int i = kBurstTo + CMixLimiter::kHalfTaps; i < recovered; ++i)
+            ASSERT_GE(out[size_t(i + 1)], out[size_t(i)]) << "the gain falls again at sample " << i;
     }
-    EXPECT_EQ(out.back(), 1000) << "the gain is back at unity";
 }
 
 }  // namespace

@@ -46,4 +46,33 @@ void BM_Render(benchmark::State& state) {
 
 BENCHMARK(BM_Render)->ArgsProduct({{4, 16, 32}, {22050, 44100}})->ArgNames({"voices", "rate"});
 
+// The limiter behind a raised master gain, alone: one audio callback's worth of a loud,
+// busy mix (noise over a tone, bursts far over the ceiling and quiet gaps), as time per
+// sample and as the share of one core it takes at the game's 22050 Hz.
+void BM_MixLimiter(benchmark::State& state) {
+    constexpr int kSamples = 1024;
+    std::vector<float> mix(kSamples * 16);
+    uint32_t x = 777;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        const float noise = float(int(x >> 16) - 32768);
+        const float level = (i / 2048) % 3 == 0 ? 0.05f : 2.5f;
+        mix[i] = level * (noise + 20000.0f * float((i / 11) % 2 ? 1 : -1));
+    }
+    SoundRender::CMixLimiter limiter;
+    std::vector<int16_t> out(kSamples);
+    size_t at = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSamples; ++i) out[size_t(i)] = limiter.Step(mix[at + size_t(i)]);
+        at = (at + kSamples) % mix.size();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    using benchmark::Counter;
+    state.counters["s_per_sample"] = Counter(kSamples, Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["core_percent"] =
+        Counter(double(kSamples) / 22050 / 100.0, Counter::kIsIterationInvariantRate | Counter::kInvert);
+}
+BENCHMARK(BM_MixLimiter);
+
 }  // namespace
