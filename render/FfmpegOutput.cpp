@@ -19,18 +19,32 @@ namespace {
 // Codec settings by kind and quality (the H.264 quality number: lower is finer, 0 is
 // lossless). The game moves by whole pixels, so motion is searched to whole pixels only,
 // and tuned for PSNR: no adaptive quantization, no psycho-visual tuning, which move bits
-// where the eye would not miss them and cost a dB of PSNR at the same size. Measured on a
-// busy minute of 20G play over the moving backgrounds at scale 3, decoded and compared in
-// RGB with the lossless movie enlarged the same way:
+// where the eye would not miss them and cost a dB of PSNR at the same size. Measured with
+// scripts/movie-quality.sh on the busiest minute of a busy game (20G play over the moving
+// backgrounds, clears) at scale 3, decoded and compared in RGB with the lossless movie
+// enlarged the same way:
 // - chroma from the enlarged picture (see WritePicture) lifts the best a 4:2:0 picture can
-//   reach from 33.5 to 35.8 dB: what made quality 38 look soft was half this loss;
-// - the 8 x 8 transform: 14 % smaller at the same PSNR, now that colour edges are sharp;
-// - one B picture between the others: 17 % smaller for 8 % more time (two: no smaller);
-// - two reference pictures, quantizer compression 0.4: a few % smaller;
-// - quality 23: 33.9 dB on average, 32.0 over the worst tenth of the pictures, 13.3 MB a
-//   minute with the sound, at 2.5 times the speed of real time per worker (quality 25:
-//   33.4 and 31.6 dB, 12.1 MB); the whole "veryfast" preset tuned for PSNR at 25 gave the
-//   same pictures for 60 % more time.
+//   reach from 33.5 to 35.8 dB, which leaves the encoder only half of the error a 33 dB
+//   picture may hold: bits spent on colour pay back most in RGB, so chroma is quantized
+//   three steps finer than luma (3 % smaller at the same PSNR; -2 and -4 gain less);
+// - a moving background shows a new picture in one half of the screen each frame, the
+//   other half a frame later: a B picture between two references copies each half from one
+//   of them for almost nothing. Three B pictures, always three: 7 % smaller than one at the
+//   same PSNR for no more time; letting x264 choose (b-adapt) places fewer and is 2 %
+//   larger; four lose 0.25 dB over the worst tenth of the pictures, five 0.8 dB;
+// - three reference pictures mixed per partition: 5 % smaller than two (eight: 4 % more
+//   for 12 % more time); trellis quantization: 3 % smaller for 5 % more time;
+// - sub-pixel refinement and decisions by rate and distortion pay on the backgrounds'
+//   turning pictures (subme 2: 5 % smaller, subme 6: 17 %) but take a third more and 2.1
+//   times the processor time: left out, so that the render stays fast;
+// - quantizer compression 0.4 (0.3 and 0.6 are larger at the same PSNR), the look-ahead
+//   of the preset (10 pictures: 15 to 30 are no smaller), the preset's deblocking (no
+//   change from -3 to +1; none: 5 % larger);
+// - quality 24: 33.15 dB on average and 31.3 over the worst tenth of the busiest minute in
+//   16.8 MB with the sound (quality 23: 18.5 MB, 0.35 dB finer; 25: 15.1 MB, 0.45 dB
+//   coarser), for 1.3 times the processor time of one B picture and two references.
+// The pieces of a long movie (5 s or more each) each start with a key picture and rate
+// control afresh: pieces three times as long made the movie 0.5 % smaller.
 // MP4 sound: AAC at 128 kbit/s (mono), 0.94 MB a minute, with the encoder's fast coder. The
 // codec's error rides on every peak; over a busy game of 20G play from a mix limited to
 // -1.5 dBTP the decoded peaks measured -1.6 dBTP here, where the default coder reached
@@ -42,7 +56,8 @@ struct CodecSettings {
 CodecSettings CodecFor(VideoKind kind, int quality) {
     const std::vector<std::string> h264 = {
         "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-crf", std::to_string(quality), "-x264-params",
-        "subme=0:me=dia:ref=2:qcomp=0.4:bframes=1:b-adapt=0:keyint=600", "-pix_fmt", "yuv420p"};
+        "subme=0:me=dia:ref=3:mixed-refs=1:bframes=3:b-adapt=0:trellis=1:chroma-qp-offset=-3:qcomp=0.4:keyint=600",
+        "-pix_fmt", "yuv420p"};
     switch (kind) {
         case VideoKind::kMp4:
             return {h264, {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "128k"}, {"-f", "mp4", "-movflags", "+faststart"}};

@@ -20,11 +20,11 @@ enum class VideoKind { kAvi, kMp4, kMkv, kWebm, kUnknown };
 VideoKind VideoKindOf(const std::string& path);
 
 // The quality of an encoded video: H.264's constant-rate factor, lower is finer (0 is
-// lossless, 51 the coarsest). The default keeps a busy minute at scale 3 above 33 dB of
-// RGB PSNR (31 over its worst tenth) in under 15 MB.
+// lossless, 51 the coarsest). The default is the coarsest that keeps the busiest minute
+// of a busy game at scale 3 above 33 dB of RGB PSNR (31 over its worst tenth).
 constexpr int kMinVideoQuality = 0;
 constexpr int kMaxVideoQuality = 51;
-constexpr int kDefaultVideoQuality = 23;
+constexpr int kDefaultVideoQuality = 24;
 
 class CFfmpegOutput : public IMovieSink {
 public:
