@@ -18,11 +18,9 @@ constexpr int kHeadingColour = 4;
 constexpr int kGoldColour = 2;
 constexpr int kBestGameColour = 0;
 
-std::string SplitText(long frames) { return frames == kNoSplit ? "--:--:--" : ReplayTimeText(frames); }
-
 void DrawSums(IFontDraw* font, int x, int y, const SectionBests& bests) {
-    DrawTextF(font, x, y, kGoldColour, "SUM OF GOLD %s", SplitText(bests.goldSumFrames).c_str());
-    DrawTextF(font, x + kColumnWidth, y, kBestGameColour, "BEST GAME %s", SplitText(bests.bestGameSumFrames).c_str());
+    DrawTextF(font, x, y, kGoldColour, "SUM OF GOLD %s", SplitTimeText(bests.goldSumFrames).c_str());
+    DrawTextF(font, x + kColumnWidth, y, kBestGameColour, "BEST GAME %s", SplitTimeText(bests.bestGameSumFrames).c_str());
 }
 
 }  // namespace
@@ -58,8 +56,8 @@ void DrawSectionBests(IFontDraw* font, int x, int y, const SectionBests& bests) 
         const int rowX = x + (s / kSectionsPerColumn) * kColumnWidth;
         const int rowY = y + kRowHeight * (1 + s % kSectionsPerColumn);
         DrawTextF(font, rowX, rowY, kHeadingColour, "%3d", s * 100);
-        DrawTextF(font, rowX + 42, rowY, kGoldColour, "%s", SplitText(row.goldFrames).c_str());
-        DrawTextF(font, rowX + 96, rowY, kBestGameColour, "%s", SplitText(row.bestGameFrames).c_str());
+        DrawTextF(font, rowX + 42, rowY, kGoldColour, "%s", SplitTimeText(row.goldFrames).c_str());
+        DrawTextF(font, rowX + 96, rowY, kBestGameColour, "%s", SplitTimeText(row.bestGameFrames).c_str());
     }
     DrawSums(font, x, sumY, bests);
 }

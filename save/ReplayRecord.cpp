@@ -221,6 +221,8 @@ std::string ReplayTimeText(long t) {
     return text;
 }
 
+std::string SplitTimeText(long frames) { return frames < 0 ? "--:--:--" : ReplayTimeText(frames); }
+
 SingleReplay::SingleReplay() : record{} {}
 
 bool SingleReplay::LoadRecord(const uint8_t* bytes, int size) {

@@ -60,6 +60,9 @@ ReplayStamp ReadReplayStamp(const uint8_t record[kReplayBytes]);
 
 // mm:ss:hh of a frame count, minutes not wrapped, as the demo list shows a play time.
 std::string ReplayTimeText(long frames);
+// The same for a section's split, or "--:--:--" for a section no game finished (a
+// negative count, as the bests keep it).
+std::string SplitTimeText(long frames);
 
 // Grade names of the demo list, two characters each, by grade index 0..19.
 const char* ReplayGradeName(int grade);

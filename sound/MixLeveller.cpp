@@ -77,7 +77,7 @@ void CMixLeveller::EndBlock() {
     // The glide of the last block lands exactly where it aimed, so play under the
     // threshold passes sample for sample once the gain is back at unity.
     gain = blockEnd;
-    blockEnd = gainDb == 0.0f ? 1.0f : Exp2(gainDb / (2.0f * kDbPerLog2));
+    blockEnd = Exp2(gainDb / (2.0f * kDbPerLog2));  // exactly 1 at 0 dB
     gainStep = (blockEnd - gain) / kBlock;
     blockLeft = kBlock;
 }
@@ -86,8 +86,8 @@ float CMixLeveller::Step(float sample) {
     const float weighted = highPass.Step(shelf.Step(sample / 32768.0f));
     meanSquare += (weighted * weighted - meanSquare) * kPowerFollow;
     if (--blockLeft == 0) EndBlock();
-    if (gainStep != 0.0f) gain += gainStep;
-    return gain == 1.0f ? sample : sample * gain;
+    gain += gainStep;
+    return sample * gain;
 }
 
 }  // namespace SoundRender

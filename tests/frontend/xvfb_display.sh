@@ -10,6 +10,33 @@ fi
 # (0.15 unless set) for the game to take it.
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep "${tap_rest:-0.15}"; }
 
+# start_first_mode: from the title, player 1's A leaves it, joins and starts the first
+# mode of the menu at once; then READY and GO pass.
+start_first_mode() {
+  tap m
+  tap m
+  tap m
+  sleep 2
+}
+
+# drop_piece I: piece I of a game played with player 1's default keys: steered left (Z)
+# or right (C) or not at all by I, then dropped with down (X) held.
+drop_piece() {
+  case $(($1 % 3)) in 0) tap z ;; 1) tap c ;; esac
+  xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
+}
+
+# play_to_game_over: thirty pieces fill the well, then the end sequence and GAME OVER
+# (the replay is stored) pass and the game is back at press start.
+play_to_game_over() {
+  piece=0
+  while [ $piece -lt 30 ]; do
+    drop_piece $piece
+    piece=$((piece + 1))
+  done
+  sleep 11
+}
+
 # free_display ATTEMPT prints a display number for an X server of this run.
 # DRAVIK_XVFB_DISPLAYS="FIRST-LAST" keeps the tests to those numbers (a shared machine
 # hands out ranges); otherwise 200..699, spread by the process id so that parallel runs

@@ -35,17 +35,8 @@ pid=$!
 sleep 2
 xdotool mousemove 480 360
 if [ "$1" = play ]; then
-  tap m   # leave the title
-  tap m   # join: the mode menu
-  tap m   # the first mode starts at once
-  sleep 2
-  i=0
-  while [ $i -lt 30 ]; do
-    case $((i % 3)) in 0) tap z ;; 1) tap c ;; esac
-    xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
-    i=$((i + 1))
-  done
-  sleep 11 # the end sequence, GAME OVER (the replay is stored) and back to press start
+  start_first_mode
+  play_to_game_over
 else
   tap m   # leave the title
 fi

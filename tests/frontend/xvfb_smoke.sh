@@ -34,15 +34,11 @@ xdotool mousemove 160 120
 tap F5
 sleep 0.3
 tap F4
-tap m   # leave the title (player 1's A)
-tap m   # join: mode menu
-tap m   # the first mode starts at once
-sleep 2 # READY, GO
-# Drop pieces with down (X), steering some with Z and C, until the well is full.
+start_first_mode
+# Drop pieces until the well is full.
 i=0
 while [ $i -lt 30 ]; do
-  case $((i % 3)) in 0) tap z ;; 1) tap c ;; esac
-  xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
+  drop_piece $i
   i=$((i + 1))
   # The frame-rate line (F9) shows in the screenshot.
   [ $i -eq 7 ] && tap F9

@@ -45,6 +45,10 @@ constexpr char kPlayableManifest[] =
     "BMP_BLOCK sheet\nBMP_FONT1 sheet\nBMP_FONT5 sheet\nBMP_FONT01 sheet\n"
     "ETC_DUST dust 0 0\nSND_SE_ROUND round 2 1\n";
 
+// "ERROR:dravik.dat の読み込みに失敗\n" as the Linux build stores it (EUC-JP): what the
+// game prints for an archive it cannot use.
+constexpr char kArchiveFailedEucJp[] = "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n";
+
 class GameBinary : public testing::Test {
 protected:
     void SetUp() override {
@@ -141,9 +145,8 @@ TEST_F(GameBinary, WithoutAnArchiveItSaysSoInTheTerminalsEncodingAndExitsWithOne
         const char* lang;
         std::string message;  // on standard output
     } cases[] = {
-        // "ERROR:dravik.dat の読み込みに失敗\n" as the Linux build stores it (EUC-JP).
-        {"C", "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n"},
-        {"ja_JP.eucJP", "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n"},
+        {"C", kArchiveFailedEucJp},
+        {"ja_JP.eucJP", kArchiveFailedEucJp},
         // The same text in UTF-8.
         {"C.UTF-8", "ERROR:dravik.dat \xe3\x81\xae\xe8\xaa\xad\xe3\x81\xbf\xe8\xbe\xbc\xe3\x81\xbf\xe3\x81\xab"
                     "\xe5\xa4\xb1\xe6\x95\x97\n"},
@@ -175,8 +178,7 @@ TEST_F(GameBinary, AFolderNamedLikeTheArchiveIsReportedAsAMissingArchive) {
     const int status = WaitForExit(20000);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Slurp(dir / "out.txt"),
-              "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n");
+    EXPECT_EQ(Slurp(dir / "out.txt"), kArchiveFailedEucJp);
     const std::string err = Slurp(dir / "err.txt");
     EXPECT_EQ(err.rfind("Could not read the resource archive dravik.dat in ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -241,7 +243,7 @@ TEST_F(GameBinary, ADamagedArchiveIsReportedWithTheArchiveMessageAndStatusOne) {
     PackArchiveWithALateEntry(dir, packPath);
     const std::string good = Slurp(dir / "dravik.dat");
     ASSERT_GT(good.size(), 1u << 20);
-    const std::string message = "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n";
+    const std::string message = kArchiveFailedEucJp;
     auto flipped = [&](size_t at) {
         std::string f = good;
         f[at] = char(f[at] ^ 0x24);
@@ -370,8 +372,7 @@ TEST_F(GameBinary, AnArchiveWithoutWhatTheGameCannotPlayWithoutIsRefusedNamingTh
         const int status = WaitForExit(20000);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(Slurp(dir / "out.txt"),
-                  "ERROR:dravik.dat \xa4\xce\xc6\xc9\xa4\xdf\xb9\xfe\xa4\xdf\xa4\xcb\xbc\xba\xc7\xd4\n");
+        EXPECT_EQ(Slurp(dir / "out.txt"), kArchiveFailedEucJp);
         const std::string err = Slurp(dir / "err.txt");
         EXPECT_NE(err.find(std::string("dravik.dat: ") + c.named + ", and the game cannot play without it."),
                   std::string::npos)

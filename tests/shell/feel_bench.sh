@@ -69,15 +69,8 @@ game_stop() {
 
 # 1. A game played to its end (soft drops), then its replay from the demo-file menu.
 game_start cpu.log
-tap m; tap m; tap m
-sleep 2
-i=0
-while [ $i -lt 30 ]; do
-  case $((i % 3)) in 0) tap z ;; 1) tap c ;; esac
-  xdotool keydown x; sleep 0.45; xdotool keyup x; sleep 0.1
-  i=$((i + 1))
-done
-sleep 11
+start_first_mode
+play_to_game_over
 tap F6
 tap m
 sleep 1

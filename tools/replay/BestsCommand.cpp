@@ -12,8 +12,6 @@
 namespace ReplayTool {
 namespace {
 
-std::string SplitText(long frames) { return frames == Game::kNoSplit ? "--:--:--" : ReplayTimeText(frames); }
-
 // The best game's loss to the gold, signed as the race's splits are.
 std::string LossText(int best, int gold) {
     if (best == Game::kNoSplit || gold == Game::kNoSplit) return "";
@@ -31,12 +29,12 @@ void PrintTable(std::FILE* out, const std::string& label, int mode, const Game::
     for (int s = 0; s < Game::kSectionCount; ++s) {
         const Game::SectionBest& row = b.sections[s];
         if (row.goldFrames == Game::kNoSplit) continue;
-        std::fprintf(out, "  %3d-%-3d   %s  %6d  %-9s  %s\n", s * 100, s * 100 + 99, SplitText(row.goldFrames).c_str(),
-                     row.goldItem, SplitText(row.bestGameFrames).c_str(),
+        std::fprintf(out, "  %3d-%-3d   %s  %6d  %-9s  %s\n", s * 100, s * 100 + 99, SplitTimeText(row.goldFrames).c_str(),
+                     row.goldItem, SplitTimeText(row.bestGameFrames).c_str(),
                      LossText(row.bestGameFrames, row.goldFrames).c_str());
     }
-    std::fprintf(out, "  sum of gold %s, best game %s\n\n", SplitText(b.goldSumFrames).c_str(),
-                 SplitText(b.bestGameSumFrames).c_str());
+    std::fprintf(out, "  sum of gold %s, best game %s\n\n", SplitTimeText(b.goldSumFrames).c_str(),
+                 SplitTimeText(b.bestGameSumFrames).c_str());
 }
 
 void PrintJson(std::FILE* out, bool first, const std::string& label, int mode, const Game::SectionBests& b) {

@@ -44,6 +44,7 @@ int Usage(std::FILE* err, const std::string& command = "");
 
 // mm:ss:hh of a frame count, as the demo list shows it.
 using Game::ReplayTimeText;
+using Game::SplitTimeText;
 // A time of a replay as a frame count: "mm:ss:hh" (the first frame showing that time)
 // or a plain frame number.
 bool ParseReplayTime(const std::string& text, long& frames);
